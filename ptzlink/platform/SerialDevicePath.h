@@ -5,10 +5,10 @@
 
 #include <string>
 
-namespace ptzlink {
+namespace ptz {
 
 // The device path of camera number n: the text of key "COM<n>" in section "Ports" of the
 // configuration file when present and not empty, otherwise /dev/ttyS<n-1>.
 std::string SerialDevicePath(int cameraNumber);
 
-}  // namespace ptzlink
+}  // namespace ptz

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-namespace ptzlink {
+namespace ptz {
 
 // The fields of a Win32 DCB that the channel sets or keeps.
 struct SerialLineSettings {
@@ -101,4 +101,4 @@ std::unique_ptr<SerialPort> OpenSerialPort(const std::string& name, SerialIoMode
 // The camera number in a port name ("COM12:." -> 12), or 0 when the name has none.
 int SerialPortNumber(const std::string& name);
 
-}  // namespace ptzlink
+}  // namespace ptz

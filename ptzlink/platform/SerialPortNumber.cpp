@@ -1,6 +1,6 @@
 #include "ptzlink/platform/SerialPort.h"
 
-namespace ptzlink {
+namespace ptz {
 
 int SerialPortNumber(const std::string& name) {
     size_t at = name.find("COM");
@@ -15,4 +15,4 @@ int SerialPortNumber(const std::string& name) {
     return any ? n : 0;
 }
 
-}  // namespace ptzlink
+}  // namespace ptz

@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-namespace ptzlink {
+namespace ptz {
 namespace {
 std::atomic<TimerService*> g_testTimers{nullptr};
 }
@@ -16,4 +16,4 @@ void SetTimersForTesting(TimerService* service) {
     g_testTimers.store(service);
 }
 
-}  // namespace ptzlink
+}  // namespace ptz

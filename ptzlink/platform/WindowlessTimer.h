@@ -9,7 +9,7 @@
 // Thread-safety: Start and Stop may be called from any thread, also from inside a callback.
 #pragma once
 
-namespace ptzlink {
+namespace ptz {
 
 using TimerCallback = void (*)(unsigned timerId);
 
@@ -32,4 +32,4 @@ void SetTimersForTesting(TimerService* service);
 // The platform's service.
 TimerService& PlatformTimers();
 
-}  // namespace ptzlink
+}  // namespace ptz

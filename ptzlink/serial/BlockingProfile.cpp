@@ -1,6 +1,6 @@
 #include "ptzlink/serial/BlockingProfile.h"
 
-namespace ptzlink {
+namespace ptz {
 
 int BlockingProfile::OpenPort(int cameraNumber, const SerialTimeouts& timeouts, NameForm form) {
     port_ = OpenSerialPort(PortName(cameraNumber, form), SerialIoMode::kBlocking);
@@ -57,4 +57,4 @@ bool BlockingProfile::DrainInput() {
     return true;
 }
 
-}  // namespace ptzlink
+}  // namespace ptz

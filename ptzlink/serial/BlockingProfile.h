@@ -10,7 +10,7 @@
 
 #include "ptzlink/serial/SerialChannel.h"
 
-namespace ptzlink {
+namespace ptz {
 
 class BlockingProfile : public SerialChannel {
   public:
@@ -35,4 +35,4 @@ class BlockingProfile : public SerialChannel {
     bool DrainInput();
 };
 
-}  // namespace ptzlink
+}  // namespace ptz

@@ -1,6 +1,6 @@
 #include "ptzlink/serial/OverlappedProfile.h"
 
-namespace ptzlink {
+namespace ptz {
 
 int OverlappedProfile::OpenPort(int cameraNumber, uint8_t terminator, NameForm form) {
     SerialOpenError error = SerialOpenError::kNone;
@@ -120,4 +120,4 @@ bool OverlappedProfile::Skip(unsigned count) {
     return false;
 }
 
-}  // namespace ptzlink
+}  // namespace ptz

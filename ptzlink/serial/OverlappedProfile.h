@@ -10,7 +10,7 @@
 
 #include "ptzlink/serial/SerialChannel.h"
 
-namespace ptzlink {
+namespace ptz {
 
 class OverlappedProfile : public SerialChannel {
   public:
@@ -44,4 +44,4 @@ class OverlappedProfile : public SerialChannel {
     bool Skip(unsigned count);
 };
 
-}  // namespace ptzlink
+}  // namespace ptz

@@ -1,10 +1,10 @@
 #include "ptzlink/serial/SerialChannel.h"
 
-namespace ptzlink {
+namespace ptz {
 
 std::string SerialChannel::PortName(int cameraNumber, NameForm form) {
     if (form == NameForm::kDevice) return "\\\\.\\COM" + std::to_string(cameraNumber);
     return "COM" + std::to_string(cameraNumber) + ":.";
 }
 
-}  // namespace ptzlink
+}  // namespace ptz

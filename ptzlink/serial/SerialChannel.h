@@ -11,7 +11,7 @@
 
 #include "ptzlink/platform/SerialPort.h"
 
-namespace ptzlink {
+namespace ptz {
 
 class SerialChannel {
   public:
@@ -38,4 +38,4 @@ class SerialChannel {
     std::unique_ptr<SerialPort> port_;  // null while closed
 };
 
-}  // namespace ptzlink
+}  // namespace ptz

@@ -12,7 +12,7 @@
 #include "ptzlink/platform/SerialDevicePath.h"
 #include "ptzlink/platform/SerialPort.h"
 
-namespace ptzlink {
+namespace ptz {
 namespace {
 
 using SteadyClock = std::chrono::steady_clock;
@@ -239,4 +239,4 @@ std::unique_ptr<SerialPort> OpenSerialPort(const std::string& name, SerialIoMode
     return std::make_unique<PosixSerialPort>(fd);
 }
 
-}  // namespace ptzlink
+}  // namespace ptz

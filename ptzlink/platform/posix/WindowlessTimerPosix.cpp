@@ -7,7 +7,7 @@
 
 #include "ptzlink/platform/WindowlessTimer.h"
 
-namespace ptzlink {
+namespace ptz {
 namespace {
 
 using SteadyClock = std::chrono::steady_clock;
@@ -88,4 +88,4 @@ TimerService& PlatformTimers() {
     return service;
 }
 
-}  // namespace ptzlink
+}  // namespace ptz

@@ -4,7 +4,7 @@
 
 #include "ptzlink/platform/SerialPort.h"
 
-namespace ptzlink {
+namespace ptz {
 namespace {
 
 class Win32SerialPort final : public SerialPort {
@@ -213,4 +213,4 @@ std::unique_ptr<SerialPort> OpenSerialPort(const std::string& name, SerialIoMode
     return std::make_unique<Win32SerialPort>(h, mode, writeEvent, readEvent);
 }
 
-}  // namespace ptzlink
+}  // namespace ptz

@@ -7,7 +7,7 @@
 
 #include "ptzlink/platform/WindowlessTimer.h"
 
-namespace ptzlink {
+namespace ptz {
 namespace {
 
 std::mutex g_mutex;  // guards g_callbacks
@@ -49,4 +49,4 @@ TimerService& PlatformTimers() {
     return service;
 }
 
-}  // namespace ptzlink
+}  // namespace ptz

@@ -15,7 +15,7 @@
 #include "ptzlink/tools/camsim/PseudoTerminal.h"
 #include "ptzlink/tools/camsim/WorkFolder.h"
 
-namespace ptzlink {
+namespace ptz {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -240,4 +240,4 @@ TEST_F(ChannelTest, ClosedChannelRefusesIo) {
 }
 
 }  // namespace
-}  // namespace ptzlink
+}  // namespace ptz
