@@ -4,7 +4,7 @@
 #include <chrono>
 #include <thread>
 
-#include "ptzlink/platform/WakeSignal.h"
+#include "ptzlink/platform/Waitable.h"
 
 namespace ptz {
 namespace {
@@ -18,9 +18,9 @@ class SteadyClock final : public Clock {
     void SleepMs(std::int64_t ms) override {
         if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
     }
-    bool WaitMs(WakeSignal& signal, std::int64_t ms) override {
+    bool WaitMs(Waitable& object, std::int64_t ms) override {
         if (ms < 0) ms = 0;
-        return signal.WaitReal(std::chrono::milliseconds(ms), [] { return false; });
+        return object.WaitReal(std::chrono::milliseconds(ms), [] { return false; });
     }
 };
 

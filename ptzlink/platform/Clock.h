@@ -8,7 +8,7 @@
 
 namespace ptz {
 
-class WakeSignal;
+class Waitable;
 
 class Clock {
   public:
@@ -18,9 +18,9 @@ class Clock {
     virtual std::int64_t NowMs() = 0;
     // Blocks the calling thread for `ms` milliseconds of this clock; returns at once when ms <= 0.
     virtual void SleepMs(std::int64_t ms) = 0;
-    // Blocks until `signal` is set or `ms` milliseconds of this clock have passed, whichever comes
-    // first. Returns true when the signal is set.
-    virtual bool WaitMs(WakeSignal& signal, std::int64_t ms) = 0;
+    // Blocks until `object` is ready (a signal set, a semaphore count taken) or `ms` milliseconds of
+    // this clock have passed, whichever comes first. Returns true when the object was ready.
+    virtual bool WaitMs(Waitable& object, std::int64_t ms) = 0;
 };
 
 // The clock that the library uses now.

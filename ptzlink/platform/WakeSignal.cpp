@@ -3,10 +3,9 @@
 namespace ptz {
 
 void WakeSignal::Set() {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        set_ = true;
-    }
+    // Notifying under the lock lets a waiter destroy the signal as soon as it wakes.
+    std::lock_guard<std::mutex> lock(mutex_);
+    set_ = true;
     cv_.notify_all();
 }
 
@@ -20,8 +19,19 @@ bool WakeSignal::IsSet() {
     return set_;
 }
 
+bool WakeSignal::WaitReal(std::optional<std::chrono::nanoseconds> timeout,
+                          const std::function<bool()>& stop) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    auto done = [&] { return set_ || stop(); };
+    if (timeout)
+        cv_.wait_for(lock, *timeout, done);
+    else
+        cv_.wait(lock, done);
+    return set_;
+}
+
 void WakeSignal::Poke() {
-    // Taking the lock orders the poke after any waiter's check of its stop condition.
+    // Taking the lock orders the wake-up after any waiter's look at its stop condition.
     { std::lock_guard<std::mutex> lock(mutex_); }
     cv_.notify_all();
 }

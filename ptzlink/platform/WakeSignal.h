@@ -3,13 +3,14 @@
 // Thread-safe: every member may be called from any thread.
 #pragma once
 
-#include <chrono>
 #include <condition_variable>
 #include <mutex>
 
+#include "ptzlink/platform/Waitable.h"
+
 namespace ptz {
 
-class WakeSignal {
+class WakeSignal final : public Waitable {
   public:
     // Sets the signal and wakes every thread waiting on it.
     void Set();
@@ -17,25 +18,11 @@ class WakeSignal {
     void Reset();
     // True while the signal is set.
     bool IsSet();
-    // Wakes the waiters so that they look at their stop conditions again; the signal stays as it is.
-    void Poke();
 
-    // Waits in real time until the signal is set, `stop()` returns true, or `timeout` has passed.
-    // `stop` is evaluated with the signal's lock held. Returns whether the signal is set.
-    template <class Stop>
-    bool WaitReal(std::chrono::nanoseconds timeout, Stop stop) {
-        std::unique_lock<std::mutex> lock(mutex_);
-        cv_.wait_for(lock, timeout, [&] { return set_ || stop(); });
-        return set_;
-    }
-
-    // Waits in real time without a time limit until the signal is set or `stop()` returns true.
-    template <class Stop>
-    bool WaitReal(Stop stop) {
-        std::unique_lock<std::mutex> lock(mutex_);
-        cv_.wait(lock, [&] { return set_ || stop(); });
-        return set_;
-    }
+    // Waits for the signal; a set signal stays set.
+    bool WaitReal(std::optional<std::chrono::nanoseconds> timeout,
+                  const std::function<bool()>& stop) override;
+    void Poke() override;
 
   private:
     std::mutex mutex_;

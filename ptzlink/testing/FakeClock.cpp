@@ -1,6 +1,6 @@
 #include "ptzlink/testing/FakeClock.h"
 
-#include "ptzlink/platform/WakeSignal.h"
+#include "ptzlink/platform/Waitable.h"
 
 namespace ptz::testing {
 
@@ -12,20 +12,30 @@ void FakeClock::SleepMs(std::int64_t ms) {
     if (ms > 0) Advance(ms);
 }
 
-bool FakeClock::WaitMs(WakeSignal& signal, std::int64_t ms) {
-    const std::int64_t deadline = now_.load() + (ms > 0 ? ms : 0);
+bool FakeClock::WaitMs(Waitable& object, std::int64_t ms) {
+    if (ms < 0) ms = 0;
+    const std::int64_t deadline = now_.load() + ms;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         ++waitEntries_;
-        waiting_.insert(&signal);
+        waiting_.insert(&object);
     }
     entered_.notify_all();
-    bool set = signal.WaitReal([&] { return now_.load() >= deadline; });
+    bool ready;
+    if (autoAdvanceWaits_) {
+        ready = object.WaitReal(std::chrono::nanoseconds(0), [] { return true; });
+        if (!ready) {
+            std::int64_t now = now_.load();
+            if (deadline > now) Advance(deadline - now);
+        }
+    } else {
+        ready = object.WaitReal(std::nullopt, [&] { return now_.load() >= deadline; });
+    }
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        waiting_.erase(waiting_.find(&signal));
+        waiting_.erase(waiting_.find(&object));
     }
-    return set;
+    return ready;
 }
 
 void FakeClock::Advance(std::int64_t ms) {
@@ -35,7 +45,7 @@ void FakeClock::Advance(std::int64_t ms) {
 
 void FakeClock::WakeAll() {
     std::lock_guard<std::mutex> lock(mutex_);
-    for (WakeSignal* signal : waiting_) signal->Poke();
+    for (Waitable* object : waiting_) object->Poke();
 }
 
 std::vector<std::int64_t> FakeClock::Sleeps() {

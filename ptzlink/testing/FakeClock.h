@@ -1,6 +1,8 @@
 // FakeClock: a clock for tests. Time stands still until a test advances it, except that SleepMs
 // moves it forward by the time slept (so a sleeping thread returns at once) and records the sleep.
-// Threads blocked in WaitMs wake when the test advances the time past their deadline.
+// A thread blocked in WaitMs wakes when its object becomes ready or when the test advances the time
+// past its deadline. With SetAutoAdvanceWaits(true) a wait whose object is not ready at once moves
+// the time to its deadline and times out immediately instead (for code that polls with short waits).
 // Thread-safe.
 #pragma once
 
@@ -20,10 +22,12 @@ class FakeClock final : public Clock {
   public:
     std::int64_t NowMs() override { return now_.load(); }
     void SleepMs(std::int64_t ms) override;
-    bool WaitMs(WakeSignal& signal, std::int64_t ms) override;
+    bool WaitMs(Waitable& object, std::int64_t ms) override;
 
     // Moves the time forward by `ms` and wakes the waits whose deadline has come.
     void Advance(std::int64_t ms);
+    // See the class comment.
+    void SetAutoAdvanceWaits(bool on) { autoAdvanceWaits_ = on; }
     // Every SleepMs duration so far, in call order.
     std::vector<std::int64_t> Sleeps();
     // How many times any thread has entered WaitMs.
@@ -35,11 +39,12 @@ class FakeClock final : public Clock {
     void WakeAll();
 
     std::atomic<std::int64_t> now_{0};
+    std::atomic<bool> autoAdvanceWaits_{false};
     std::mutex mutex_;  // guards the fields below
     std::condition_variable entered_;
     std::vector<std::int64_t> sleeps_;
     std::int64_t waitEntries_ = 0;
-    std::multiset<WakeSignal*> waiting_;
+    std::multiset<Waitable*> waiting_;
 };
 
 // Installs a clock for the lifetime of the object and restores the previous one afterwards.
