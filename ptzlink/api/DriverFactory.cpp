@@ -4,6 +4,10 @@
 #include <new>
 #include <utility>
 
+#include "ptzlink/drivers/CanonVccDriver.h"
+#include "ptzlink/drivers/ViscaDriver.h"
+#include "ptzlink/drivers/ViscaVariantDriver.h"
+
 namespace ptz {
 namespace {
 
@@ -14,7 +18,9 @@ template <class Driver>
 }
 
 constexpr DriverClass kDriverClasses[] = {
-    {TypeCode::None, nullptr},
+    {TypeCode::Visca, &Make<ViscaDriver>},
+    {TypeCode::CanonVcc, &Make<CanonVccDriver>},
+    {TypeCode::ViscaVariant, &Make<ViscaVariantDriver>},
 };
 
 constexpr ProbeEntry kProbeOrder[] = {
