@@ -1,0 +1,86 @@
+// The session side of the stand-in host: what the runner (velahost-run) and tests use to set up a
+// session, load plug-ins and drive input. Plug-ins do not include this header.
+// Single-threaded: call from the thread that runs the session (the user-interface thread).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "velahost/XenTypes.h"
+
+namespace velahost {
+
+// One message that reached the message centre, error, prompt or status field.
+struct SessionMessage {
+    std::string field;  // "center", "error", "prompt", "status"
+    int type = 0;       // message centre type
+    std::string text;
+    std::string detail;
+};
+
+// Resets the host to an empty session: no model, views closed, clock 0, queues and messages empty.
+// Plug-ins still loaded are unloaded first.
+void ResetSession();
+// Loads a scene (JSON: units, views, elements, OBJ meshes relative to the scene file). On failure
+// returns XEN_ERROR with a reason in *error; the previous model stays.
+StatusInt LoadScene(const std::string& path, std::string* error);
+// Creates an empty model: design units per metre, metric or not, 3-D or not; all views open
+// looking down at the origin.
+void CreateEmptyModel(double uorPerMeter, bool metric, bool is3d);
+// Sets the user preference file of the session (created on first write). Empty: none.
+void SetPreferenceFile(const std::string& path);
+// Loads a plug-in shared library with dlopen, finds XenMain and calls it. Its resource file is
+// the library's name with ".rsc" in the same folder unless rscPath is given. XEN_ERROR with a
+// reason when it cannot be loaded or XenMain fails.
+StatusInt LoadPlugin(const std::string& path, const std::string& rscPath, std::string* error);
+// Registers a plug-in record without a library, for plug-in code linked into a test binary: its
+// calls then use rscPath as their resource file and register under name.
+StatusInt AttachTestPlugin(const std::string& name, const std::string& rscPath);
+// Sends the unload event to the plug-in (by its library file stem, e.g. "libnavlens") and closes it.
+StatusInt UnloadPlugin(const std::string& name);
+std::vector<std::string> LoadedPlugins();
+// The command numbers registered by a plug-in, in registration order.
+std::vector<uint32_t> RegisteredCommands(const std::string& name);
+// Hook ids published by a plug-in, in table order.
+std::vector<int> PublishedHooks(const std::string& name);
+// Runs a key-in by number (or by text with Keyin) now, then any queued key-ins. XEN_ERROR when the
+// number is not registered (a message is shown).
+StatusInt RunCommand(uint32_t number, const std::string& arguments);
+StatusInt Keyin(const std::string& text);
+// Sends the new-model event (reason) and the save-settings event to every plug-in.
+void SendNewModelEvent(int reason);
+void SendSaveSettingsEvent();
+
+// ---- input: positions are view pixels relative to the view's content rectangle ----
+// A data / reset button press and release at (x, y) of the view with qualifier mask.
+void DataButton(int view, int x, int y, int qualifier);
+void ResetButton(int view, int x, int y, int qualifier);
+// The cursor moves to (x, y) of the view (one mouse message, dispatched).
+void Motion(int view, int x, int y, int qualifier);
+// The cursor rests at (x, y) for ms milliseconds (no-motion events while the clock advances).
+void Rest(int view, int x, int y, uint32_t ms);
+// A key typed in the window with the input focus (code: character or 0xF00000VV), qualifier.
+void Key(uint32_t code, int qualifier);
+// Queues raw mouse messages without dispatching them (for tests of queue handling).
+void QueueMouseMessage(int view, unsigned message, int x, int y, unsigned wParam);
+// Dispatches everything queued.
+void DispatchMessages();
+// Advances the host clock.
+void Advance(uint32_t ms);
+uint32_t Now();
+// Makes the next dynamic updates of a view stop with the given reasons, one each (2, 3 or 7).
+void ScheduleDynamicAborts(int view, const std::vector<int>& reasons);
+
+// ---- output ----
+std::vector<SessionMessage> Messages();
+void ClearMessages();
+// One JSON object on one line: view, cameraOn, eye, target, up, lensAngle (degrees), front, back,
+// window, origin, delta. "{}" for a bad view.
+std::string CameraJson(int view);
+// Renders the view (its model elements and transients) and writes a PNG. XEN_ERROR on failure.
+StatusInt Snapshot(int view, const std::string& pngPath);
+// Statistics of the last render of a view: number of drawn primitives and of changed pixels.
+int LastDrawCount(int view);
+
+}  // namespace velahost

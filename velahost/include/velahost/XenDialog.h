@@ -1,0 +1,96 @@
+// Dialogs of the host: published variables, item hooks, dialog boxes and their items, and the
+// tool settings window (dialog id -79). Items are addressed by type (four-letter code) and id.
+// User-interface thread only.
+#pragma once
+
+#include "velahost/XenTypes.h"
+
+constexpr int XEN_DIALOG_TOOLSETTINGS = -79;
+
+// Item types.
+constexpr uint32_t XEN_ITEM_TEXT = XEN_RTYPE('d', 'T', 'x', 't');
+constexpr uint32_t XEN_ITEM_OPTIONBUTTON = XEN_RTYPE('o', 'B', 't', 'n');
+constexpr uint32_t XEN_ITEM_TOGGLEBUTTON = XEN_RTYPE('t', 'B', 't', 'n');
+constexpr uint32_t XEN_ITEM_SCALE = XEN_RTYPE('s', 'c', 'l', 'e');
+constexpr uint32_t XEN_ITEM_COMBOBOX = XEN_RTYPE('c', 'm', 'B', 'x');
+constexpr uint32_t XEN_ITEM_LISTBOX = XEN_RTYPE('l', 'B', 'o', 'x');
+constexpr uint32_t XEN_ITEM_BUTTONGROUP = XEN_RTYPE('b', 'G', 'r', 'p');
+constexpr uint32_t XEN_ITEM_ITEMCOMMAND = XEN_RTYPE('i', 'C', 'm', 'd');
+constexpr uint32_t XEN_ITEM_LABEL = XEN_RTYPE('l', 'a', 'b', 'l');
+constexpr uint32_t XEN_ITEM_SEPARATOR = XEN_RTYPE('s', 'e', 'p', 'r');
+constexpr uint32_t XEN_ITEM_MENUBAR = XEN_RTYPE('m', 'B', 'a', 'r');
+
+struct XenDialogBox;
+using DialogBoxP = XenDialogBox*;
+struct XenDialogItem;
+using DialogItemP = XenDialogItem*;
+
+// The message record a dialog item hook receives.
+struct DialogItemMessage {
+    int messageType;  // 50 create, 51 destroy, 54 button, 55 state changed, 56 synchronise, 58 key,
+                      // 60 popup opening, 61 popup closed, 66 reload, 68 scale value, 69 focus out,
+                      // 70 push, 71 state changed by the user, 73 all items created, 117 query
+    DialogBoxP dialog;
+    DialogItemP item;
+    uint32_t itemType;
+    int itemId;
+    int itemIndex;
+    int changed;     // 71: acted on only when set
+    int handled;     // the hook sets 1 for messages it handles, 0 otherwise
+    int qualifier;   // qualifier mask of the input that caused the message
+    int keyCode;     // 58
+    double value;    // numeric value (state, scale value)
+    char text[256];  // text value (55, 56 for texts)
+};
+
+using DialogHookFunc = void (*)(DialogItemMessage* message);
+struct DialogHookInfo {
+    int hookId;
+    DialogHookFunc function;
+};
+
+extern "C" {
+
+// ---- published variables and hooks ----
+// A new expression set (context for published variables); the arguments are host options.
+void* xenCExpression_initializeSet(int kind, int options, int visibility);
+// Publishes variable `variableName` of structure `structName` at address in set.
+StatusInt xenDialog_publishComplexVariable(void* set, const char* structName, const char* variableName,
+                                           void* address);
+// The address published under variableName (null when none); for tests and the dialog engine.
+void* xenDialog_findPublishedVariable(const char* variableName);
+// Publishes count item hooks of the calling plug-in.
+StatusInt xenDialog_hookPublish(int count, const DialogHookInfo* hooks);
+
+// ---- dialogs and items ----
+DialogBoxP xenDialog_find(int dialogId, void* reserved);  // the open dialog, or null
+// Opens a modeless dialog from dialog resource id of file (null: the plug-in's); parent may be null.
+DialogBoxP xenDialog_openFromResource(RscFileHandle file, int dialogId, DialogBoxP parent);
+void xenDialog_close(DialogBoxP dialog);
+DialogItemP xenDialog_itemGetByTypeAndId(DialogBoxP dialog, uint32_t type, int id, int occurrence);
+StatusInt xenDialog_itemSynch(DialogBoxP dialog, uint32_t type, int id);  // missing items: XEN_ERROR
+StatusInt xenDialog_itemsSynch(DialogBoxP dialog);
+StatusInt xenDialog_itemSetEnabled(DialogItemP item, bool enabled);
+StatusInt xenDialog_itemSetVisible(DialogItemP item, bool visible);
+StatusInt xenDialog_itemSetValue(DialogItemP item, double value);
+StatusInt xenDialog_itemGetValue(DialogItemP item, double* value);
+StatusInt xenDialog_itemSetText(DialogItemP item, const char* text);
+// Synonym groups: items that share a group number are synchronised or enabled together.
+StatusInt xenDialog_synonymsSynch(DialogBoxP dialog, int synonymId);
+StatusInt xenDialog_synonymsEnable(DialogBoxP dialog, int synonymId, bool enabled);
+StatusInt xenDialog_synonymsSetVisible(DialogBoxP dialog, int synonymId, bool visible);
+WindowHandle xenDialog_getWindow(DialogBoxP dialog);
+StatusInt xenDialog_setTitle(DialogBoxP dialog, const char* title);
+// ---- tool settings window ----
+DialogBoxP xenToolSettings_get();  // null when it does not exist
+// Frees every item of the tool settings window.
+StatusInt xenToolSettings_freeItems();
+// Loads the items of item-list resource (type, id) of file into the tool settings window.
+StatusInt xenToolSettings_loadItems(RscFileHandle file, uint32_t type, int id);
+
+// ---- application descriptors ----
+// The resource file name of the loaded plug-in `name` (null or unknown: the calling plug-in).
+// Copies at most outSize - 1 bytes; XEN_ERROR when no plug-in matches (out = the caller's).
+StatusInt xenSystem_getApplicationResourceFile(char* out, size_t outSize, const char* name);
+
+}  // extern "C"

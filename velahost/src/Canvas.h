@@ -1,0 +1,45 @@
+// A software-rendered RGBA image with a depth buffer: the picture of one view.
+// Not thread-safe.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "velahost/XenTypes.h"
+
+namespace velahost {
+
+// A pixel-space vertex: x, y in pixels (y down), z depth 0 (back) .. 1 (front).
+struct PixelPoint {
+    double x, y, z;
+};
+
+class Canvas {
+  public:
+    void Resize(int width, int height);
+    void Clear(TrgbColor background);
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    // Colours are 0xTTBBGGRR; transparency 0 opaque .. 255 invisible. With depthTest the pixel is
+    // drawn only when nearer than what is there (and then sets the depth).
+    void Line(const PixelPoint& a, const PixelPoint& b, TrgbColor color, int width, bool depthTest);
+    void Triangle(const PixelPoint& a, const PixelPoint& b, const PixelPoint& c, TrgbColor color,
+                  bool depthTest);
+    // A polygon filled by the even-odd rule (no depth).
+    void Polygon(const std::vector<PixelPoint>& points, TrgbColor color);
+    void Dot(double x, double y, int size, TrgbColor color);
+    // Pixel at (x, y) as 0xAABBGGRR (alpha 255), 0 outside.
+    uint32_t Pixel(int x, int y) const;
+    // Number of pixels that differ from the background since the last Clear.
+    int CountDrawn() const;
+    bool WritePng(const std::string& path) const;
+
+  private:
+    void Plot(int x, int y, double z, TrgbColor color, bool depthTest);
+    int width_ = 0, height_ = 0;
+    TrgbColor background_ = 0;
+    std::vector<uint32_t> pixels_;
+    std::vector<float> depth_;
+};
+
+}  // namespace velahost

@@ -1,0 +1,108 @@
+// The one host state of a session: model, views, clock, input queue, messages, plug-ins, tools,
+// view monitors. Internal to the host library. Not thread-safe: the host runs on one UI thread.
+#pragma once
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Model.h"
+#include "ViewModel.h"
+#include "velahost/HostSession.h"
+#include "velahost/Tools.h"
+#include "velahost/ViewManager.h"
+#include "velahost/Win32Compat.h"
+#include "velahost/XenDialog.h"
+#include "velahost/XenState.h"
+#include "velahost/XenSystem.h"
+
+struct XenWindow {
+    int kind = 0;   // 0 view window, 1 dialog
+    int view = -1;  // view windows: 0..7
+    bool visible = true;
+    HWND native = nullptr;
+    ScreenRect rect{0, 0, 0, 0};
+    HCURSOR cursor = nullptr;
+};
+
+struct HWND__ {
+    XenWindow* window;
+};
+
+namespace velahost {
+
+class ViewportImpl;
+class Canvas;
+
+struct View {
+    ViewModel model;
+    bool active = false;
+    ViewFlags flags{0, 0};
+    bool undoActive = true;
+    bool rawCameraSet = false;
+    DPoint3d rawCamera{0, 0, 0};
+    std::deque<int> scheduledAborts;
+    XenWindow window;
+    HWND__ native{nullptr};
+    std::unique_ptr<ViewportImpl> viewport;
+};
+
+// A loaded plug-in and what it registered.
+struct Plugin {
+    std::string name;  // file stem, e.g. "libnavlens"
+    std::string path;
+    std::string rscPath;  // its resource file
+    void* handle = nullptr;
+    std::vector<XenCommandNumber> commands;
+    std::vector<DialogHookInfo> hooks;
+    XenGenericFunc functions[64] = {};
+    int messageList = 0, promptList = 0;
+};
+
+struct Host {
+    static Host& Get();
+
+    std::unique_ptr<Model> model;
+    View views[XEN_MAX_VIEWS];
+    uint32_t clock = 0;
+    std::vector<SessionMessage> messages;
+    std::vector<IViewMonitor*> monitors;
+    std::vector<IViewTransients*> transients;
+    int selectedView = 0;
+    OrbTool* primitiveTool = nullptr;     // the current command (holds one reference)
+    OrbTool* viewTool = nullptr;          // a view command on top of it (holds one reference)
+    std::vector<OrbTool*> releasedTools;  // exited tools, released after the current event
+    OrbButtonEvent currentEvent;
+    // Releases tools exited during the last event.
+    void FlushReleasedTools();
+    POINT physicalCursor{0, 0};  // GetCursorPos / SetCursorPos
+    uint32_t restUntil = 0;      // while the cursor rests: dynamic updates end at this time
+    bool resting = false;
+    std::deque<MSG> queue;        // the host message queue (all windows)
+    uint32_t queueSeenKinds = 0;  // QS_* kinds reported by the last GetQueueStatus
+
+    std::vector<std::unique_ptr<Plugin>> plugins;
+    Plugin* currentPlugin = nullptr;  // whose code runs (null: the last loaded)
+    Plugin* CallingPlugin() {
+        return currentPlugin ? currentPlugin : plugins.empty() ? nullptr : plugins.back().get();
+    }
+    std::string preferencePath;
+
+    View* GetView(int view) { return view >= 0 && view < XEN_MAX_VIEWS ? &views[view] : nullptr; }
+    View* GetActiveView(int view) {
+        View* v = GetView(view);
+        return v && v->active ? v : nullptr;
+    }
+    void AddMessage(const std::string& field, int type, const std::string& text,
+                    const std::string& detail = "");
+    // Tells every view monitor that the view changed (unless suppressed by tcb flag 0x200).
+    void NotifyViewChanged(int view);
+    // Resets views to the default layout for the current model.
+    void ResetViews();
+
+  private:
+    Host();
+};
+
+}  // namespace velahost

@@ -1,0 +1,48 @@
+#include "Model.h"
+
+#include <cstring>
+
+#include "LocateIndex.h"
+#include "velahost/XenSettings.h"
+
+namespace velahost {
+
+namespace {
+UnitDefinition Unit(uint8_t system, double num, double den, const char* label) {
+    UnitDefinition u{};
+    u.system = system;
+    u.numerator = num;
+    u.denominator = den;
+    std::strncpy(u.label, label, sizeof(u.label) - 1);
+    return u;
+}
+}  // namespace
+
+Model::Model(double uorPerMeterIn, bool metric, bool is3dIn) : uorPerMeter(uorPerMeterIn), is3d(is3dIn) {
+    if (metric) {
+        master = Unit(XEN_UNITSYSTEM_METRIC, 1.0, 1.0, "m");
+        sub = Unit(XEN_UNITSYSTEM_METRIC, 1.0, 1000.0, "mm");
+    } else {
+        master = Unit(XEN_UNITSYSTEM_ENGLISH, 0.3048, 1.0, "'");
+        sub = Unit(XEN_UNITSYSTEM_ENGLISH, 0.0254, 1.0, "\"");
+    }
+}
+
+Model::~Model() = default;
+
+ElementId Model::Add(Element element) {
+    elements.push_back(std::move(element));
+    index_.reset();
+    return ElementId(elements.size());
+}
+
+const Element* Model::Get(ElementId id) const {
+    return id >= 1 && id <= elements.size() ? &elements[id - 1] : nullptr;
+}
+
+const LocateIndex& Model::Index() const {
+    if (!index_) index_ = std::make_unique<LocateIndex>(*this);
+    return *index_;
+}
+
+}  // namespace velahost

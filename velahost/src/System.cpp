@@ -1,0 +1,330 @@
+// Plug-in loading, command numbers and key-ins, system events, view commands and state functions.
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <deque>
+#include <filesystem>
+#include <string>
+
+#include "Host.h"
+#include "RscFile.h"
+#include "velahost/HostSession.h"
+#include "velahost/XenSystem.h"
+
+namespace velahost {
+
+const std::vector<CommandWord>* PluginCommandTable();
+
+namespace {
+
+uint32_t g_commandNumber = 0;
+
+struct PendingKeyin {
+    uint32_t number;
+    std::string arguments;
+};
+std::deque<PendingKeyin>& KeyinQueue() {
+    static std::deque<PendingKeyin> q;
+    return q;
+}
+
+struct ViewCommand {
+    XenViewCommandFunc function = nullptr;
+    bool active = false;
+};
+ViewCommand& CurrentViewCommand() {
+    static ViewCommand c;
+    return c;
+}
+
+XenGenericFunc g_stateFunctions[8] = {};
+bool g_inputGenerator = false;
+
+// Runs fn with p as the calling plug-in.
+template <typename F>
+void AsPlugin(Plugin* p, F fn) {
+    Host& h = Host::Get();
+    Plugin* saved = h.currentPlugin;
+    h.currentPlugin = p;
+    fn();
+    h.currentPlugin = saved;
+}
+
+StatusInt RunOne(uint32_t number, const std::string& arguments) {
+    Host& h = Host::Get();
+    for (auto& p : h.plugins)
+        for (const XenCommandNumber& c : p->commands)
+            if (c.number == number && c.function) {
+                uint32_t saved = g_commandNumber;
+                g_commandNumber = number;
+                AsPlugin(p.get(), [&] { c.function(arguments.c_str()); });
+                g_commandNumber = saved;
+                h.FlushReleasedTools();
+                return XEN_SUCCESS;
+            }
+    char text[64];
+    std::snprintf(text, sizeof(text), "Unknown command 0x%08X", number);
+    h.AddMessage("error", 10, text);
+    return XEN_ERROR;
+}
+
+void RunQueued() {
+    for (int guard = 0; guard < 1000 && !KeyinQueue().empty(); ++guard) {
+        PendingKeyin k = KeyinQueue().front();
+        KeyinQueue().pop_front();
+        RunOne(k.number, k.arguments);
+    }
+}
+
+std::string Lower(std::string s) {
+    for (char& c : s) c = char(std::tolower(uint8_t(c)));
+    return s;
+}
+
+}  // namespace
+
+bool InputGeneratorActive() {
+    return g_inputGenerator;
+}
+XenGenericFunc StateFunction(int slot) {
+    return slot >= 0 && slot < 8 ? g_stateFunctions[slot] : nullptr;
+}
+bool ViewCommandActive() {
+    return CurrentViewCommand().active;
+}
+// A data point while a view command waits for its view: calls it and returns true.
+bool FeedViewCommand(int view) {
+    ViewCommand& c = CurrentViewCommand();
+    if (!c.active || !c.function) return false;
+    XenViewCommandFunc f = c.function;
+    f(view);
+    return true;
+}
+
+void SendSystemEvent(int code, int reason) {
+    Host& h = Host::Get();
+    for (auto& p : h.plugins) {
+        XenGenericFunc f = p->functions[code];
+        if (!f) continue;
+        AsPlugin(p.get(), [&] {
+            if (code == XEN_SYSTEM_NEW_MODEL)
+                reinterpret_cast<XenNewModelFunc>(f)("", reason);
+            else if (code == XEN_SYSTEM_UNLOAD)
+                reinterpret_cast<XenUnloadFunc>(f)(reason);
+            else
+                reinterpret_cast<XenSaveSettingsFunc>(f)();
+        });
+    }
+}
+
+StatusInt LoadPlugin(const std::string& path, const std::string& rscPath, std::string* error) {
+    Host& h = Host::Get();
+    auto p = std::make_unique<Plugin>();
+    p->path = path;
+    p->name = std::filesystem::path(path).stem().string();
+    std::string stem = p->name.rfind("lib", 0) == 0 ? p->name.substr(3) : p->name;
+    p->rscPath =
+        rscPath.empty() ? (std::filesystem::path(path).parent_path() / (stem + ".rsc")).string() : rscPath;
+    Plugin* raw = p.get();
+    h.plugins.push_back(std::move(p));
+    h.currentPlugin = raw;
+    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+        if (error) *error = dlerror();
+        h.currentPlugin = nullptr;
+        h.plugins.pop_back();
+        return XEN_ERROR;
+    }
+    raw->handle = handle;
+    auto entry = reinterpret_cast<XenMainFunc>(dlsym(handle, XEN_ENTRY_NAME));
+    if (!entry) {
+        if (error) *error = "no " XEN_ENTRY_NAME " in " + path;
+        h.currentPlugin = nullptr;
+        dlclose(handle);
+        h.plugins.pop_back();
+        return XEN_ERROR;
+    }
+    char arg0[] = "velahost";
+    char* argv[] = {arg0, nullptr};
+    int result = entry(1, argv);
+    h.currentPlugin = nullptr;
+    h.FlushReleasedTools();
+    if (result != XEN_SUCCESS) {
+        if (error) *error = XEN_ENTRY_NAME " failed";
+        UnloadPlugin(raw->name);
+        return XEN_ERROR;
+    }
+    return XEN_SUCCESS;
+}
+
+StatusInt AttachTestPlugin(const std::string& name, const std::string& rscPath) {
+    auto p = std::make_unique<Plugin>();
+    p->name = name;
+    p->rscPath = rscPath;
+    Host::Get().plugins.push_back(std::move(p));
+    return XEN_SUCCESS;
+}
+
+StatusInt UnloadPlugin(const std::string& name) {
+    Host& h = Host::Get();
+    auto it = std::find_if(h.plugins.begin(), h.plugins.end(), [&](auto& p) { return p->name == name; });
+    if (it == h.plugins.end()) return XEN_ERROR;
+    Plugin* p = it->get();
+    // Tools and handlers of the plug-in go first: its code is about to disappear.
+    xenState_startDefaultCommand();
+    h.FlushReleasedTools();
+    if (XenGenericFunc f = p->functions[XEN_SYSTEM_UNLOAD])
+        AsPlugin(p, [&] { reinterpret_cast<XenUnloadFunc>(f)(0); });
+    h.monitors.clear();
+    h.transients.clear();
+    void* handle = p->handle;
+    h.plugins.erase(it);
+    if (handle) dlclose(handle);
+    return XEN_SUCCESS;
+}
+
+std::vector<std::string> LoadedPlugins() {
+    std::vector<std::string> names;
+    for (auto& p : Host::Get().plugins) names.push_back(p->name);
+    return names;
+}
+
+std::vector<uint32_t> RegisteredCommands(const std::string& name) {
+    std::vector<uint32_t> out;
+    for (auto& p : Host::Get().plugins)
+        if (p->name == name)
+            for (auto& c : p->commands) out.push_back(c.number);
+    return out;
+}
+
+std::vector<int> PublishedHooks(const std::string& name) {
+    std::vector<int> out;
+    for (auto& p : Host::Get().plugins)
+        if (p->name == name)
+            for (auto& hk : p->hooks) out.push_back(hk.hookId);
+    return out;
+}
+
+StatusInt RunCommand(uint32_t number, const std::string& arguments) {
+    StatusInt s = RunOne(number, arguments);
+    RunQueued();
+    return s;
+}
+
+StatusInt Keyin(const std::string& text) {
+    std::string t = text;
+    while (!t.empty() && t[0] == ' ') t.erase(0, 1);
+    if (t.rfind("0x", 0) == 0 || t.rfind("0X", 0) == 0) {
+        size_t sp = t.find(' ');
+        uint32_t number = uint32_t(std::stoul(t.substr(0, sp), nullptr, 16));
+        return RunCommand(number, sp == std::string::npos ? "" : t.substr(sp + 1));
+    }
+    // Longest key-in word sequence of any plug-in's command table.
+    std::string lower = Lower(t);
+    Host& h = Host::Get();
+    const CommandWord* best = nullptr;
+    for (auto& p : h.plugins) {
+        Plugin* saved = h.currentPlugin;
+        h.currentPlugin = p.get();
+        const std::vector<CommandWord>* table = PluginCommandTable();
+        h.currentPlugin = saved;
+        if (!table) continue;
+        for (const CommandWord& w : *table) {
+            std::string k = Lower(w.keyin);
+            if (lower.rfind(k, 0) == 0 && (lower.size() == k.size() || lower[k.size()] == ' ') &&
+                (!best || k.size() > best->keyin.size()))
+                best = &w;
+        }
+    }
+    if (!best) {
+        h.AddMessage("error", 10, "Unknown command: " + t);
+        return XEN_ERROR;
+    }
+    std::string args = t.size() > best->keyin.size() ? t.substr(best->keyin.size() + 1) : "";
+    return RunCommand(best->number, args);
+}
+
+void SendNewModelEvent(int reason) {
+    SendSystemEvent(XEN_SYSTEM_NEW_MODEL, reason);
+}
+void SendSaveSettingsEvent() {
+    SendSystemEvent(XEN_SYSTEM_SAVE_SETTINGS, 0);
+}
+
+}  // namespace velahost
+
+using velahost::Host;
+
+extern "C" {
+
+uint32_t* const xenCommandNumberP = &velahost::g_commandNumber;
+
+HINSTANCE__* xenSystem_getCurrentModule() {
+    velahost::Plugin* p = Host::Get().CallingPlugin();
+    return p ? reinterpret_cast<HINSTANCE__*>(p) : nullptr;
+}
+
+void* xenParse_loadCommandTable(RscFileHandle) {
+    const auto* table = velahost::PluginCommandTable();
+    return table && !table->empty() ? const_cast<std::vector<velahost::CommandWord>*>(table) : nullptr;
+}
+
+StatusInt xenSystem_registerCommandNumbers(const XenCommandNumber* table) {
+    velahost::Plugin* p = Host::Get().CallingPlugin();
+    if (!table || !p) return XEN_ERROR;
+    for (const XenCommandNumber* c = table; c->number != 0; ++c) p->commands.push_back(*c);
+    return XEN_SUCCESS;
+}
+
+StatusInt xenSystem_setFunction(int code, XenGenericFunc function) {
+    velahost::Plugin* p = Host::Get().CallingPlugin();
+    if (!p || code < 0 || code >= 64) return XEN_ERROR;
+    p->functions[code] = function;
+    return XEN_SUCCESS;
+}
+
+StatusInt xenDialog_cmdNumberQueue(int atEnd, uint32_t number, const char* arguments, int) {
+    velahost::PendingKeyin k{number, arguments ? arguments : ""};
+    if (atEnd)
+        velahost::KeyinQueue().push_back(k);
+    else
+        velahost::KeyinQueue().push_front(k);
+    return XEN_SUCCESS;
+}
+
+StatusInt xenDialog_cmdNumQueueExt(int atEnd, uint32_t number, const char* arguments, int fromDialog, int) {
+    return xenDialog_cmdNumberQueue(atEnd, number, arguments, fromDialog);
+}
+
+StatusInt xenSystem_queueKeyin(const char* keyin) {
+    if (!keyin) return XEN_ERROR;
+    std::string t = keyin;
+    if (t.rfind("0x", 0) == 0) {
+        size_t sp = t.find(' ');
+        velahost::KeyinQueue().push_back({uint32_t(std::stoul(t.substr(0, sp), nullptr, 16)),
+                                          sp == std::string::npos ? "" : t.substr(sp + 1)});
+        return XEN_SUCCESS;
+    }
+    return velahost::Keyin(t);
+}
+
+void xenState_startViewCommand(XenViewCommandFunc function, int, int) {
+    velahost::CurrentViewCommand() = {function, true};
+}
+void xenState_exitViewCommand(int) {
+    velahost::CurrentViewCommand() = {};
+}
+void xenState_startInputGenerator() {
+    velahost::g_inputGenerator = true;
+}
+void xenState_exitInputGenerator() {
+    velahost::g_inputGenerator = false;
+    for (auto& f : velahost::g_stateFunctions) f = nullptr;
+}
+void xenState_setFunction(int slot, XenGenericFunc function) {
+    if (slot >= 0 && slot < 8) velahost::g_stateFunctions[slot] = function;
+}
+
+}  // extern "C"
