@@ -158,11 +158,10 @@ int main(int argc, char** argv) {
             << "Faces: " << faces.train.size() << " for training, " << faces.heldOut.size()
             << " held out (every " << holdoutEvery << "th). Negative crops: " << crops.size()
             << ". Background images: " << backgrounds.size() << ". Seed " << seed << ".\n\n"
-            << "Detection and false positives are measured with the final integer costs on the stage's own "
-               "training "
-               "negatives; both sets passed the earlier stages. The last column is the "
-               "share of "
-               "all scanned face-free windows that the earlier stages accepted.\n\n"
+            << "Measured with the final integer costs: detection on positives rendered from the training "
+               "faces that the stage's boosting did not see (a fifth, rotating by stage), false positives on "
+               "the stage's own training negatives; both sets passed the earlier stages. The last column is "
+               "the share of all scanned face-free windows that the earlier stages accepted.\n\n"
             << table.str();
         std::printf("wrote %s\n", report.c_str());
     }
