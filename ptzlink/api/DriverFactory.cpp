@@ -4,6 +4,10 @@
 #include <new>
 #include <utility>
 
+#include "ptzlink/drivers/PelcoDDriver.h"
+#include "ptzlink/drivers/StarFrameDriver.h"
+#include "ptzlink/drivers/XorFrameDriver.h"
+
 namespace ptz {
 namespace {
 
@@ -15,6 +19,9 @@ template <class Driver>
 
 constexpr DriverClass kDriverClasses[] = {
     {TypeCode::None, nullptr},
+    {TypeCode::XorFrame, &Make<XorFrameDriver>},
+    {TypeCode::StarFrame, &Make<StarFrameDriver>},
+    {TypeCode::PelcoD, &Make<PelcoDDriver>},
 };
 
 constexpr ProbeEntry kProbeOrder[] = {
