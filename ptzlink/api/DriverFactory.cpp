@@ -4,8 +4,11 @@
 #include <new>
 #include <utility>
 
+#include "ptzlink/drivers/CanonVccDriver.h"
 #include "ptzlink/drivers/PelcoDDriver.h"
 #include "ptzlink/drivers/StarFrameDriver.h"
+#include "ptzlink/drivers/ViscaDriver.h"
+#include "ptzlink/drivers/ViscaVariantDriver.h"
 #include "ptzlink/drivers/XorFrameDriver.h"
 
 namespace ptz {
@@ -18,7 +21,9 @@ template <class Driver>
 }
 
 constexpr DriverClass kDriverClasses[] = {
-    {TypeCode::None, nullptr},
+    {TypeCode::Visca, &Make<ViscaDriver>},
+    {TypeCode::CanonVcc, &Make<CanonVccDriver>},
+    {TypeCode::ViscaVariant, &Make<ViscaVariantDriver>},
     {TypeCode::XorFrame, &Make<XorFrameDriver>},
     {TypeCode::StarFrame, &Make<StarFrameDriver>},
     {TypeCode::PelcoD, &Make<PelcoDDriver>},
