@@ -1,5 +1,7 @@
 #include "ptzlink/tools/camsim/XorHeadCamera.h"
 
+#include <algorithm>
+
 #include "ptzlink/tools/camsim/Catalog.h"
 
 namespace camsim {
@@ -46,7 +48,15 @@ void XorHeadCamera::SetUnanswered(const std::set<uint8_t>& commands) {
 }
 
 bool XorHeadCamera::FrameComplete(const Bytes& pending) const {
-    return pending.size() >= 6;
+    // The head hunts for a frame: six bytes for its address with a good checksum end one, and the
+    // bytes before them are noise. Noise is handed on (and dropped) as soon as no frame can have
+    // begun in it, so that it never piles up in front of a request.
+    uint8_t command = 0;
+    uint16_t value = 0;
+    const size_t n = pending.size();
+    if (n >= 6 && DecodeXorRequest(pending.data() + n - 6, 6, &command, &value)) return true;
+    const size_t tail = std::min<size_t>(n, 5);
+    return std::find(pending.end() - static_cast<long>(tail), pending.end(), 0x01) == pending.end();
 }
 
 Bytes XorHeadCamera::Noise(size_t length) const {
@@ -59,7 +69,7 @@ Bytes XorHeadCamera::Noise(size_t length) const {
 void XorHeadCamera::Answer(const Bytes& frame, std::vector<Reply>* replies) {
     uint8_t command = 0;
     uint16_t value = 0;
-    if (!DecodeXorRequest(frame.data(), frame.size(), &command, &value)) return;
+    if (frame.size() < 6 || !DecodeXorRequest(frame.data() + frame.size() - 6, 6, &command, &value)) return;
     CameraState& s = state();
     const auto data1 = static_cast<uint8_t>(value & 0xFF);
     switch (command) {

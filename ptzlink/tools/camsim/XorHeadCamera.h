@@ -1,7 +1,7 @@
 // XorHeadCamera: a simulated pan/tilt/zoom head of the six-byte XOR-checksum protocol. Every
 // frame with a good checksum is answered by a six-byte frame: drives, stops and zoom moves are
-// echoed, reads answer the position value, sets store it and echo it. Frames with a bad
-// checksum or another address are not answered. The garbage fault answers six bytes whose
+// echoed, reads answer the position value, sets store it and echo it. Bytes that end no valid
+// frame (a bad checksum, another address) are not answered. The garbage fault answers six bytes whose
 // checksum is wrong.
 //
 // Thread-safety: as SimulatedCamera.
