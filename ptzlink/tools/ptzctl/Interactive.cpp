@@ -124,9 +124,9 @@ void Show(std::FILE* out, bool screen, const Session& session, const std::string
                                TypeName(session.typeCode(), session.slot()) + ")";
     if (screen) {
         std::fprintf(out,
-                     "\x1b[H\x1b[J%s\r\n"
-                     "arrows move  space stop  +/- zoom  z zoom stop  h home  b/d brightness\r\n"
-                     "o/f power  p position  n next camera  q quit\r\n\r\n%s\r\n%s\r\n",
+                     "\x1b[H\x1b[J%s\n"
+                     "arrows move  space stop  +/- zoom  z zoom stop  h home  b/d brightness\n"
+                     "o/f power  p position  n next camera  q quit\n\n%s\n%s\n",
                      camera.c_str(), last.c_str(), PositionText(session).c_str());
     } else {
         std::fprintf(out, "%s | %s | %s\n", camera.c_str(), last.c_str(), PositionText(session).c_str());
@@ -152,13 +152,16 @@ int RunInteractive(Session& session, std::FILE* out) {
             const int next = (session.ordinal() + 1) % session.cameraCount();
             last = session.Select(next, &message) == kExitOk ? "selected" : message;
         } else if (const Action* action = ActionOf(key)) {
+            // The library's result is shared and sticks at 0 after a success; the status call sets
+            // it back to "not ready" first wherever the camera cannot report its power.
+            CameraStatus();
             last = std::string(action->name) + ": " + ResultText(action->run());
         } else {
             continue;
         }
         Show(out, screen, session, last);
     }
-    if (screen) std::fprintf(out, "\r\n");
+    if (screen) std::fprintf(out, "\n");
     return kExitOk;
 }
 

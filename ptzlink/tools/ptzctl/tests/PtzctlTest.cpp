@@ -134,7 +134,7 @@ TEST_F(PtzctlTest, PositionRoundTripAndATimedMove) {
 
 TEST_F(PtzctlTest, InteractiveModeFromAPipe) {
     ConfigureHeadInSlot2();
-    const Outcome run = Ptzctl(folder_, {"interactive"}, "\x1b[C \x1b[A+zxq");
+    const Outcome run = Ptzctl(folder_, {"interactive"}, "\x1b[C \x1b[A+zxhq");
     ASSERT_EQ(run.code, 0) << run.err;
     EXPECT_THAT(run.out,
                 HasSubstr("camera 0 of 1 (slot 2, XOR frame) | ready | position: pan 16384 tilt 8192"));
@@ -143,7 +143,8 @@ TEST_F(PtzctlTest, InteractiveModeFromAPipe) {
     EXPECT_THAT(run.out, HasSubstr("| up: ok |"));
     EXPECT_THAT(run.out, HasSubstr("| zoom in: ok |"));
     EXPECT_THAT(run.out, HasSubstr("| zoom stop: ok |"));
-    EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 6) << "x has no action: " << run.out;
+    EXPECT_THAT(run.out, HasSubstr("| home: refused |")) << "the head has no home";
+    EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 7) << "x has no action: " << run.out;
 }
 
 TEST_F(PtzctlTest, ErrorsHaveTheirExitCodesAndMessages) {
