@@ -3,7 +3,8 @@
 // class) answer each frame. Faults make the camera misbehave in the ways a real one does.
 //
 // Thread-safety: all public functions may be called from any thread while the camera runs.
-// Protocol hooks run on the camera's thread with the camera's lock held.
+// Protocol hooks run on the camera's thread with the camera's lock held. A protocol's destructor
+// calls Stop() first, so that the thread has ended before the protocol's part goes.
 #pragma once
 
 #include <chrono>
