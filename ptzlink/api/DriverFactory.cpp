@@ -5,8 +5,11 @@
 #include <utility>
 
 #include "ptzlink/drivers/CanonVccDriver.h"
+#include "ptzlink/drivers/PelcoDDriver.h"
+#include "ptzlink/drivers/StarFrameDriver.h"
 #include "ptzlink/drivers/ViscaDriver.h"
 #include "ptzlink/drivers/ViscaVariantDriver.h"
+#include "ptzlink/drivers/XorFrameDriver.h"
 
 namespace ptz {
 namespace {
@@ -21,6 +24,9 @@ constexpr DriverClass kDriverClasses[] = {
     {TypeCode::Visca, &Make<ViscaDriver>},
     {TypeCode::CanonVcc, &Make<CanonVccDriver>},
     {TypeCode::ViscaVariant, &Make<ViscaVariantDriver>},
+    {TypeCode::XorFrame, &Make<XorFrameDriver>},
+    {TypeCode::StarFrame, &Make<StarFrameDriver>},
+    {TypeCode::PelcoD, &Make<PelcoDDriver>},
 };
 
 constexpr ProbeEntry kProbeOrder[] = {
