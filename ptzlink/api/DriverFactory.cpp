@@ -4,6 +4,7 @@
 #include <new>
 #include <utility>
 
+#include "ptzlink/capture/CaptureCameraDriver.h"
 #include "ptzlink/drivers/CanonVccDriver.h"
 #include "ptzlink/drivers/ViscaDriver.h"
 #include "ptzlink/drivers/ViscaVariantDriver.h"
@@ -21,6 +22,7 @@ constexpr DriverClass kDriverClasses[] = {
     {TypeCode::Visca, &Make<ViscaDriver>},
     {TypeCode::CanonVcc, &Make<CanonVccDriver>},
     {TypeCode::ViscaVariant, &Make<ViscaVariantDriver>},
+    {TypeCode::CaptureCamera, &Make<CaptureCameraDriver>},
 };
 
 constexpr ProbeEntry kProbeOrder[] = {

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <new>
+#include <utility>
 
 namespace ptz {
 namespace {
@@ -9,6 +10,17 @@ namespace {
 void Put(int* out, int value) {
     if (out) *out = value;
 }
+
+class OwnedDetectorFaces final : public FaceSource {
+  public:
+    explicit OwnedDetectorFaces(std::unique_ptr<FaceDetector> detector) : detector_(std::move(detector)) {}
+    bool Detect(const unsigned char* frame) override { return detector_->Detect(frame); }
+    int TrackCount() const override { return detector_->TrackCount(); }
+    const FaceTrack* Track(int i) const override { return detector_->Track(i); }
+
+  private:
+    std::unique_ptr<FaceDetector> detector_;
+};
 
 }  // namespace
 
@@ -70,6 +82,12 @@ std::unique_ptr<FaceDetector> MakeTrackingDetector() {
     } catch (const std::bad_alloc&) {
         return nullptr;
     }
+}
+
+std::unique_ptr<FaceSource> MakeTrackingFaces() {
+    auto detector = MakeTrackingDetector();
+    if (!detector) return nullptr;
+    return std::make_unique<OwnedDetectorFaces>(std::move(detector));
 }
 
 }  // namespace ptz

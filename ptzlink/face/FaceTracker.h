@@ -85,5 +85,7 @@ FaceTracker& ProcessFaceTracker();
 
 // A detector with the tracking parameters, or null when it cannot be made.
 std::unique_ptr<FaceDetector> MakeTrackingDetector();
+// The same detector as a face source that owns it, or null.
+std::unique_ptr<FaceSource> MakeTrackingFaces();
 
 }  // namespace ptz
