@@ -71,9 +71,10 @@ SceneImage MakeScene(int width, int height, const SceneImage& face, int faceX, i
     scene.rgb.resize(static_cast<std::size_t>(width) * height * 3);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-            // A wall lit from the upper left, warmer towards the floor.
+            // A plain wall lit softly from the upper left; ripples or edges would be scenery
+            // that a detector may mistake for faces.
             double u = static_cast<double>(x) / width, v = static_cast<double>(y) / height;
-            double light = 150 - 50 * u - 30 * v + 10 * std::sin(6.2832 * u * 1.5);
+            double light = 140 - 20 * u - 10 * v;
             uint8_t* p = &scene.rgb[(static_cast<std::size_t>(y) * width + x) * 3];
             p[0] = Clamp(light + 12 * v);
             p[1] = Clamp(light);

@@ -1,17 +1,17 @@
-// The closed tracking loop: a simulated camera renders its view of a scene with a face well off
-// the picture centre, the frames go through the face tracker with the real detector, the moves go
-// to the camera over its pseudo-terminal, and the face must end up inside the dead zone.
+// The closed tracking loop through the exported functions: a simulated camera renders its view of
+// a scene with a face well off the picture centre, the frames go into CameraImageIn (the real
+// detector), the moves reach the camera over its pseudo-terminal, and the face must end up inside
+// the dead zone.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "GreyImage.h"
+#include "Ptzlink.h"
 #include "TrackingLoop.h"
-#include "ptzlink/drivers/CanonVccDriver.h"
-#include "ptzlink/drivers/DriverState.h"
-#include "ptzlink/drivers/ViscaDriver.h"
 #include "ptzlink/face/FaceTracker.h"
 #include "ptzlink/tools/camsim/Catalog.h"
 #include "ptzlink/tools/camsim/WorkFolder.h"
@@ -35,11 +35,6 @@ struct LoopCase {
 
 class TrackingLoopTest : public ::testing::TestWithParam<LoopCase> {};
 
-std::unique_ptr<ptz::CameraDriver> MakeDriver(int typeCode) {
-    if (typeCode == 2) return std::make_unique<ptz::CanonVccDriver>();
-    return std::make_unique<ptz::ViscaDriver>();
-}
-
 TEST_P(TrackingLoopTest, FaceEndsInsideTheDeadZone) {
     const LoopCase& c = GetParam();
     camsim::SceneImage face = LoadFace();
@@ -57,22 +52,18 @@ TEST_P(TrackingLoopTest, FaceEndsInsideTheDeadZone) {
     ASSERT_TRUE(optics);
     camsim::SceneCamera view(*camera, *optics, scene);
 
-    auto driver = MakeDriver(c.typeCode);
-    ASSERT_TRUE(ptz::DriverState::IsPresent(driver->Open(1)));
-    for (int i = 0; i < 2000 && driver->GetState() != ptz::DriverState::Ready; ++i)
+    folder.Set("Ptzlink", "Total", "1");
+    folder.Set("Ptzlink", "CameraDevice1", std::to_string(c.typeCode));
+    ptz::ProcessFaceTracker() = ptz::FaceTracker{};
+    ASSERT_EQ(CameraInit(0), CAMERA_NOT_READY);
+    for (int i = 0; i < 2000 && CameraGetAbility() == 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    ASSERT_EQ(driver->GetState(), ptz::DriverState::Ready);
+    ASSERT_NE(CameraGetAbility(), 0) << "the camera never became ready";
     camera->WaitForQuiet(std::chrono::milliseconds(60), std::chrono::seconds(5));
 
-    ptz::FaceTracker tracker;
-    auto detector = ptz::MakeTrackingDetector();
-    ASSERT_TRUE(detector);
-    auto imageIn = [&](unsigned char* image, int* x, int* y, int* r, int* b) {
-        return tracker.ImageIn(detector.get(), image, x, y, r, b,
-                               [&](int dx, int dy) { driver->StepMove(dx, dy); });
-    };
-    TrackingRun run =
-        RunTrackingLoop(view, *camera, faceX, faceY, imageIn, [&] { return tracker.MovesIssued(); });
+    TrackingRun run = RunTrackingLoop(view, *camera, faceX, faceY, CameraImageIn,
+                                      [] { return ptz::ProcessFaceTracker().MovesIssued(); });
+    CameraUninit();
 
     ASSERT_FALSE(run.steps.empty());
     const TrackingStep& first = run.steps.front();
@@ -90,6 +81,9 @@ TEST_P(TrackingLoopTest, FaceEndsInsideTheDeadZone) {
     const TrackingStep& last = run.steps.back();
     EXPECT_LT(std::abs(last.faceX - 176), 40 + 15) << c.model;
     EXPECT_LT(std::abs(last.faceY - 144), 40 + 15) << c.model;
+    // What was reported is the face, not scenery.
+    EXPECT_NEAR((last.x + last.right) / 2.0, last.faceX, 20) << c.model;
+    EXPECT_NEAR((last.y + last.bottom) / 2.0, last.faceY, 20) << c.model;
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, TrackingLoopTest,
