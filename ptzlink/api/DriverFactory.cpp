@@ -4,6 +4,7 @@
 #include <new>
 #include <utility>
 
+#include "ptzlink/capture/CaptureCameraDriver.h"
 #include "ptzlink/drivers/CanonVccDriver.h"
 #include "ptzlink/drivers/PelcoDDriver.h"
 #include "ptzlink/drivers/StarFrameDriver.h"
@@ -27,6 +28,7 @@ constexpr DriverClass kDriverClasses[] = {
     {TypeCode::XorFrame, &Make<XorFrameDriver>},
     {TypeCode::StarFrame, &Make<StarFrameDriver>},
     {TypeCode::PelcoD, &Make<PelcoDDriver>},
+    {TypeCode::CaptureCamera, &Make<CaptureCameraDriver>},
 };
 
 constexpr ProbeEntry kProbeOrder[] = {
