@@ -1,4 +1,4 @@
-#include "navlens/navigation/AccelerationCurve.h"
+#include "navigation/AccelerationCurve.h"
 
 #include <cmath>
 #include <cstdlib>

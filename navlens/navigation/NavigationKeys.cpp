@@ -1,4 +1,4 @@
-#include "navlens/navigation/NavigationKeys.h"
+#include "navigation/NavigationKeys.h"
 
 namespace navlens {
 

@@ -53,8 +53,9 @@ const StringEntry* Entry(RscFileHandle file, int listId, int index) {
     const RscFile* f = FileOrPlugin(file);
     if (!f) return nullptr;
     auto it = f->stringLists.find(listId);
-    if (it == f->stringLists.end() || index < 0 || index >= int(it->second.size())) return nullptr;
-    return &it->second[index];
+    if (it == f->stringLists.end()) return nullptr;
+    auto e = it->second.find(index);
+    return e == it->second.end() ? nullptr : &e->second;
 }
 
 }  // namespace
@@ -233,7 +234,9 @@ StringListP xenStringList_load(RscFileHandle file, int listId) {
     if (!f) return nullptr;
     auto it = f->stringLists.find(listId);
     if (it == f->stringLists.end()) return nullptr;
-    return new XenStringList{it->second};
+    auto* list = new XenStringList;
+    for (auto& [number, e] : it->second) list->entries.push_back(e);
+    return list;
 }
 void xenStringList_destroy(StringListP list) {
     delete list;

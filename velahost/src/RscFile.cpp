@@ -82,12 +82,13 @@ bool RscFile::Load(const std::string& p, bool allowMissing, std::string* error) 
     try {
         if (j.contains("stringLists"))
             for (auto& [key, list] : j["stringLists"].items()) {
-                std::vector<StringEntry> entries;
-                for (auto& e : list) {
+                // {"1": "text", "2": {"text": "...", "info": 3}} keyed by entry number.
+                std::map<int, StringEntry> entries;
+                for (auto& [number, e] : list.items()) {
                     if (e.is_string())
-                        entries.push_back({e.get<std::string>(), 0});
+                        entries[std::stoi(number)] = {e.get<std::string>(), 0};
                     else
-                        entries.push_back({e.value("text", ""), e.value("info", 0)});
+                        entries[std::stoi(number)] = {e.value("text", ""), e.value("info", 0)};
                 }
                 stringLists[std::stoi(key)] = std::move(entries);
             }
@@ -122,6 +123,16 @@ bool RscFile::Load(const std::string& p, bool allowMissing, std::string* error) 
                 }
                 resources[{StringToType(r.value("type", "")), r.value("id", 0)}] = std::move(bytes);
             }
+        for (const char* section : {"itemLists", "dialogs"})
+            if (j.contains(section))
+                for (auto& [key, def] : j[section].items()) {
+                    size_t colon = key.find(':');
+                    if (colon != 4) continue;
+                    std::string text = def.dump();
+                    auto k = std::make_pair(StringToType(key.substr(0, 4)), std::stoi(key.substr(5)));
+                    resources[k] = std::vector<uint8_t>(text.begin(), text.end());
+                    derived[k] = true;
+                }
     } catch (const std::exception& e) {
         if (error) *error = std::string("bad resource file ") + p + ": " + e.what();
         return false;
@@ -134,10 +145,11 @@ bool RscFile::Save() const {
     if (j.is_discarded() || !j.is_object()) j = json::object();
     json list = json::array();
     for (const auto& [key, bytes] : resources)
-        list.push_back({{"type", TypeToString(key.first)},
-                        {"id", key.second},
-                        {"size", bytes.size()},
-                        {"hex", ToHex(bytes)}});
+        if (!derived.count(key))
+            list.push_back({{"type", TypeToString(key.first)},
+                            {"id", key.second},
+                            {"size", bytes.size()},
+                            {"hex", ToHex(bytes)}});
     j["resources"] = list;
     std::ofstream out(path, std::ios::trunc);
     if (!out) return false;

@@ -36,10 +36,11 @@ class RscFile {
 
     std::string path;
     bool writable = false;
-    std::map<int, std::vector<StringEntry>> stringLists;
+    std::map<int, std::map<int, StringEntry>> stringLists;  // list id -> entry number -> entry
     std::vector<CommandWord> commandTable;
     std::map<int, SpriteData> sprites;
     std::map<std::pair<uint32_t, int>, std::vector<uint8_t>> resources;  // (type, id) -> bytes
+    std::map<std::pair<uint32_t, int>, bool> derived;  // item lists and dialogs mirrored as resources
     std::string rawJson;  // dialogs and item lists are kept as text for the dialog engine
 };
 

@@ -159,6 +159,14 @@ StatusInt LoadPlugin(const std::string& path, const std::string& rscPath, std::s
     return XEN_SUCCESS;
 }
 
+StatusInt AttachTestPlugin(const std::string& name, const std::string& rscPath) {
+    auto p = std::make_unique<Plugin>();
+    p->name = name;
+    p->rscPath = rscPath;
+    Host::Get().plugins.push_back(std::move(p));
+    return XEN_SUCCESS;
+}
+
 StatusInt UnloadPlugin(const std::string& name) {
     Host& h = Host::Get();
     auto it = std::find_if(h.plugins.begin(), h.plugins.end(), [&](auto& p) { return p->name == name; });

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "navlens/navigation/AccelerationCurve.h"
+#include "navigation/AccelerationCurve.h"
 
 namespace navlens {
 namespace {

@@ -1,7 +1,7 @@
 // The key tables of keyboard navigation.
 #include <gtest/gtest.h>
 
-#include "navlens/navigation/NavigationKeys.h"
+#include "navigation/NavigationKeys.h"
 
 namespace navlens {
 namespace {

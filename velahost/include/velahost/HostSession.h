@@ -34,6 +34,9 @@ void SetPreferenceFile(const std::string& path);
 // the library's name with ".rsc" in the same folder unless rscPath is given. XEN_ERROR with a
 // reason when it cannot be loaded or XenMain fails.
 StatusInt LoadPlugin(const std::string& path, const std::string& rscPath, std::string* error);
+// Registers a plug-in record without a library, for plug-in code linked into a test binary: its
+// calls then use rscPath as their resource file and register under name.
+StatusInt AttachTestPlugin(const std::string& name, const std::string& rscPath);
 // Sends the unload event to the plug-in (by its library file stem, e.g. "libnavlens") and closes it.
 StatusInt UnloadPlugin(const std::string& name);
 std::vector<std::string> LoadedPlugins();

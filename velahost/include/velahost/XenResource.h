@@ -63,14 +63,15 @@ StatusInt xenDialog_userPrefFileOpen(RscFileHandle* file, int mode);
 // ---- string lists ----
 // Registers the plug-in's message list and prompt list (string list ids of its resource file).
 void xenState_registerStringIds(int messageListId, int promptListId);
-// Copies entry `index` (0-based) of string list listId of file (null: the plug-in's) into out,
+// Entries are addressed by their number in the list (as numbered in the resource file).
+// Copies entry `index` of string list listId of file (null: the plug-in's) into out,
 // at most outSize - 1 bytes and always terminated. XEN_ERROR (out = "") when there is none.
 StatusInt xenResource_loadFromStringList(char* out, size_t outSize, RscFileHandle file, int listId,
                                          int index);
 StringListP xenStringList_load(RscFileHandle file, int listId);  // null when there is none
 void xenStringList_destroy(StringListP list);                    // null allowed
 int xenStringList_count(StringListP list);
-// Entry index: its text (host-owned) and info word (either may be null).
+// The member at position index (0-based, in entry-number order): text (host-owned) and info word.
 StatusInt xenStringList_getMember(const char** text, int* info, StringListP list, int index);
 
 // ---- output ----

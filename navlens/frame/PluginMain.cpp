@@ -1,0 +1,46 @@
+// The plug-in entry and the system events.
+#include <cstring>
+
+#include "frame/GuiItemsData.h"
+#include "frame/PluginFrame.h"
+#include "frame/Settings.h"
+#include "velahost/XenResource.h"
+#include "velahost/XenState.h"
+
+namespace {
+RscFileHandle g_resourceFile = nullptr;
+}
+
+void OnNewModelEvent(const char*, int reason) {
+    if (reason == 1) LoadModelSettings();
+}
+
+void OnSaveSettingsEvent() {
+    SaveModelSettings();
+}
+
+int OnUnloadEvent(int) {
+    SavePreferences();
+    xenResource_closeFile(g_resourceFile);
+    g_resourceFile = nullptr;
+    return 0;
+}
+
+extern "C" int XenMain(int, char*[]) {
+    xenResource_openFile(&g_resourceFile, nullptr, 0);
+    xenState_registerStringIds(1, 2);
+    xenParse_loadCommandTable(nullptr);
+    xenSystem_registerCommandNumbers(kCommandTable);
+    void* set = xenCExpression_initializeSet(4, 0, 1);
+    xenDialog_publishComplexVariable(set, "GuiItemsData", "g_guiItemsData", &g_guiItemsData);
+    std::memset(&g_guiItemsData, 0, sizeof(g_guiItemsData));
+    g_guiItemsData.flags |= GuiFlags::kShowCameraHandles;
+    g_guiItemsData.view = 8;
+    xenDialog_hookPublish(kDialogHookCount, kDialogHooks);
+    xenSystem_setFunction(XEN_SYSTEM_NEW_MODEL, reinterpret_cast<XenGenericFunc>(&OnNewModelEvent));
+    xenSystem_setFunction(XEN_SYSTEM_SAVE_SETTINGS, reinterpret_cast<XenGenericFunc>(&OnSaveSettingsEvent));
+    xenSystem_setFunction(XEN_SYSTEM_UNLOAD, reinterpret_cast<XenGenericFunc>(&OnUnloadEvent));
+    LoadModelSettings();
+    LoadPreferences();
+    return XEN_SUCCESS;
+}

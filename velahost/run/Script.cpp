@@ -1,0 +1,139 @@
+#include "Script.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <istream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <ostream>
+#include <sstream>
+#include <vector>
+
+#include "velahost/HostSession.h"
+
+namespace velahost {
+
+namespace {
+
+bool ParseInt(const std::string& s, long* out) {
+    try {
+        size_t used = 0;
+        long v = std::stol(s, &used, 0);
+        if (used != s.size()) return false;
+        *out = v;
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+// Key names and codes: a single character, a number, or a name of a special key.
+bool ParseKey(const std::string& s, uint32_t* code) {
+    static const std::map<std::string, uint32_t> names = {
+        {"Up", 0xF0000026},     {"Down", 0xF0000028},     {"Left", 0xF0000025}, {"Right", 0xF0000027},
+        {"PageUp", 0xF0000021}, {"PageDown", 0xF0000022}, {"Home", 0xF0000024}, {"Escape", 0x1B},
+        {"Space", 0x20},        {"Enter", 0x0D}};
+    auto it = names.find(s);
+    if (it != names.end()) {
+        *code = it->second;
+        return true;
+    }
+    if (s.size() == 1) {
+        *code = uint8_t(s[0]);
+        return true;
+    }
+    long v;
+    if (!ParseInt(s, &v)) return false;
+    *code = uint32_t(v);
+    return true;
+}
+
+}  // namespace
+
+int RunScript(std::istream& in, std::ostream& out, std::ostream& err, const ScriptOptions& options) {
+    int failures = 0;
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        size_t hash = line.find('#');
+        if (hash != std::string::npos) line.erase(hash);
+        std::istringstream ss(line);
+        std::string cmd;
+        if (!(ss >> cmd)) continue;
+        std::vector<std::string> args;
+        for (std::string a; ss >> a;) args.push_back(a);
+        auto fail = [&](const std::string& why) {
+            err << "line " << number << ": " << why << "\n";
+            ++failures;
+        };
+        std::vector<long> n;
+        bool numeric = true;
+        for (const auto& a : args) {
+            long v;
+            if (!ParseInt(a, &v)) {
+                numeric = false;
+                break;
+            }
+            n.push_back(v);
+        }
+        if (cmd == "keyin") {
+            std::string rest = line.substr(line.find("keyin") + 5);
+            while (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
+            while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\r')) rest.pop_back();
+            if (rest.empty() || Keyin(rest) != XEN_SUCCESS) fail("key-in refused: " + rest);
+        } else if ((cmd == "data" || cmd == "motion") && numeric && (n.size() == 3 || n.size() == 4)) {
+            int q = n.size() == 4 ? int(n[3]) : 0;
+            if (cmd == "data")
+                DataButton(int(n[0]), int(n[1]), int(n[2]), q);
+            else
+                Motion(int(n[0]), int(n[1]), int(n[2]), q);
+        } else if (cmd == "reset" && numeric && (n.size() == 3 || n.size() == 4)) {
+            ResetButton(int(n[0]), int(n[1]), int(n[2]), n.size() == 4 ? int(n[3]) : 0);
+        } else if (cmd == "rest" && numeric && n.size() == 4) {
+            Rest(int(n[0]), int(n[1]), int(n[2]), uint32_t(n[3]));
+        } else if (cmd == "key" && (args.size() == 1 || args.size() == 2)) {
+            uint32_t code;
+            long q = 0;
+            if (!ParseKey(args[0], &code) || (args.size() == 2 && !ParseInt(args[1], &q)))
+                fail("bad key");
+            else
+                Key(code, int(q));
+        } else if (cmd == "advance" && numeric && n.size() == 1) {
+            Advance(uint32_t(n[0]));
+        } else if (cmd == "abort" && numeric && n.size() >= 2) {
+            ScheduleDynamicAborts(int(n[0]), std::vector<int>(n.begin() + 1, n.end()));
+        } else if (cmd == "print" && args.size() == 2 && args[0] == "camera") {
+            long v;
+            if (!ParseInt(args[1], &v))
+                fail("bad view");
+            else
+                out << CameraJson(int(v)) << "\n";
+        } else if (cmd == "print" && args.size() == 1 && args[0] == "messages") {
+            for (const SessionMessage& m : Messages())
+                out << nlohmann::json{{"field", m.field}, {"type", m.type}, {"text", m.text}}.dump() << "\n";
+            ClearMessages();
+        } else if (cmd == "snapshot" && args.size() == 2) {
+            long v;
+            std::filesystem::path p = std::filesystem::path(options.outDir) / args[1];
+            if (!ParseInt(args[0], &v) || Snapshot(int(v), p.string()) != XEN_SUCCESS)
+                fail("snapshot failed");
+        } else if (cmd == "newmodel") {
+            SendNewModelEvent(1);
+        } else if (cmd == "savesettings") {
+            SendSaveSettingsEvent();
+        } else if (cmd == "unload" && args.size() <= 1) {
+            std::string name = args.empty() ? "libnavlens" : args[0];
+            if (UnloadPlugin(name) != XEN_SUCCESS) fail("no plug-in " + name);
+        } else if (cmd == "load" && args.size() <= 1) {
+            std::string error;
+            std::string path = args.empty() ? options.pluginPath : args[0];
+            if (LoadPlugin(path, "", &error) != XEN_SUCCESS) fail(error);
+        } else {
+            fail("unknown or malformed command: " + cmd);
+        }
+    }
+    return failures;
+}
+
+}  // namespace velahost

@@ -1,0 +1,19 @@
+// The session script language of velahost-run: one command per line, '#' starts a comment.
+// Not thread-safe.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+
+namespace velahost {
+
+struct ScriptOptions {
+    std::string outDir = ".";  // snapshots are written here
+    std::string pluginPath;    // for "load"
+};
+
+// Runs the script from in, printing to out; returns the number of failed lines (a line fails when
+// it cannot be parsed or the host refuses it); errors go to err with their line number.
+int RunScript(std::istream& in, std::ostream& out, std::ostream& err, const ScriptOptions& options);
+
+}  // namespace velahost
