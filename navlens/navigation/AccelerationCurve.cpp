@@ -3,8 +3,6 @@
 #include <cmath>
 #include <cstdlib>
 
-namespace navlens {
-
 SpeedCurve speedCurve;
 
 void SetSpeedCurveBreakpoints(const double* breakpoints) {
@@ -52,5 +50,3 @@ double AccelerationCurve(double range, int deflection) {
     }
     return deflection < 0 ? -value : value;
 }
-
-}  // namespace navlens

@@ -7,8 +7,6 @@
 // Thread-safety: the curve is plug-in state of the host's user-interface thread; no locking.
 #pragma once
 
-namespace navlens {
-
 struct SpeedCurve {
     double breakpoints[4] = {0.05, 0.25, 0.7, 1.0};
     double values[4] = {0.0, 1.0, 5.0, 20.0};
@@ -30,5 +28,3 @@ void SetSpeedCurveValues(const double* values);
 // anchor to the window edge along the axis. 0 below 25 pixels or for a range that is not positive;
 // otherwise the curve value at |deflection| / range with the sign of the deflection.
 double AccelerationCurve(double range, int deflection);
-
-}  // namespace navlens

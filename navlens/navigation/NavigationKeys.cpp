@@ -1,7 +1,5 @@
 #include "navigation/NavigationKeys.h"
 
-namespace navlens {
-
 int KeyStepDirectionOf(uint32_t key, int qualifier) {
     switch (key) {
         case 'I':
@@ -76,5 +74,3 @@ bool IsNavigationVirtualKey(uint32_t wParam) {
             return false;
     }
 }
-
-}  // namespace navlens

@@ -6,8 +6,6 @@
 
 #include <cstdint>
 
-namespace navlens {
-
 // Step directions of CameraNavigation::KeyStep.
 enum KeyStepDirection : int { kStepForward = 0, kStepLeft = 16, kStepBack = 32, kStepRight = 48 };
 
@@ -36,5 +34,3 @@ bool IsLevelKey(uint32_t key);
 // True for a Windows key-down wParam that navigates (arrows, A, D, I-L, S, W and their lower-case
 // codes); the message filter lets such a waiting key take precedence over stale mouse motion.
 bool IsNavigationVirtualKey(uint32_t wParam);
-
-}  // namespace navlens

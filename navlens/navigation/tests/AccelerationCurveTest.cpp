@@ -5,7 +5,6 @@
 
 #include "navigation/AccelerationCurve.h"
 
-namespace navlens {
 namespace {
 
 class AccelerationCurveTest : public ::testing::Test {
@@ -80,4 +79,3 @@ TEST_F(AccelerationCurveTest, NewBreakpoints) {
 }
 
 }  // namespace
-}  // namespace navlens

@@ -3,7 +3,6 @@
 
 #include "navigation/NavigationKeys.h"
 
-namespace navlens {
 namespace {
 
 TEST(NavigationKeysTest, DirectionKeys) {
@@ -77,4 +76,3 @@ TEST(NavigationKeysTest, NavigationVirtualKeys) {
 }
 
 }  // namespace
-}  // namespace navlens
