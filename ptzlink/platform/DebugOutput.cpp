@@ -11,9 +11,10 @@ std::mutex& SinkMutex() {
     return mutex;
 }
 
+// Never destroyed: library threads may still write while the process exits.
 DebugSink& Sink() {
-    static DebugSink sink;
-    return sink;
+    static auto* sink = new DebugSink;
+    return *sink;
 }
 
 }  // namespace

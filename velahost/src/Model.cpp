@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "LocateIndex.h"
+#include "velahost/XenSettings.h"
 
 namespace velahost {
 

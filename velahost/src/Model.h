@@ -14,6 +14,9 @@
 namespace velahost {
 
 class LocateIndex;
+}  // namespace velahost
+class ApplicationSettings;
+namespace velahost {
 
 struct Triangle {
     uint32_t a, b, c;
@@ -42,6 +45,7 @@ class Model {
     UnitDefinition sub{};
     std::vector<Element> elements;
     std::map<std::pair<uint32_t, uint32_t>, std::vector<uint8_t>> appSettings;
+    std::unique_ptr<ApplicationSettings> settings;  // the settings service's object for this model
 
     // Adds an element and returns its id (1-based).
     ElementId Add(Element element);

@@ -132,7 +132,7 @@ StatusInt xenResource_openFile(RscFileHandle* handle, const char* name, int mode
 
 void xenResource_closeFile(RscFileHandle handle) {
     if (!handle) return;
-    if (handle->file.writable) handle->file.Save();
+    if (handle->file.writable && handle->file.dirty) handle->file.Save();
     for (auto& [ptr, l] : velahost::LoadedResources())
         if (l->file == handle) l->file = nullptr;
     delete handle;
@@ -184,6 +184,7 @@ StatusInt xenResource_add(RscFileHandle file, uint32_t type, int id, const void*
     if (file->file.resources.count(key)) return XEN_ERROR;
     const auto* p = static_cast<const uint8_t*>(data);
     file->file.resources[key] = std::vector<uint8_t>(p, p + size);
+    file->file.dirty = true;
     return XEN_SUCCESS;
 }
 
@@ -194,6 +195,7 @@ StatusInt xenResource_delete(void* resource) {
     velahost::Loaded& l = *it->second;
     if (!l.file || !l.file->file.writable) return XEN_ERROR;
     l.file->file.resources.erase({l.type, l.id});
+    l.file->file.dirty = true;
     m.erase(it);
     return XEN_SUCCESS;
 }

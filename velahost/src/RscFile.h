@@ -36,6 +36,7 @@ class RscFile {
 
     std::string path;
     bool writable = false;
+    bool dirty = false;                                     // changed since loaded
     std::map<int, std::map<int, StringEntry>> stringLists;  // list id -> entry number -> entry
     std::vector<CommandWord> commandTable;
     std::map<int, SpriteData> sprites;

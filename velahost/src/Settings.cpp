@@ -30,12 +30,10 @@ class OrbSettings : public IOrbSettings {
   public:
     ApplicationSettings* GetModelApplicationSettings(ModelRefP model) override {
         if (!model) return nullptr;
-        auto& s = settings_[FromRef(model)];
-        if (!s) s = std::make_unique<ModelSettings>(FromRef(model));
-        return s.get();
+        Model* m = FromRef(model);
+        if (!m->settings) m->settings = std::make_unique<ModelSettings>(m);
+        return m->settings.get();
     }
-    // Settings objects of models that were closed are dropped lazily when a model address is reused.
-    std::map<Model*, std::unique_ptr<ModelSettings>> settings_;
 };
 
 }  // namespace
