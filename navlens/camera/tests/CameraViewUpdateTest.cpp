@@ -100,6 +100,7 @@ TEST_F(CameraViewUpdateTest, ApplyCameraWritesRedrawsAndPublishes) {
     g_guiItemsData.eye = {0, 0, 0};
     update.ApplyCamera(&camera, false, 1);
     EXPECT_EQ(mine.changes, 0) << "muted while it changes the view";
+    EXPECT_GT(other.changes, 0) << "only its own monitor is muted";
     EXPECT_EQ(update.updateState, 0);
     EXPECT_EQ(tcbP->refreshFlags & 0x200u, 0u);
     ExpectNear(g_guiItemsData.eye, camera.eye, 1e-12, "published eye");
