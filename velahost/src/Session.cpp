@@ -101,6 +101,9 @@ void Rest(int view, int x, int y, uint32_t ms) {
     View* v = h.GetActiveView(view);
     if (!v) return;
     MoveCursor(view, x, y);
+    statedataP->cursorX = v->model.rect.left + x;
+    statedataP->cursorY = v->model.rect.top + y;
+    statedataP->cursorWindow = &v->window;
     h.resting = true;
     h.restUntil = h.clock + ms;
     OrbTool* t = h.viewTool ? h.viewTool : h.primitiveTool;

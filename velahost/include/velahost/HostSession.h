@@ -28,6 +28,10 @@ StatusInt LoadScene(const std::string& path, std::string* error);
 // Creates an empty model: design units per metre, metric or not, 3-D or not; all views open
 // looking down at the origin.
 void CreateEmptyModel(double uorPerMeter, bool metric, bool is3d);
+// Adds a triangle mesh to the active model (indices: three per triangle, into vertices); returns its
+// element id, 0 without a model or for an index out of range.
+uint32_t AddTriangleMesh(const std::vector<DPoint3d>& vertices, const std::vector<uint32_t>& indices,
+                         const std::string& name);
 // Sets the user preference file of the session (created on first write). Empty: none.
 void SetPreferenceFile(const std::string& path);
 // Loads a plug-in shared library with dlopen, finds XenMain and calls it. Its resource file is
