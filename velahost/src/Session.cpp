@@ -49,6 +49,8 @@ void MoveCursor(int view, int x, int y) {
 
 }  // namespace
 
+void ResetDialogs();
+
 void ResetSession() {
     Host& h = Host::Get();
     while (!h.plugins.empty()) UnloadPlugin(h.plugins.back()->name);
@@ -64,6 +66,7 @@ void ResetSession() {
     h.preferencePath.clear();
     h.resting = false;
     Filters().clear();
+    ResetDialogs();
     KeysDown().clear();
     *statedataP = StateData{};
     g_focus = nullptr;

@@ -11,11 +11,15 @@
 #include "Host.h"
 #include "RscFile.h"
 #include "velahost/HostSession.h"
+#include "velahost/Locate.h"
+#include "velahost/XenState.h"
 #include "velahost/XenSystem.h"
 
 namespace velahost {
 
 const std::vector<CommandWord>* PluginCommandTable();
+void DropPluginDialogs(Plugin* plugin);
+void ClearMessageFilters();
 
 namespace {
 
@@ -179,6 +183,14 @@ StatusInt UnloadPlugin(const std::string& name) {
         AsPlugin(p, [&] { reinterpret_cast<XenUnloadFunc>(f)(0); });
     h.monitors.clear();
     h.transients.clear();
+    DropPluginDialogs(p);
+    // Callbacks into the library's code go with it.
+    xenInput_setMonitorFunction(1, nullptr);
+    ClearMessageFilters();
+    xenState_exitViewCommand(0);
+    xenState_exitInputGenerator();
+    xenLocate_init();
+    xenWindow_setEventFunction(1, nullptr);
     void* handle = p->handle;
     h.plugins.erase(it);
     if (handle) dlclose(handle);
