@@ -259,6 +259,11 @@ StatusInt Snapshot(int view, const std::string& pngPath) {
     return v->viewport->GetCanvas().WritePng(pngPath) ? XEN_SUCCESS : XEN_ERROR;
 }
 
+uint32_t PixelAt(int view, int x, int y) {
+    View* v = Host::Get().GetView(view);
+    return v ? v->viewport->GetCanvas().Pixel(x, y) : 0;
+}
+
 int LastDrawCount(int view) {
     View* v = Host::Get().GetView(view);
     return v ? v->viewport->Draw().drawCount : 0;

@@ -84,6 +84,8 @@ void ClearMessages();
 std::string CameraJson(int view);
 // Renders the view (its model elements and transients) and writes a PNG. XEN_ERROR on failure.
 StatusInt Snapshot(int view, const std::string& pngPath);
+// Pixel (x, y) of the view's last render as 0xAABBGGRR; 0 outside.
+uint32_t PixelAt(int view, int x, int y);
 // Statistics of the last render of a view: number of drawn primitives and of changed pixels.
 int LastDrawCount(int view);
 
