@@ -69,6 +69,8 @@ void ResetSession() {
     ResetDialogs();
     KeysDown().clear();
     *statedataP = StateData{};
+    *userPrefsP = UserPrefs{};
+    userPrefsP->toolTipDelay = 3;
     g_focus = nullptr;
 }
 
