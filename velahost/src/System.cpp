@@ -219,6 +219,17 @@ std::vector<int> PublishedHooks(const std::string& name) {
     return out;
 }
 
+StatusInt CallDialogHook(int hookId, DialogItemMessage* message) {
+    for (auto& p : Host::Get().plugins)
+        for (const DialogHookInfo& h : p->hooks)
+            if (h.hookId == hookId && h.function) {
+                AsPlugin(p.get(), [&] { h.function(message); });
+                Host::Get().FlushReleasedTools();
+                return XEN_SUCCESS;
+            }
+    return XEN_ERROR;
+}
+
 StatusInt RunCommand(uint32_t number, const std::string& arguments) {
     StatusInt s = RunOne(number, arguments);
     RunQueued();

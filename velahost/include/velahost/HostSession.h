@@ -9,6 +9,8 @@
 
 #include "velahost/XenTypes.h"
 
+struct DialogItemMessage;
+
 namespace velahost {
 
 // One message that reached the message centre, error, prompt or status field.
@@ -48,6 +50,9 @@ std::vector<std::string> LoadedPlugins();
 std::vector<uint32_t> RegisteredCommands(const std::string& name);
 // Hook ids published by a plug-in, in table order.
 std::vector<int> PublishedHooks(const std::string& name);
+// Calls dialog item hook hookId of the plug-ins with message (as the dialog engine would).
+// XEN_ERROR when no plug-in published that hook.
+StatusInt CallDialogHook(int hookId, DialogItemMessage* message);
 // Runs a key-in by number (or by text with Keyin) now, then any queued key-ins. XEN_ERROR when the
 // number is not registered (a message is shown).
 StatusInt RunCommand(uint32_t number, const std::string& arguments);
