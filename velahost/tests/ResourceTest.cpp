@@ -9,6 +9,7 @@
 #include <string>
 
 #include "velahost/HostSession.h"
+#include "velahost/ViewManager.h"
 #include "velahost/XenModel.h"
 #include "velahost/XenResource.h"
 #include "velahost/XenSettings.h"
@@ -104,6 +105,35 @@ TEST_F(ResourceTest, StringListsFormatSafely) {
     ASSERT_EQ(velahost::Messages().size(), 1u);
     EXPECT_EQ(velahost::Messages()[0].field, "prompt");
     EXPECT_EQ(velahost::Messages()[0].text, "Fly speed 2.00 mph");
+}
+
+TEST_F(ResourceTest, SpritesComeFromThePluginFileAndDrawCentredOnTheirPoint) {
+    std::ofstream((dir / "s.rsc").string())
+        << R"({"sprites": {"7": {"rows": ["R.R", ".G.", "R.R"], "palette": {"R": "#ff0000", "G": "#00ff00"}}}})";
+    velahost::AttachTestPlugin("s", (dir / "s.rsc").string());
+    ISprite* sprite = IViewManager::GetManager().LoadSpriteFromRsrc(7, nullptr);
+    ASSERT_NE(sprite, nullptr);
+    int w = 0, h = 0;
+    sprite->GetSize(&w, &h);
+    EXPECT_EQ(w, 3);
+    EXPECT_EQ(h, 3);
+    EXPECT_EQ(IViewManager::GetManager().LoadSpriteFromRsrc(8, nullptr), nullptr);
+    struct Drawer : IViewTransients {
+        ISprite* sprite;
+        void DrawTransients(ViewContext* c, bool) override {
+            DPoint3d origin{0, 0, 0};
+            c->GetIViewDraw()->DrawSprite(sprite, &origin, nullptr, 0);
+        }
+    } drawer;
+    drawer.sprite = sprite;
+    IViewManager::GetManager().AddViewTransientHandler(&drawer);
+    FullUpdateInfo info{};
+    IViewManager::GetManager().UpdateView(IViewManager::GetManager().GetViewport(0), 0, 1, info);
+    IViewManager::GetManager().DropViewTransientHandler(&drawer);
+    // View 0 shows the origin at pixel (200, 150).
+    EXPECT_EQ(velahost::PixelAt(0, 200, 150), 0xFF00FF00u);
+    EXPECT_EQ(velahost::PixelAt(0, 199, 149), 0xFF0000FFu);
+    EXPECT_EQ(velahost::PixelAt(0, 200, 149), 0xFF302820u);  // '.' is not drawn
 }
 
 TEST_F(ResourceTest, ApplicationSettingsRoundTripPerModel) {

@@ -1,5 +1,8 @@
 // Full and dynamic updates: the abort reasons of a dynamic update, refresh flags and view monitors.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "velahost/HostSession.h"
 #include "velahost/ViewManager.h"
@@ -87,6 +90,43 @@ TEST_F(UpdateTest, MonitorsHearViewChangesAndTransientsDrawIntoEveryRedraw) {
     EXPECT_EQ(transients.draws, 5);
     EXPECT_EQ(velahost::LastDrawCount(2), 1);
     vm.DropViewTransientHandler(&transients);
+}
+
+}  // namespace
+
+namespace {
+
+struct TranslucentSquare : IViewTransients {
+    void DrawTransients(ViewContext* context, bool pre) override {
+        if (pre) return;
+        Viewport* vp = context->GetViewport();
+        TrgbColor red = vp->MakeTrgbColor(255, 0, 0, 0), half = vp->MakeTrgbColor(0, 0, 255, 128);
+        DPoint3d a[4] = {{-20000, -15000, 0}, {0, -15000, 0}, {0, 15000, 0}, {-20000, 15000, 0}};
+        vp->SetSymbologyRGB(red, red, 1, 0);
+        context->GetIViewDraw()->DrawShape3d(4, a, true, nullptr);
+        DPoint3d b[4] = {{-10000, -15000, 0}, {10000, -15000, 0}, {10000, 15000, 0}, {-10000, 15000, 0}};
+        vp->SetSymbologyRGB(half, half, 1, 0);
+        context->GetIViewDraw()->DrawShape3d(4, b, true, nullptr);
+    }
+};
+
+TEST_F(UpdateTest, FilledShapesBlendByTransparencyInTheSnapshot) {
+    TranslucentSquare square;
+    vm.AddViewTransientHandler(&square);
+    // View 0 looks down at the origin; its 40 m x 30 m window spans the 400 x 300 pixels.
+    auto png = std::filesystem::temp_directory_path() / ("update-" + std::to_string(::getpid()) + ".png");
+    ASSERT_EQ(velahost::Snapshot(0, png.string()), XEN_SUCCESS);
+    EXPECT_GT(std::filesystem::file_size(png), 100u);
+    std::filesystem::remove(png);
+    vm.DropViewTransientHandler(&square);
+    EXPECT_EQ(velahost::PixelAt(0, 20, 150), 0xFF0000FFu);  // red only
+    uint32_t mixed = velahost::PixelAt(0, 120, 150);        // red under half-transparent blue
+    EXPECT_NEAR(int(mixed & 0xFF), 127, 2);
+    EXPECT_NEAR(int((mixed >> 16) & 0xFF), 128, 2);
+    uint32_t blueOnBackground = velahost::PixelAt(0, 250, 150);
+    EXPECT_NEAR(int((blueOnBackground >> 16) & 0xFF), (255 + 0x30) / 2, 2);
+    EXPECT_EQ(velahost::PixelAt(0, 399, 150), 0xFF302820u);  // the background
+    EXPECT_EQ(velahost::PixelAt(0, 400, 150), 0u);
 }
 
 }  // namespace
