@@ -8,11 +8,13 @@ bash scripts/deps.sh
 build=${BUILD:-build/release}
 out=${OUT:-out}
 mkdir -p "$out"
+out=$(cd "$out" && pwd)
+case $build in /*) ;; *) build="$top/$build" ;; esac
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j "${JOBS:-$(nproc)}"
 for step in scripts/demo.d/*.sh; do
   [ -e "$step" ] || continue
   echo "=== $(basename "$step" .sh) ==="
-  BUILD="$top/$build" OUT="$top/$out" bash "$step"
+  BUILD="$build" OUT="$out" bash "$step"
 done
 echo "output in $out/"

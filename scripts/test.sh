@@ -31,7 +31,7 @@ for stage in "${stages[@]}"; do
     windows)
       export WINEPREFIX="$top/build/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
       [ -d "$WINEPREFIX" ] || wineboot --init >/dev/null 2>&1 || true
-      configure_and_test build/windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release ;;
+      configure_and_test build/windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=RelWithDebInfo ;;
     *) echo "unknown stage: $stage" >&2; exit 2 ;;
   esac
 done

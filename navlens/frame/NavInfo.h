@@ -27,6 +27,12 @@ class NavInfo {
     // The mode bound to a qualifier mask: exactly 4 Shift, 8 Ctrl, 12 the Alt bindings, any other
     // value the plain binding; of the key bindings when isKey, else of the mouse bindings.
     NavigationMode ModeForQualifier(int qualifier, bool isKey) const;
+    // Design units of one key (isKey) or mouse step of a mode: design units per metre x the
+    // dynamics interval of the camera's view (seconds) x speedFactor x the speed of the mode (walk
+    // for Walk, fly for Fly, the third speed for every other value). 0 without an open view.
+    double StepDistance(int mode, bool isKey) const;
+    // Degrees of one turning step: turnRate x speedFactor x the dynamics interval (seconds).
+    double StepAngle() const;
     // Multiplies the mouse and key speed of index (0 walk, 1 fly, other: the third) by factor;
     // nothing unless factor > 0 and finite. Refreshes the displayed speeds; with report, shows the
     // two new speeds in the message centre.

@@ -1,10 +1,13 @@
 // The plug-in's objects of static lifetime, in construction order (destroyed in reverse):
 // activeCamera, handleEditor, viewEditor, navigationEditor and viewMonitor belong here, before
 // navInfo, as their rooms are added; then navInfo; then the acceleration curve roots.
+#include "camera/Camera.h"
 #include "frame/GuiItemsData.h"
 #include "frame/NavInfo.h"
 #include "frame/PluginFrame.h"
 #include "velahost/XenSystem.h"
+
+Camera activeCamera;
 
 NavInfo navInfo;
 

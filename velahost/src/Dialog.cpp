@@ -19,6 +19,8 @@ struct XenDialogItem {
     double value = 0;
     std::string text;
     int synchCount = 0;
+    ScreenRect rect{};
+    int state = 0;
 };
 
 struct XenDialogBox {
@@ -77,6 +79,10 @@ bool LoadItems(XenDialogBox* d, RscFileHandle file, const char* section, uint32_
         item->synonym = it.value("synonym", 0);
         item->hookId = it.value("hook", 0);
         item->text = it.value("label", "");
+        if (it.contains("rect") && it["rect"].is_array() && it["rect"].size() == 4)
+            item->rect = {it["rect"][0].get<int>(), it["rect"][1].get<int>(), it["rect"][2].get<int>(),
+                          it["rect"][3].get<int>()};
+        item->state = it.value("state", 0);
         d->items.push_back(std::move(item));
     }
     return true;
@@ -193,6 +199,26 @@ StatusInt xenDialog_itemSetValue(DialogItemP item, double value) {
 StatusInt xenDialog_itemGetValue(DialogItemP item, double* value) {
     if (!item || !value) return XEN_ERROR;
     *value = item->value;
+    return XEN_SUCCESS;
+}
+StatusInt xenDialog_itemGetRect(DialogItemP item, ScreenRect* rect) {
+    if (!item || !rect) return XEN_ERROR;
+    *rect = item->rect;
+    return XEN_SUCCESS;
+}
+StatusInt xenDialog_itemSetRect(DialogItemP item, const ScreenRect* rect) {
+    if (!item || !rect) return XEN_ERROR;
+    item->rect = *rect;
+    return XEN_SUCCESS;
+}
+StatusInt xenDialog_itemGetState(DialogItemP item, int* state) {
+    if (!item || !state) return XEN_ERROR;
+    *state = item->state;
+    return XEN_SUCCESS;
+}
+StatusInt xenDialog_itemSetState(DialogItemP item, int state) {
+    if (!item) return XEN_ERROR;
+    item->state = state;
     return XEN_SUCCESS;
 }
 StatusInt xenDialog_itemSetText(DialogItemP item, const char* text) {

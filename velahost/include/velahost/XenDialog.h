@@ -75,6 +75,13 @@ StatusInt xenDialog_itemSetVisible(DialogItemP item, bool visible);
 StatusInt xenDialog_itemSetValue(DialogItemP item, double value);
 StatusInt xenDialog_itemGetValue(DialogItemP item, double* value);
 StatusInt xenDialog_itemSetText(DialogItemP item, const char* text);
+// The item's rectangle relative to its dialog window's content rectangle (pixels; right and
+// bottom exclusive) and its state word (host bits; the stand-in keeps what is set or loaded).
+// XEN_ERROR for a null item or output.
+StatusInt xenDialog_itemGetRect(DialogItemP item, ScreenRect* rect);
+StatusInt xenDialog_itemSetRect(DialogItemP item, const ScreenRect* rect);
+StatusInt xenDialog_itemGetState(DialogItemP item, int* state);
+StatusInt xenDialog_itemSetState(DialogItemP item, int state);
 // Synonym groups: items that share a group number are synchronised or enabled together.
 StatusInt xenDialog_synonymsSynch(DialogBoxP dialog, int synonymId);
 StatusInt xenDialog_synonymsEnable(DialogBoxP dialog, int synonymId, bool enabled);

@@ -1,0 +1,78 @@
+#include "camera/PublishCamera.h"
+
+#include <cmath>
+
+#include "camera/Camera.h"
+#include "camera/VectorOps.h"
+#include "frame/GuiItemsData.h"
+#include "velahost/XenDialog.h"
+#include "velahost/XenState.h"
+#include "velahost/XenView.h"
+
+using namespace navlens_vec;
+
+namespace {
+
+constexpr int kCameraSynonyms = 9;
+constexpr int kProjectionSynonyms = 6;
+constexpr int kProjectionOption = 58;
+constexpr int kLensAngleText = 21;
+constexpr int kLensLengthText = 22;
+constexpr int kLensOption = 60;
+constexpr int kNormalLens = 3;
+
+// The lens values of the camera's view that the tool settings dialog shows.
+void RefreshLensState(int view) {
+    DialogState* state = xnDialogStateP;
+    if (xenView_getDisplayControl(XEN_DISPLAY_CAMERA, view) == 1) {
+        double angle = 0.0, length = 0.0;
+        if (xenView_getCamera(&angle, &length, view) == XEN_SUCCESS) {
+            state->lensAngle = angle * kDegPerRad;
+            state->lensLength = length;
+        }
+        return;
+    }
+    state->lensKind = kNormalLens;
+    double angle = 0.0, length = 0.0;
+    if (xenView_getStandardCameraLens(&angle, &length, kNormalLens) == XEN_SUCCESS) {
+        state->lensAngle = angle * kDegPerRad;
+        state->lensLength = length;
+    }
+}
+
+}  // namespace
+
+void PublishCamera(const Camera* camera, bool synchronise) {
+    if (!camera) return;
+    GuiItemsData& data = g_guiItemsData;
+    double focusDistance = Distance(camera->eye, camera->focus);
+    data.eye = camera->eye;
+    data.focus = camera->focus;
+    data.projection = camera->projectionKind;
+    data.focusDistance = focusDistance;
+    data.heading = camera->heading;
+    data.pitch = camera->pitch;
+    data.roll = camera->roll;
+    data.shiftHeading = camera->shiftHeading;
+    data.shiftPitch = camera->shiftPitch;
+    data.halfWidth = camera->halfWidth;
+    data.halfHeight = camera->halfHeight;
+    data.frontDistance = camera->frontDistance;
+    data.frontFraction = camera->frontFraction;
+    data.backDistance = camera->backDistance;
+    data.backFraction = camera->backFraction;
+    data.lensAngle = 2.0 * std::atan2(camera->halfWidth, focusDistance) * kDegPerRad;
+    data.verticalLensAngle = 2.0 * std::atan2(camera->halfHeight, focusDistance) * kDegPerRad;
+    data.aspect = camera->halfHeight != 0.0 ? camera->halfWidth / camera->halfHeight : 1.0;
+    if (!synchronise) return;
+
+    xenDialog_synonymsSynch(nullptr, kCameraSynonyms);
+    xenDialog_synonymsSynch(nullptr, kProjectionSynonyms);
+    DialogBoxP dialog = xenDialog_find(XEN_DIALOG_TOOLSETTINGS, nullptr);
+    if (!dialog) return;
+    xenDialog_itemSynch(dialog, XEN_ITEM_OPTIONBUTTON, kProjectionOption);
+    if (camera->IsValid()) RefreshLensState(camera->viewNumber);
+    xenDialog_itemSynch(dialog, XEN_ITEM_TEXT, kLensAngleText);
+    xenDialog_itemSynch(dialog, XEN_ITEM_TEXT, kLensLengthText);
+    xenDialog_itemSynch(dialog, XEN_ITEM_OPTIONBUTTON, kLensOption);
+}

@@ -1,0 +1,46 @@
+#include "ptzlink/api/DetectionScan.h"
+
+#include <memory>
+#include <string>
+
+#include "ptzlink/api/DriverFactory.h"
+#include "ptzlink/api/IniFile.h"
+#include "ptzlink/drivers/DriverState.h"
+#include "ptzlink/platform/ProfileFile.h"
+
+namespace ptz {
+namespace {
+
+// The type code of the first class that answers on port `n`, or 0.
+int ProbePort(int n, int detectAll) {
+    for (const ProbeEntry& probe : ProbeOrder()) {
+        if (probe.onlyWithDetectAll && detectAll == 0) continue;
+        std::unique_ptr<CameraDriver> driver = CreateDriver(n - 1, probe.typeCode);
+        if (!driver) continue;
+        const int state = driver->Open(n);
+        driver.reset();
+        if (DriverState::IsPresent(state)) return probe.typeCode;
+    }
+    return TypeCode::None;
+}
+
+}  // namespace
+
+void DetectCameras(int /*option*/, int detectAll) {
+    const IniFile file(kConfigurationPath);
+    int found = 0;
+    for (int n = 1; n <= 30; ++n) {
+        const std::string key = "CameraDevice" + std::to_string(n);
+        if (ProfileGetInt("SpeedDome", key.c_str(), 0, file.Path()) == TypeCode::PelcoD) {
+            ++found;
+            file.PutInt("Ptzlink", key.c_str(), TypeCode::PelcoD);
+            continue;
+        }
+        const int code = ProbePort(n, detectAll);
+        if (code != TypeCode::None) ++found;
+        file.PutInt("Ptzlink", key.c_str(), code);
+    }
+    file.PutInt("Ptzlink", "Total", found);
+}
+
+}  // namespace ptz

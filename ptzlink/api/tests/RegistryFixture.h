@@ -1,0 +1,88 @@
+// Fixture for registry tests through the exported functions: a temporary current directory with a
+// VN folder, the fake cameras behind the driver factory, and a fake clock.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+
+#include "FakeCameras.h"
+#include "Ptzlink.h"
+#include "ptzlink/api/CameraSlotTable.h"
+#include "ptzlink/platform/ProfileFile.h"
+#include "ptzlink/testing/FakeClock.h"
+
+namespace ptz::testing {
+
+class RegistryTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::random_device random;
+        dir_ = std::filesystem::temp_directory_path() / ("ptzlink-registry-" + std::to_string(random()));
+        ASSERT_TRUE(std::filesystem::create_directories(dir_ / "VN"));
+        oldCwd_ = std::filesystem::current_path();
+        std::filesystem::current_path(dir_);
+        previousFactory_ = SetDriverFactory(cameras.Factory());
+        clockScope_ = std::make_unique<ClockScope>(clock);
+    }
+    void TearDown() override {
+        CameraUninit();
+        clockScope_.reset();
+        SetDriverFactory(std::move(previousFactory_));
+        std::filesystem::current_path(oldCwd_);
+        std::filesystem::remove_all(dir_);
+    }
+
+    // Writes the configuration: "Total" (omitted when negative) and the given slot keys.
+    void Configure(const std::map<int, int>& slots, int total = 1, const std::string& extra = "") {
+        std::ostringstream text;
+        text << "[Ptzlink]\r\n";
+        if (total >= 0) text << "Total=" << total << "\r\n";
+        for (auto [slot, code] : slots) text << "CameraDevice" << slot << "=" << code << "\r\n";
+        text << extra;
+        WriteConfiguration(text.str());
+    }
+    void WriteConfiguration(const std::string& text) {
+        std::ofstream(dir_ / "VN" / "Vireon.ini", std::ios::binary) << text;
+    }
+    std::string ReadConfiguration() {
+        std::ifstream in(dir_ / "VN" / "Vireon.ini", std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    int Value(const char* section, const std::string& key, int defaultValue = -99) {
+        return static_cast<int>(ProfileGetInt(section, key.c_str(), defaultValue, ".\\VN\\Vireon.ini"));
+    }
+
+    // CameraInit, then waits until the refresh thread's first refresh is over.
+    int Init(int option = 0) {
+        const std::int64_t entries = clock.WaitEntries();
+        const int result = CameraInit(option);
+        EXPECT_TRUE(clock.AwaitWaitEntries(entries + 1));
+        return result;
+    }
+    // Lets one refresh period pass and waits until its refresh is over.
+    void NextRefresh() {
+        const std::int64_t entries = clock.WaitEntries();
+        clock.Advance(CameraSlotTable::kRefreshPeriodMs);
+        EXPECT_TRUE(clock.AwaitWaitEntries(entries + 1));
+    }
+
+    FakeClock clock;
+    FakeCameras cameras;
+    std::filesystem::path dir_;
+
+  private:
+    std::filesystem::path oldCwd_;
+    DriverFactoryFunction previousFactory_;
+    std::unique_ptr<ClockScope> clockScope_;
+};
+
+}  // namespace ptz::testing

@@ -1,0 +1,490 @@
+#include "ptzlink/drivers/CanonVccDriver.h"
+
+#include <cstdio>
+
+#include "ptzlink/drivers/CanonVccProtocol.h"
+#include "ptzlink/drivers/DriverState.h"
+#include "ptzlink/platform/DebugOutput.h"
+
+namespace ptz {
+namespace {
+
+using Lock = std::lock_guard<std::recursive_mutex>;
+
+void Debug(const char* text) {
+    char buffer[128];
+    std::snprintf(buffer, sizeof(buffer), "%s", text);
+    DebugOutput(buffer);
+}
+
+constexpr int kPowerOnWaitMs = 7000;
+constexpr int kZoomStartWaitMs = 300;  // VC-C4 only
+constexpr int kBrightnessWaitMs = 300;
+constexpr int kRampStepMs = 100;
+constexpr uint16_t kRampIncrement = 40;
+
+}  // namespace
+
+CanonVccDriver::~CanonVccDriver() {
+    StopWorker();
+}
+
+// --- Posting ---------------------------------------------------------------------------------
+
+bool CanonVccDriver::StepMove(int dx, int dy) {
+    if (!CanServe()) return false;
+    stepDx = dx;
+    stepDy = dy;
+    return Post(DriverCommand::StepMove);
+}
+
+bool CanonVccDriver::StepZoom(int zoom) {
+    if (!CanServe()) return false;
+    const int lo = zoomMin.load(), hi = zoomMax.load();
+    posZoom = static_cast<uint16_t>(lo + (hi - lo) * zoom / 100);
+    return Post(DriverCommand::StepZoom);
+}
+
+bool CanonVccDriver::SetPos(int pan, int tilt, uint16_t zoom) {
+    if (!CanServe()) return false;
+    posPan = pan;
+    posTilt = tilt;
+    posZoom = zoom;
+    return Post(DriverCommand::SetPos);
+}
+
+bool CanonVccDriver::GetPowerStatus(uint8_t* on) {
+    if (!CanServe()) return false;
+    return PowerStatus(on);
+}
+
+bool CanonVccDriver::GetPos(int* pan, int* tilt, uint16_t* zoom) {
+    if (!CanServe()) return false;
+    if (pan == nullptr || tilt == nullptr || zoom == nullptr) return false;  // a caller fault
+    if (!ControlBegin() || !QueryPanTilt(pan, tilt) || !QueryZoom(zoom)) {
+        ControlEnd();
+        return false;
+    }
+    return ControlEnd();
+}
+
+// --- Opening and initialisation --------------------------------------------------------------
+
+int CanonVccDriver::OpenChannel(int cameraNumber) {
+    return channel.OpenPort(cameraNumber, canon::kTerminator);
+}
+
+int CanonVccDriver::FirstExchange() {
+    return ControlBegin() ? 0 : DriverState::NoAnswer;
+}
+
+int CanonVccDriver::Initialise() {
+    unsigned status = 0;
+    if (QueryStatus(&status) && (status & 0x20)) {
+        Lock io(IoLock());
+        WriteOnly(canon::PowerOnFrame());
+        WaitAck();
+        PauseMs(kPowerOnWaitMs);
+    }
+    {
+        Lock io(IoLock());
+        uint8_t scratch[100];
+        size_t n = sizeof(scratch);
+        channel.ReadAvailable(scratch, &n);
+    }
+    Send(canon::NoticeOffFrame());
+    int found = 0;
+    if (!QueryModel(&found)) return DriverState::NoAnswer;
+    model = found;
+
+    Send(canon::SetBrightnessModeFrame());
+    QuerySpeedLimit(1, &panSpeedMax);
+    QuerySpeedLimit(0, &panSpeedMin);
+    QuerySpeedLimit(3, &tiltSpeedMax);
+    QuerySpeedLimit(2, &tiltSpeedMin);
+    zoomMin = 0;
+    uint16_t top = 0;
+    if (QueryZoomMax(&top)) zoomMax = top;
+    SetPanSpeed(panSpeedMin);
+    SetTiltSpeed(tiltSpeedMin);
+    Send(canon::ZoomSettingFrame(7));
+    QueryZoom(&zoomPos);
+    ComputeRampLimits(zoomPos);
+    ControlEnd();
+    return 0;
+}
+
+// --- Exchanges -------------------------------------------------------------------------------
+
+bool CanonVccDriver::ReadReplyFrame(uint8_t* buffer, size_t max, size_t* length) {
+    Lock io(IoLock());
+    size_t n = 0;
+    channel.ReadUntil(buffer, max, canon::kTerminator, &n);
+    *length = canon::ExtractReplyFrame(buffer, n);
+    return *length > 0;
+}
+
+bool CanonVccDriver::WaitAck() {
+    uint8_t reply[10];
+    size_t n = 0;
+    return ReadReplyFrame(reply, sizeof(reply), &n) && canon::IsAck(reply, n);
+}
+
+bool CanonVccDriver::WriteOnly(const Bytes& frame) {
+    Lock io(IoLock());
+    return channel.Write(frame.data(), frame.size());
+}
+
+bool CanonVccDriver::Send(const Bytes& frame) {
+    Lock io(IoLock());
+    return channel.Write(frame.data(), frame.size()) && WaitAck();
+}
+
+bool CanonVccDriver::QueryValue(const Bytes& frame, size_t replyLength, size_t at, int digits,
+                                unsigned* value) {
+    Lock io(IoLock());
+    if (!channel.Write(frame.data(), frame.size())) return false;
+    uint8_t reply[20];
+    size_t n = 0;
+    if (!ReadReplyFrame(reply, sizeof(reply), &n) || n != replyLength) return false;
+    return canon::ParseHex(reply, n, at, digits, value);
+}
+
+bool CanonVccDriver::QueryStatus(unsigned* status) {
+    return QueryValue(canon::QueryStatusFrame(), 9, 5, 3, status);
+}
+
+bool CanonVccDriver::QueryModel(int* found) {
+    Lock io(IoLock());
+    const Bytes& frame = canon::QueryModelFrame();
+    if (!channel.Write(frame.data(), frame.size())) return false;
+    uint8_t reply[20];
+    size_t n = 0;
+    // The name is at offsets 5-9, before the terminator.
+    if (!ReadReplyFrame(reply, sizeof(reply), &n) || n < 11) return false;
+    *found = canon::MatchModel(reply + 5);
+    return *found != 0;
+}
+
+bool CanonVccDriver::QuerySpeedLimit(int k, uint16_t* speed) {
+    unsigned v = 0;
+    if (!QueryValue(canon::QuerySpeedLimitFrame(k), 9, 5, 3, &v)) return false;
+    *speed = static_cast<uint16_t>(v);
+    return true;
+}
+
+bool CanonVccDriver::QueryZoom(uint16_t* zoom) {
+    unsigned v = 0;
+    if (!QueryValue(canon::QueryZoomFrame(), 10, 5, 4, &v)) return false;
+    *zoom = v == 0xFFFF ? 0 : static_cast<uint16_t>(v);
+    return true;
+}
+
+bool CanonVccDriver::QueryZoomMax(uint16_t* zoom) {
+    unsigned v = 0;
+    if (!QueryValue(canon::QueryZoomMaxFrame(), 10, 5, 4, &v)) return false;
+    *zoom = static_cast<uint16_t>(v);
+    return true;
+}
+
+bool CanonVccDriver::QueryPanTilt(int* pan, int* tilt) {
+    Lock io(IoLock());
+    uint8_t stale[16];
+    size_t dropped = 0;
+    channel.ReadUntil(stale, sizeof(stale), canon::kTerminator, &dropped);
+    const Bytes& frame = canon::QueryPanTiltFrame();
+    if (!channel.Write(frame.data(), frame.size())) return false;
+    uint8_t reply[20];
+    size_t n = 0;
+    if (!ReadReplyFrame(reply, sizeof(reply), &n) || n != 14) return false;
+    unsigned p = 0, t = 0;
+    if (!canon::ParseHex(reply, n, 5, 4, &p) || !canon::ParseHex(reply, n, 9, 4, &t)) return false;
+    *pan = static_cast<int>(p);
+    *tilt = static_cast<int>(t);
+    return true;
+}
+
+bool CanonVccDriver::QueryBrightness(unsigned* value) {
+    return QueryValue(canon::QueryBrightnessFrame(), 8, 5, 2, value);
+}
+
+bool CanonVccDriver::ControlBegin() {
+    return Send(canon::ControlBeginFrame());
+}
+bool CanonVccDriver::ControlEnd() {
+    return Send(canon::ControlEndFrame());
+}
+bool CanonVccDriver::SetPanSpeed(unsigned speed) {
+    return Send(canon::SetPanSpeedFrame(speed));
+}
+bool CanonVccDriver::SetTiltSpeed(unsigned speed) {
+    return Send(canon::SetTiltSpeedFrame(speed));
+}
+bool CanonVccDriver::SetZoom(unsigned zoom) {
+    return Send(canon::SetZoomFrame(zoom));
+}
+bool CanonVccDriver::SetPanTilt(int pan, int tilt) {
+    return Send(canon::SetPanTiltFrame(static_cast<uint32_t>(pan), static_cast<uint32_t>(tilt)));
+}
+
+void CanonVccDriver::ComputeRampLimits(uint16_t z) {
+    uint16_t lo = zoomMin.load(), hi = zoomMax.load();
+    if (z < lo) z = lo;
+    if (z > hi) z = hi;
+    if (hi == 0) zoomMax = hi = 1;
+    panRampLimit = canon::RampLimit(panSpeedMin, panSpeedMax, hi, z);
+    tiltRampLimit = canon::RampLimit(tiltSpeedMin, tiltSpeedMax, hi, z);
+}
+
+// --- Commands --------------------------------------------------------------------------------
+
+void CanonVccDriver::Execute(const DriverMailbox& mailbox) {
+    switch (mailbox.command) {
+        case DriverCommand::PowerOn:
+            PowerOnCommand();
+            break;
+        case DriverCommand::PowerOff:
+            PowerOffCommand();
+            break;
+        case DriverCommand::PowerToggle:
+            PowerToggleCommand();
+            break;
+        case DriverCommand::Up:
+            MoveStart(true, canon::TiltUpFrame());
+            SpeedRamp(true);
+            break;
+        case DriverCommand::Down:
+            MoveStart(true, canon::TiltDownFrame());
+            SpeedRamp(true);
+            break;
+        case DriverCommand::Left:
+            MoveStart(false, canon::PanLeftFrame());
+            SpeedRamp(false);
+            break;
+        case DriverCommand::Right:
+            MoveStart(false, canon::PanRightFrame());
+            SpeedRamp(false);
+            break;
+        case DriverCommand::Stop:
+            StopCommand();
+            break;
+        case DriverCommand::Home:
+            HomeCommand();
+            break;
+        case DriverCommand::ZoomIn:
+            ZoomDriveCommand(canon::ZoomTeleFrame());
+            break;
+        case DriverCommand::ZoomOut:
+            ZoomDriveCommand(canon::ZoomWideFrame());
+            break;
+        case DriverCommand::ZoomStop:
+            ZoomStopCommand();
+            break;
+        case DriverCommand::BrightUp:
+            BrightnessCommand(true);
+            break;
+        case DriverCommand::BrightDown:
+            BrightnessCommand(false);
+            break;
+        case DriverCommand::SetPos:
+            AbsolutePositionCommand(posPan, posTilt, posZoom);
+            break;
+        case DriverCommand::StepMove:
+            RelativeMoveCommand(stepDx, stepDy);
+            break;
+        case DriverCommand::StepZoom:
+            ZoomStepCommand(posZoom);
+            break;
+        default:
+            break;
+    }
+}
+
+bool CanonVccDriver::PowerStatus(uint8_t* on) {
+    *on = 0;
+    unsigned status = 0;
+    if (!QueryStatus(&status)) return false;
+    *on = (status & 0x20) ? 0 : 1;
+    return true;
+}
+
+bool CanonVccDriver::PowerOnCommand() {
+    Lock io(IoLock());
+    uint8_t on = 0;
+    if (!PowerStatus(&on)) return false;
+    if (on) return true;
+    ControlBegin();
+    WriteOnly(canon::PowerOnFrame());
+    WaitAck();
+    channel.Skip(7);
+    Send(canon::NoticeOffFrame());
+    return ControlEnd();
+}
+
+bool CanonVccDriver::PowerOffCommand() {
+    Lock io(IoLock());
+    uint8_t on = 0;
+    if (!PowerStatus(&on)) return false;
+    if (!on) return true;
+    ControlBegin();
+    Send(canon::NoticeOnFrame());
+    WriteOnly(canon::PowerOffFrame());
+    WaitAck();
+    channel.Skip(7);
+    return ControlEnd();
+}
+
+bool CanonVccDriver::PowerToggleCommand() {
+    unsigned status = 0;
+    if (!QueryStatus(&status)) return false;
+    return (status & 0x20) ? PowerOnCommand() : PowerOffCommand();
+}
+
+bool CanonVccDriver::MoveStart(bool tilt, const Bytes& driveFrame) {
+    Lock io(IoLock());
+    if (!ControlBegin()) return false;
+    if (!(tilt ? SetTiltSpeed(tiltSpeedMin) : SetPanSpeed(panSpeedMin))) return false;
+    if (rampLimitsStale == 1) {
+        rampLimitsStale = 0;
+        ComputeRampLimits(zoomPos);
+    }
+    return Send(driveFrame);
+}
+
+void CanonVccDriver::SpeedRamp(bool tilt) {
+    uint16_t& speed = tilt ? tiltRampSpeed : panRampSpeed;
+    const uint16_t limit = tilt ? tiltRampLimit : panRampLimit;
+    speed = tilt ? tiltSpeedMin : panSpeedMin;
+    bool interrupted = false;
+    while (speed <= limit) {
+        if (WaitForCommand(kRampStepMs)) {
+            interrupted = true;
+            break;
+        }
+        speed = static_cast<uint16_t>(speed + kRampIncrement);
+        tilt ? SetTiltSpeed(speed) : SetPanSpeed(speed);
+    }
+    // A stop that ended the ramp is carried out at once; any other command that ended it is
+    // dropped (its count was taken by the wait).
+    if (interrupted && !IsStopping() && Mailbox().command == DriverCommand::Stop) StopCommand();
+}
+
+bool CanonVccDriver::StopCommand() {
+    Lock io(IoLock());
+    WriteOnly(canon::PanTiltStopFrame());
+    WaitAck();
+    return ControlEnd();
+}
+
+bool CanonVccDriver::HomeCommand() {
+    Lock io(IoLock());
+    Debug("Canon Home Start");
+    if (!ControlBegin()) return false;
+    if (!Send(canon::NoticeOnFrame()) || !Send(canon::HomeFrame()) || !channel.Skip(6) ||
+        !Send(canon::NoticeOffFrame())) {
+        ControlEnd();
+        return false;
+    }
+    if (!ControlEnd()) return false;
+    Debug("Canon Home End");
+    return true;
+}
+
+bool CanonVccDriver::ZoomDriveCommand(const Bytes& frame) {
+    Lock io(IoLock());
+    if (!ControlBegin()) return false;
+    bool ack = Send(frame);
+    if (model == canon::kModelVcc4) PauseMs(kZoomStartWaitMs);
+    return ack;
+}
+
+bool CanonVccDriver::ZoomStopCommand() {
+    Lock io(IoLock());
+    Send(canon::ZoomStopFrame());
+    uint16_t z = 0;
+    if (QueryZoom(&z)) ComputeRampLimits(z);
+    return ControlEnd();
+}
+
+bool CanonVccDriver::BrightnessCommand(bool up) {
+    unsigned v = 0;
+    bool begun = ControlBegin();
+    if (begun) {
+        Lock io(IoLock());
+        uint8_t stale[16];
+        size_t dropped = 0;
+        channel.ReadUntil(stale, sizeof(stale), canon::kTerminator, &dropped);
+    }
+    if (!begun || !QueryBrightness(&v)) {
+        ControlEnd();
+        return false;
+    }
+    const int value = static_cast<int>(v);
+    if (up && value + 16 < 255) {
+        Send(canon::SetBrightnessFrame(static_cast<unsigned>(value + 16)));
+        PauseMs(kBrightnessWaitMs);
+    } else if (!up && value - 16 > 16) {
+        Send(canon::SetBrightnessFrame(static_cast<unsigned>(value - 16)));
+        PauseMs(kBrightnessWaitMs);
+    }
+    return ControlEnd();
+}
+
+bool CanonVccDriver::AbsolutePositionCommand(int p, int t, uint16_t z) {
+    if (!ControlBegin()) return false;
+    bool ok = SetPanSpeed(panSpeedMax) && SetTiltSpeed(tiltSpeedMax);
+    if (ok) {
+        Send(canon::NoticeOnFrame());
+        ok = SetPanTilt(p, t) && channel.Skip(14) && SetZoom(z) && channel.Skip(10);
+    }
+    if (!ok) {
+        Send(canon::NoticeOffFrame());
+        ControlEnd();
+        return false;
+    }
+    Send(canon::NoticeOffFrame());
+    SetPanSpeed(panSpeedMin);
+    SetTiltSpeed(tiltSpeedMin);
+    rampLimitsStale = 1;
+    zoomPos = z;
+    return ControlEnd();
+}
+
+bool CanonVccDriver::RelativeMoveCommand(int dx, int dy) {
+    Debug("Canon MoveStep Start");
+    if (!ControlBegin()) return false;
+    uint16_t z = 0;
+    int pan = 0, tilt = 0;
+    if (!QueryZoom(&z) || !QueryPanTilt(&pan, &tilt)) {
+        ControlEnd();
+        return false;
+    }
+    pan += canon::PanStepFromPixels(model, dx, z);
+    tilt += canon::TiltStepFromPixels(model, dy, z);
+    if (SetPanSpeed(panSpeedMax) && SetTiltSpeed(tiltSpeedMax)) {
+        Send(canon::NoticeOnFrame());
+        if (SetPanTilt(pan, tilt) && channel.Skip(14)) {
+            Send(canon::NoticeOffFrame());
+            SetPanSpeed(panSpeedMin);
+            SetTiltSpeed(tiltSpeedMin);
+        }
+    }
+    Send(canon::NoticeOffFrame());
+    if (!ControlEnd()) return false;
+    Debug("Canon MoveStep End");
+    return true;
+}
+
+bool CanonVccDriver::ZoomStepCommand(uint16_t s) {
+    if (!ControlBegin()) return false;
+    uint16_t z = 0;
+    if (!QueryZoom(&z)) return false;
+    uint16_t n = static_cast<uint16_t>(z + s);
+    if (static_cast<int16_t>(n) >= 0) {
+        if (n > zoomMax.load()) n = zoomMax.load();
+        SetZoom(n);
+    }
+    return ControlEnd();
+}
+
+}  // namespace ptz

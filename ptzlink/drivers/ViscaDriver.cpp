@@ -1,0 +1,491 @@
+#include "ptzlink/drivers/ViscaDriver.h"
+
+#include <cstdio>
+#include <mutex>
+#include <string>
+
+#include "ptzlink/drivers/DriverState.h"
+#include "ptzlink/drivers/ViscaProtocol.h"
+#include "ptzlink/platform/Clock.h"
+#include "ptzlink/platform/DebugOutput.h"
+#include "ptzlink/platform/ProfileFile.h"
+#include "ptzlink/platform/WindowlessTimer.h"
+
+namespace ptz {
+namespace {
+
+using Lock = std::lock_guard<std::recursive_mutex>;
+
+constexpr const char* kConfigPath = ".\\VN\\Vireon.ini";
+constexpr unsigned kRampPeriodMs = 300;
+constexpr int kStopWaitMs = 100;
+constexpr int kZoomStopWaitMs = 30;
+constexpr int kClass0PowerOnWaitMs = 6000;
+
+// The ramp registry: every VISCA driver of the process, so that a tick of any ramp timer
+// advances all of them. The lock also keeps a driver from going away during a tick.
+std::mutex g_rampLock;
+ViscaDriver* g_rampDrivers[30] = {};
+
+void Debug(const char* text) {
+    char buffer[128];
+    std::snprintf(buffer, sizeof(buffer), "%s", text);
+    DebugOutput(buffer);
+}
+
+}  // namespace
+
+ViscaDriver::ViscaDriver() {
+    std::lock_guard<std::mutex> lock(g_rampLock);
+    for (int i = 0; i < 30; ++i) {
+        if (!g_rampDrivers[i]) {
+            g_rampDrivers[i] = this;
+            m_registryIndex = i;
+            break;
+        }
+    }
+}
+
+ViscaDriver::~ViscaDriver() {
+    {
+        std::lock_guard<std::mutex> lock(g_rampLock);
+        if (m_registryIndex >= 0) g_rampDrivers[m_registryIndex] = nullptr;
+    }
+    KillRampTimer();
+    StopWorker();
+}
+
+// --- Posting ---------------------------------------------------------------------------------
+
+bool ViscaDriver::SpeedUp(int p) {
+    return Post(DriverCommand::SpeedUp, m_byTiltSpeedMin + (m_byTiltSpeedMax - m_byTiltSpeedMin) * p / 100);
+}
+bool ViscaDriver::SpeedDown(int p) {
+    return Post(DriverCommand::SpeedDown, m_byTiltSpeedMin + (m_byTiltSpeedMax - m_byTiltSpeedMin) * p / 100);
+}
+bool ViscaDriver::SpeedLeft(int p) {
+    return Post(DriverCommand::SpeedLeft, m_byPanSpeedMin + (m_byPanSpeedMax - m_byPanSpeedMin) * p / 100);
+}
+bool ViscaDriver::SpeedRight(int p) {
+    return Post(DriverCommand::SpeedRight, m_byPanSpeedMin + (m_byPanSpeedMax - m_byPanSpeedMin) * p / 100);
+}
+
+bool ViscaDriver::Up() {
+    return StartRamp(true, DriverCommand::Up);
+}
+bool ViscaDriver::Down() {
+    return StartRamp(true, DriverCommand::Down);
+}
+bool ViscaDriver::Left() {
+    return StartRamp(false, DriverCommand::Left);
+}
+bool ViscaDriver::Right() {
+    return StartRamp(false, DriverCommand::Right);
+}
+
+bool ViscaDriver::StepZoom(int n) {
+    return Post(DriverCommand::StepZoom,
+                static_cast<uint16_t>(n * static_cast<int>(m_wZoomMax.load()) / 100));
+}
+
+bool ViscaDriver::Stop() {
+    if (!CanServe()) return false;
+    GetClock().SleepMs(kStopWaitMs);
+    return Post(DriverCommand::Stop);
+}
+
+bool ViscaDriver::ZoomStop() {
+    if (!CanServe()) return false;
+    GetClock().SleepMs(kZoomStopWaitMs);
+    return Post(DriverCommand::ZoomStop);
+}
+
+bool ViscaDriver::SetPos(int pan, int tilt, uint16_t zoom) {
+    return Post(DriverCommand::SetPos, pan, tilt, zoom);
+}
+
+bool ViscaDriver::GetPowerStatus(uint8_t* on) {
+    return PowerInquiry(on);
+}
+
+bool ViscaDriver::GetPos(int* pan, int* tilt, uint16_t* zoom) {
+    if (pan == nullptr || tilt == nullptr || zoom == nullptr) return false;  // a caller fault
+    return QueryPosition(pan, tilt, zoom);
+}
+
+// --- Speed ramp ------------------------------------------------------------------------------
+
+bool ViscaDriver::StartRamp(bool tilt, DriverCommand command) {
+    KillRampTimer();
+    if (!CanServe()) return false;
+    if (tilt) {
+        m_byTiltIncSpeed = m_byTiltSpeedMin.load();
+    } else {
+        m_byPanIncSpeed = m_byPanSpeedMin.load();
+    }
+    m_rampTimerId = Timers().Start(kRampPeriodMs, &ViscaDriver::RampTimerProc);
+    return Post(command);
+}
+
+void ViscaDriver::KillRampTimer() {
+    unsigned id = m_rampTimerId.exchange(0);
+    if (id != 0) Timers().Stop(id);
+}
+
+void ViscaDriver::RampTimerProc(unsigned) {
+    std::lock_guard<std::mutex> lock(g_rampLock);
+    for (ViscaDriver* driver : g_rampDrivers)
+        if (driver) driver->RampTick();
+}
+
+void ViscaDriver::RampTick() {
+    const DriverCommand command = Mailbox().command;
+    if (command == DriverCommand::Up || command == DriverCommand::Down) {
+        if (m_byTiltSpeedMax > m_byTiltIncSpeed) {
+            ++m_byTiltIncSpeed;
+            if (CanServe()) Repost();
+        } else {
+            KillRampTimer();
+        }
+    } else if (command == DriverCommand::Left || command == DriverCommand::Right) {
+        char line[128];
+        std::snprintf(line, sizeof(line), "Camera Speen m_byPanSpeedMax = [%d], m_byPanIncSpeed = [%d]",
+                      m_byPanSpeedMax.load(), m_byPanIncSpeed.load());
+        DebugOutput(line);
+        if (m_byPanSpeedMax > m_byPanIncSpeed) {
+            ++m_byPanIncSpeed;
+            if (CanServe()) Repost();
+        } else {
+            KillRampTimer();
+        }
+    } else {
+        KillRampTimer();
+    }
+}
+
+// --- Opening ---------------------------------------------------------------------------------
+
+int ViscaDriver::OpenChannel(int n) {
+    cameraNumber = n;
+    SerialTimeouts timeouts;
+    timeouts.readInterval = 80;
+    timeouts.readTotalMultiplier = 0;
+    timeouts.readTotalConstant = 80;
+    timeouts.writeTotalMultiplier = 80;
+    timeouts.writeTotalConstant = 80;
+    int result = channel.OpenPort(n, timeouts);
+    if (result != 0) return result;
+    // The model class is not known yet: no class-dependent follow-up here.
+    Command(visca::kSendPowerOn);
+    return 0;
+}
+
+int ViscaDriver::FirstExchange() {
+    DrainInput();
+    if (!IfClear()) return DriverState::NoAnswer;
+    DrainInput();
+    uint16_t vendor = 0, model = 0;
+    if (!VersionInquiry(&vendor, &model)) return DriverState::NoAnswer;
+    const std::string key = "FackD70_" + std::to_string(cameraNumber);
+    const bool overrideKey = ProfileGetInt("Ptzlink", key.c_str(), 0, kConfigPath) == 1;
+    const int modelClass = visca::ModelClass(vendor, model, overrideKey);
+    if (modelClass < 0) return DriverState::Unsupported;
+    m_nModelClass = modelClass;
+    return 0;
+}
+
+int ViscaDriver::Initialise() {
+    const visca::ClassSettings s = visca::SettingsOf(m_nModelClass);
+    LoadLimits(s.panSpeedMax, s.panSpeedMin, s.tiltSpeedMax, s.tiltSpeedMin, s.zoomMax);
+    Command(visca::kBacklightOff);
+    if (m_nModelClass == 0) {
+        Command(visca::kAeManual);
+    } else {
+        Command(visca::kAfSensitivityNormal);
+        Command(visca::kDigitalZoomOn);
+        Command(visca::kSlowShutterAuto);
+        Command(visca::kAeFullAuto);
+        Command(visca::kExpCompOn);
+    }
+    Command(visca::kAutoFocusOn);
+    Command(visca::kSendZoomStop);
+    return 0;
+}
+
+void ViscaDriver::LoadLimits(uint8_t panMax, uint8_t panMin, uint8_t tiltMax, uint8_t tiltMin,
+                             uint16_t zoomMax) {
+    m_byPanSpeedMax = panMax;
+    m_byPanSpeedMin = panMin;
+    m_byTiltSpeedMax = tiltMax;
+    m_byTiltSpeedMin = tiltMin;
+    m_wZoomMax = zoomMax;
+    m_byPanIncSpeed = 1;
+    m_byTiltIncSpeed = 1;
+}
+
+// --- Exchanges -------------------------------------------------------------------------------
+
+bool ViscaDriver::ReadReply() {
+    uint8_t answer[6];
+    size_t n = sizeof(answer);
+    if (!channel.Read(answer, &n)) return false;
+    return visca::IsCommandAnswer(answer, n);
+}
+
+bool ViscaDriver::Command(const Bytes& frame) {
+    Lock io(IoLock());
+    return channel.Write(frame.data(), frame.size()) && ReadReply();
+}
+
+bool ViscaDriver::Inquire(const Bytes& frame, uint8_t* answer, size_t max, size_t* got) {
+    Lock io(IoLock());
+    if (!channel.Write(frame.data(), frame.size())) return false;
+    *got = max;
+    return channel.Read(answer, got);
+}
+
+bool ViscaDriver::DrainInput() {
+    Lock io(IoLock());
+    return channel.DrainInput();
+}
+
+bool ViscaDriver::IfClear() {
+    uint8_t a[10];
+    size_t n = 0;
+    return Inquire(visca::kIfClear, a, sizeof(a), &n) && n == 5;
+}
+
+bool ViscaDriver::AddressSet(uint8_t* next) {
+    uint8_t a[10];
+    size_t n = 0;
+    if (!Inquire(visca::kAddressSet, a, sizeof(a), &n) || n != 4 || a[1] != 0x30) return false;
+    *next = a[2];
+    return true;
+}
+
+bool ViscaDriver::VersionInquiry(uint16_t* vendor, uint16_t* model) {
+    uint8_t a[12];
+    size_t n = 0;
+    if (!Inquire(visca::kVersionInquiry, a, sizeof(a), &n) || n != 10) return false;
+    *vendor = static_cast<uint16_t>(a[2] << 8 | a[3]);
+    *model = static_cast<uint16_t>(a[4] << 8 | a[5]);
+    return true;
+}
+
+bool ViscaDriver::PowerInquiry(uint8_t* on) {
+    uint8_t a[10];
+    size_t n = 0;
+    if (!Inquire(visca::kPowerInquiry, a, sizeof(a), &n)) return false;
+    const int c = BehaviourClass();
+    if (c == 0 || c == 2 || c < 0) {
+        if (n != 4 || a[1] != 0x50) return false;
+        if (a[2] == 0x02) *on = 1;
+        if (a[2] == 0x03) *on = 0;
+        return true;
+    }
+    // The other classes do not check the answer's form, but byte 2 must have arrived.
+    if (n < 3) return false;
+    *on = a[2] == 0x02 ? 1 : 0;
+    return true;
+}
+
+bool ViscaDriver::ZoomPositionInquiry(uint16_t* zoom) {
+    uint8_t a[7];
+    size_t n = 0;
+    if (!Inquire(visca::kZoomPositionInquiry, a, sizeof(a), &n) || n != 7 || a[1] != 0x50) return false;
+    *zoom = visca::Nibbles(a, 2);
+    return true;
+}
+
+bool ViscaDriver::PanTiltPositionInquiry(int* pan, int* tilt) {
+    uint8_t a[11];
+    size_t n = 0;
+    if (!Inquire(visca::kPanTiltPositionInquiry, a, sizeof(a), &n) || n != 11 || a[1] != 0x50) return false;
+    *pan = visca::Nibbles(a, 2);
+    *tilt = visca::Nibbles(a, 6);
+    return true;
+}
+
+// --- Commands --------------------------------------------------------------------------------
+
+void ViscaDriver::Execute(const DriverMailbox& m) {
+    switch (m.command) {
+        case DriverCommand::PowerOn:
+            SendPowerOnWithFollowUp();
+            break;
+        case DriverCommand::PowerOff:
+            PowerOffCommand();
+            break;
+        case DriverCommand::PowerToggle:
+            PowerToggleCommand();
+            break;
+        case DriverCommand::Up:
+            DriveDirection(true, true);
+            break;
+        case DriverCommand::Down:
+            DriveDirection(true, false);
+            break;
+        case DriverCommand::Left:
+            DriveDirection(false, false);
+            break;
+        case DriverCommand::Right:
+            DriveDirection(false, true);
+            break;
+        case DriverCommand::Stop:
+            Command(visca::kSendStop) && Command(visca::kSendStop);
+            break;
+        case DriverCommand::Home:
+            HomeCommand();
+            break;
+        case DriverCommand::ZoomIn:
+            Command(visca::kSendZoomTele);
+            break;
+        case DriverCommand::ZoomOut:
+            Command(visca::kSendZoomWide);
+            break;
+        case DriverCommand::ZoomStop:
+            Command(visca::kSendZoomStop) && Command(visca::kSendZoomStop);
+            break;
+        case DriverCommand::BrightUp:
+            BrightCommand(true);
+            break;
+        case DriverCommand::BrightDown:
+            BrightCommand(false);
+            break;
+        case DriverCommand::SetPos:
+            MoveToPosition(m.param1, m.param2, static_cast<uint16_t>(m.param3));
+            break;
+        case DriverCommand::SpeedUp:
+            DriveAt(true, true, m.param1);
+            break;
+        case DriverCommand::SpeedDown:
+            DriveAt(true, false, m.param1);
+            break;
+        case DriverCommand::SpeedLeft:
+            DriveAt(false, false, m.param1);
+            break;
+        case DriverCommand::SpeedRight:
+            DriveAt(false, true, m.param1);
+            break;
+        case DriverCommand::StepMove:
+            ExecuteStepMove(m.param1, m.param2);
+            break;
+        case DriverCommand::StepZoom:
+            ExecuteStepZoom(static_cast<uint16_t>(m.param1));
+            break;
+        default:
+            break;
+    }
+}
+
+bool ViscaDriver::SendPowerOnWithFollowUp() {
+    if (!Command(visca::kSendPowerOn)) return false;
+    const int c = BehaviourClass();
+    if (c == 0) {
+        PauseMs(kClass0PowerOnWaitMs);
+        return true;
+    }
+    if (c == 1 || (c >= 3 && c <= 6)) return Command(visca::kExpCompOn);
+    return true;
+}
+
+bool ViscaDriver::PowerOffCommand() {
+    Lock io(IoLock());
+    uint8_t on = 1;
+    if (!PowerInquiry(&on)) return false;
+    if (!on) return true;
+    return Command(visca::kSendPowerOff);
+}
+
+bool ViscaDriver::PowerToggleCommand() {
+    uint8_t on = 1;
+    if (!PowerInquiry(&on)) return false;
+    return on ? PowerOffCommand() : SendPowerOnWithFollowUp();
+}
+
+bool ViscaDriver::DriveDirection(bool tilt, bool positive) {
+    using visca::Pan;
+    using visca::Tilt;
+    const uint8_t pp = m_byPanIncSpeed, tt = m_byTiltIncSpeed;
+    if (tilt) return Command(visca::Drive(pp, tt, Pan::kStill, positive ? Tilt::kUp : Tilt::kDown));
+    bool right = positive;
+    if (BehaviourClass() == 5) right = !right;
+    return Command(visca::Drive(pp, tt, right ? Pan::kRight : Pan::kLeft, Tilt::kStill));
+}
+
+bool ViscaDriver::DriveAt(bool tilt, bool positive, int speed) {
+    using visca::Pan;
+    using visca::Tilt;
+    const uint8_t s = static_cast<uint8_t>(speed);
+    if (tilt) return Command(visca::Drive(0, s, Pan::kStill, positive ? Tilt::kUp : Tilt::kDown));
+    bool right = positive;
+    if (BehaviourClass() == 5) right = !right;
+    return Command(visca::Drive(s, 0, right ? Pan::kRight : Pan::kLeft, Tilt::kStill));
+}
+
+bool ViscaDriver::HomeCommand() {
+    Lock io(IoLock());
+    Debug("Sony Home Active");
+    DrainInput();
+    if (BehaviourClass() == 5) return MoveToPosition(0, 9000, 0);
+    return Command(visca::kGoHome);
+}
+
+bool ViscaDriver::BrightCommand(bool up) {
+    const int c = BehaviourClass();
+    if (c == 0) return Command(up ? visca::kIrisUp : visca::kIrisDown);
+    if (c != 2 && !Command(visca::kExpCompOn)) return false;
+    return Command(up ? visca::kExpCompUp : visca::kExpCompDown);
+}
+
+bool ViscaDriver::QueryPosition(int* pan, int* tilt, uint16_t* zoom) {
+    Lock io(IoLock());
+    DrainInput();
+    int p = 0, t = 0;
+    if (!PanTiltPositionInquiry(&p, &t)) return false;
+    *pan = p;
+    *tilt = t;
+    return ZoomPositionInquiry(zoom);
+}
+
+bool ViscaDriver::MoveToPosition(int pan, int tilt, uint16_t zoom) {
+    DrainInput();
+    const int c = BehaviourClass();
+    if (c == 4 || c == 5) {
+        uint16_t current = 10001;
+        ZoomPositionInquiry(&current);
+        if (current > 11000) {
+            if (!Command(visca::ZoomDirect(0))) return false;
+            PauseMs(current > 20000 ? 3500 : (current >= 12001 && current <= 19999) ? 2500 : 1500);
+        }
+    }
+    if (!Command(visca::ZoomDirect(zoom))) return false;
+    return Command(visca::AbsolutePosition(m_byPanSpeedMax, m_byTiltSpeedMax, pan, tilt));
+}
+
+bool ViscaDriver::ExecuteStepZoom(uint16_t delta) {
+    uint16_t zoom = 0;
+    if (!ZoomPositionInquiry(&zoom)) return false;
+    const uint16_t target = static_cast<uint16_t>(zoom + delta);
+    if (static_cast<int16_t>(target) <= 0) return false;
+    return Command(visca::ZoomDirect(target));
+}
+
+bool ViscaDriver::ExecuteStepMove(int dx, int dy) {
+    Debug("Sony MoveStep Start");
+    DrainInput();
+    uint16_t z = 0;
+    int p = 0, t = 0;
+    if (!ZoomPositionInquiry(&z) || !PanTiltPositionInquiry(&p, &t)) return false;
+    const int c = BehaviourClass();
+    if (c >= 1 && c <= 6) {
+        p += visca::PanStep(c, dx, z);
+        t += visca::TiltStep(c, dy, z);
+    }
+    visca::Fold(c, &p, &t);
+    const bool ok = Command(visca::AbsolutePosition(m_byPanSpeedMax, m_byTiltSpeedMax, p, t));
+    Debug(ok ? "Sony MoveStep End (ok)" : "Sony MoveStep End (fail)");
+    return ok;
+}
+
+}  // namespace ptz

@@ -1,0 +1,118 @@
+// ViscaDriver: drives a Sony VISCA camera (address 1) over the blocking serial profile. The
+// worker identifies the camera with the version inquiry and sorts it into one of seven model
+// classes, which choose speed limits, zoom range, brightness commands, the pan direction bytes,
+// the home move and the step tables of StepMove. Continuous moves (Up, Down, Left, Right) ramp
+// their speed by one every 300 milliseconds through a window-less timer shared by every
+// VISCA driver of the process. Commands posted while one runs are dropped.
+//
+// Thread-safety: as WorkerThreadDriver. GetPowerStatus and GetPos run on the caller's thread
+// under the I/O lock; the ramp timer's ticks may come from another thread.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "ptzlink/drivers/WorkerThreadDriver.h"
+#include "ptzlink/serial/BlockingProfile.h"
+
+namespace ptz {
+
+class ViscaDriver : public WorkerThreadDriver {
+  public:
+    ViscaDriver();
+    ~ViscaDriver() override;
+
+    bool PowerOn() override { return Post(DriverCommand::PowerOn); }
+    bool PowerOff() override { return Post(DriverCommand::PowerOff); }
+    bool PowerToggle() override { return Post(DriverCommand::PowerToggle); }
+    // Power inquiry on the caller's thread (not gated by readiness).
+    bool GetPowerStatus(uint8_t* on) override;
+    // speed: percent of the class's speed range (not clamped).
+    bool SpeedUp(int speed) override;
+    bool Up() override;
+    bool SpeedDown(int speed) override;
+    bool Down() override;
+    bool SpeedLeft(int speed) override;
+    bool Left() override;
+    bool SpeedRight(int speed) override;
+    bool Right() override;
+    bool StepMove(int dx, int dy) override { return Post(DriverCommand::StepMove, dx, dy); }
+    // zoom: percent of the class's zoom range, added to the camera's zoom position.
+    bool StepZoom(int zoom) override;
+    // Waits 100 milliseconds on the caller's thread, then posts.
+    bool Stop() override;
+    bool ZoomIn() override { return Post(DriverCommand::ZoomIn); }
+    bool ZoomOut() override { return Post(DriverCommand::ZoomOut); }
+    // Waits 30 milliseconds on the caller's thread, then posts.
+    bool ZoomStop() override;
+    bool Home() override { return Post(DriverCommand::Home); }
+    bool BrightUp() override { return Post(DriverCommand::BrightUp); }
+    bool BrightDown() override { return Post(DriverCommand::BrightDown); }
+    // Position inquiries on the caller's thread (not gated by readiness).
+    bool GetPos(int* pan, int* tilt, uint16_t* zoom) override;
+    bool SetPos(int pan, int tilt, uint16_t zoom) override;
+
+    // The ramp timer's callback: one tick for every registered driver.
+    static void RampTimerProc(unsigned timerId);
+    // One ramp step of this driver.
+    void RampTick();
+
+  protected:
+    using Bytes = std::vector<uint8_t>;
+
+    int OpenChannel(int cameraNumber) override;
+    void CloseChannel() override { channel.ClosePort(); }
+    bool IsChannelOpen() override { return channel.IsOpen(); }
+    int FirstExchange() override;
+    int Initialise() override;
+    int ReadyAbility() override { return 15; }
+    void Execute(const DriverMailbox& mailbox) override;
+    void AfterCommand() override { DiscardPendingCommands(1); }
+
+    // The model class whose behaviour the shared commands follow.
+    virtual int BehaviourClass() { return m_nModelClass; }
+
+    // Exchanges; each holds the I/O lock from writing to the end of its answer.
+    bool Command(const Bytes& frame);  // write, then ReadReply
+    bool ReadReply();
+    bool Inquire(const Bytes& frame, uint8_t* answer, size_t max, size_t* got);
+    bool IfClear();
+    bool AddressSet(uint8_t* next);
+    bool VersionInquiry(uint16_t* vendor, uint16_t* model);
+    bool PowerInquiry(uint8_t* on);
+    bool ZoomPositionInquiry(uint16_t* zoom);
+    bool PanTiltPositionInquiry(int* pan, int* tilt);
+    bool DrainInput();
+
+    // Steps shared with the variant.
+    bool SendPowerOnWithFollowUp();
+    bool PowerOffCommand();
+    bool PowerToggleCommand();
+    bool DriveDirection(bool tilt, bool positive);
+    bool DriveAt(bool tilt, bool positive, int speed);
+    bool HomeCommand();
+    bool BrightCommand(bool up);
+    bool QueryPosition(int* pan, int* tilt, uint16_t* zoom);
+    bool MoveToPosition(int pan, int tilt, uint16_t zoom);
+    bool ExecuteStepZoom(uint16_t delta);
+    bool ExecuteStepMove(int dx, int dy);
+    void LoadLimits(uint8_t panMax, uint8_t panMin, uint8_t tiltMax, uint8_t tiltMin, uint16_t zoomMax);
+
+    int cameraNumber = 0;
+    BlockingProfile channel;
+    int m_nModelClass = -1;
+    std::atomic<uint8_t> m_byPanSpeedMax{0}, m_byPanSpeedMin{0}, m_byTiltSpeedMax{0}, m_byTiltSpeedMin{0};
+    std::atomic<uint16_t> m_wZoomMax{0};
+    std::atomic<uint8_t> m_byPanIncSpeed{0}, m_byTiltIncSpeed{0};
+
+  private:
+    bool StartRamp(bool tilt, DriverCommand command);
+    void KillRampTimer();
+
+    std::atomic<unsigned> m_rampTimerId{0};
+    int m_registryIndex = -1;
+};
+
+}  // namespace ptz

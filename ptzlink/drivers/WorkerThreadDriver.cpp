@@ -1,0 +1,133 @@
+#include "ptzlink/drivers/WorkerThreadDriver.h"
+
+#include <system_error>
+
+#include "ptzlink/drivers/DriverState.h"
+#include "ptzlink/platform/Clock.h"
+
+namespace ptz {
+
+WorkerThreadDriver::~WorkerThreadDriver() {
+    // The family's destructor has normally done this already; here only the base's part is left.
+    std::lock_guard<std::mutex> lock(m_stopLock);
+    m_stopping.Set();
+    m_commandSemaphore.Close();
+    {
+        std::lock_guard<std::recursive_mutex> worker(m_workerLock);
+        m_running = 0;
+    }
+    if (m_worker.joinable()) m_worker.join();
+    m_openDoneSemaphore.Close();
+}
+
+int WorkerThreadDriver::Open(int cameraNumber) {
+    if (m_worker.joinable() || IsChannelOpen()) return DriverState::AlreadyOpen;
+    int result = OpenChannel(cameraNumber);
+    if (result != 0) {
+        m_state = result;
+        return result;
+    }
+    m_running = 1;
+    try {
+        m_worker = std::thread([this] { WorkerMain(); });
+    } catch (const std::system_error&) {
+        m_running = 0;
+        {
+            std::lock_guard<std::recursive_mutex> io(m_ioLock);
+            CloseChannel();
+        }
+        m_state = DriverState::SetupFailed;
+        return DriverState::SetupFailed;
+    }
+    m_openDoneSemaphore.Acquire();
+    return m_state.load();
+}
+
+void WorkerThreadDriver::FailStartup(int state, bool releaseOpen) {
+    m_state = state;
+    {
+        std::lock_guard<std::recursive_mutex> io(m_ioLock);
+        CloseChannel();
+    }
+    if (releaseOpen) m_openDoneSemaphore.Release();
+}
+
+void WorkerThreadDriver::WorkerMain() {
+    int result = FirstExchange();
+    if (result != 0) {
+        FailStartup(result, true);
+        return;
+    }
+    m_state = DriverState::Answered;
+    const bool released = !OpenWaitsForInitialise();
+    if (released) m_openDoneSemaphore.Release();
+    result = Initialise();
+    if (result != 0) {
+        FailStartup(result, !released);
+        return;
+    }
+    m_ability = ReadyAbility();
+    m_state = DriverState::Ready;
+    m_ready = 1;
+    if (!released) m_openDoneSemaphore.Release();
+
+    while (m_commandSemaphore.Acquire()) {
+        {
+            std::lock_guard<std::recursive_mutex> worker(m_workerLock);
+            if (m_running.load() == 0) return;
+            Execute(Mailbox());
+        }
+        AfterCommand();
+    }
+}
+
+bool WorkerThreadDriver::Post(DriverCommand command, int param1, int param2, int param3) {
+    if (!CanServe()) return false;
+    {
+        std::lock_guard<std::mutex> lock(m_mailboxLock);
+        m_mailbox = DriverMailbox{command, param1, param2, param3};
+    }
+    // At the semaphore's limit the worker has a wake-up pending anyway and finds this command.
+    m_commandSemaphore.Release();
+    return true;
+}
+
+bool WorkerThreadDriver::Repost() {
+    if (!CanServe()) return false;
+    return m_commandSemaphore.Release();
+}
+
+DriverMailbox WorkerThreadDriver::Mailbox() {
+    std::lock_guard<std::mutex> lock(m_mailboxLock);
+    return m_mailbox;
+}
+
+void WorkerThreadDriver::DiscardPendingCommands(std::int64_t gapMs) {
+    while (m_commandSemaphore.TryAcquire() || GetClock().WaitMs(m_commandSemaphore, gapMs)) {
+    }
+}
+
+bool WorkerThreadDriver::WaitForCommand(std::int64_t ms) {
+    return GetClock().WaitMs(m_commandSemaphore, ms) || m_commandSemaphore.IsClosed();
+}
+
+bool WorkerThreadDriver::PauseMs(std::int64_t ms) {
+    return !GetClock().WaitMs(m_stopping, ms);
+}
+
+void WorkerThreadDriver::StopWorker() {
+    std::lock_guard<std::mutex> lock(m_stopLock);
+    // Closing the semaphore first wakes a worker that waits on it, also inside a command (a speed
+    // ramp), so that it lets go of the worker lock; it then finds running cleared and ends.
+    m_stopping.Set();
+    m_commandSemaphore.Close();
+    {
+        std::lock_guard<std::recursive_mutex> worker(m_workerLock);
+        m_running = 0;
+    }
+    if (m_worker.joinable()) m_worker.join();
+    std::lock_guard<std::recursive_mutex> io(m_ioLock);
+    CloseChannel();
+}
+
+}  // namespace ptz

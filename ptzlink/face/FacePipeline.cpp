@@ -1,0 +1,135 @@
+#include "ptzlink/face/FacePipeline.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace ptz {
+namespace {
+
+DivideBy9Table MakeDivideBy9() {
+    DivideBy9Table t{};
+    for (int i = 0; i < static_cast<int>(t.size()); ++i) t[i] = i / 9;
+    return t;
+}
+
+}  // namespace
+
+const DivideBy9Table& DivideBy9() {
+    static const DivideBy9Table table = MakeDivideBy9();
+    return table;
+}
+
+bool ValidFrameSize(int width, int height) {
+    return width >= 3 && height >= 3 && width <= kMaxFrameSide && height <= kMaxFrameSide;
+}
+
+bool ConvertToGrey(const uint8_t* frame, int width, int height, bool grayInput, uint8_t* grey) {
+    if (frame == nullptr || grey == nullptr || !ValidFrameSize(width, height)) return false;
+    const size_t w = static_cast<size_t>(width);
+    if (grayInput) {
+        std::memcpy(grey, frame, w * static_cast<size_t>(height));
+        return true;
+    }
+    for (int r = 0; r < height; ++r) {
+        const uint8_t* src = frame + static_cast<size_t>(r) * w * 3;
+        uint8_t* dst = grey + static_cast<size_t>(height - 1 - r) * w;
+        for (size_t c = 0; c < w; ++c, src += 3) {
+            dst[c] = static_cast<uint8_t>((src[0] + 2 * src[1] + src[2]) >> 2);
+        }
+    }
+    return true;
+}
+
+int BuildPyramid(int width, int height, int minFace, int maxFace, const CascadeModel& model,
+                 std::vector<ScaleLevel>& levels) {
+    levels.clear();
+    if (!ValidFrameSize(width, height) || minFace < 1 || maxFace < 1) return 0;
+    const double W = width;
+    const double H = height;
+    const int limit = (width * CascadeModel::kWindow) / minFace;
+    double sw = W * CascadeModel::kWindow / maxFace;
+    double sh = H * CascadeModel::kWindow / maxFace;
+    int largest = 0;
+    while (sw <= limit && static_cast<int>(levels.size()) < kMaxScaleLevels) {
+        const int scaledWidth = static_cast<int>(sw);
+        const int scaledHeight = static_cast<int>(sh);
+        if (scaledWidth >= CascadeModel::kWindow && scaledHeight >= CascadeModel::kWindow) {
+            ScaleLevel l;
+            l.scaledWidth = scaledWidth;
+            l.scaledHeight = scaledHeight;
+            l.up = static_cast<int>(W * 1024 / scaledWidth);
+            l.down = static_cast<int>(scaledWidth * 1024.0 / W);
+            l.window = (l.up * CascadeModel::kWindow) >> 10;
+            l.offsets.resize(CascadeModel::kFeatureCount);
+            for (int f = 0; f < CascadeModel::kFeatureCount; ++f)
+                l.offsets[f] = model.y[f] * scaledWidth + model.x[f];
+            l.xMap.resize(scaledWidth);
+            l.yMap.resize(scaledHeight);
+            for (int j = 0; j < scaledWidth; ++j)
+                l.xMap[j] = static_cast<uint16_t>(j * (W / scaledWidth) * 16);
+            for (int j = 0; j < scaledHeight; ++j)
+                l.yMap[j] = static_cast<uint16_t>(j * (H / scaledHeight) * 16);
+            largest = std::max(largest, scaledWidth * scaledHeight);
+            levels.push_back(std::move(l));
+        }
+        sh *= 1.3;
+        sw *= 1.3;
+    }
+    return largest;
+}
+
+void Resample(const uint8_t* grey, int width, int height, const ScaleLevel& level, uint8_t* scaled) {
+    const int sw = level.scaledWidth;
+    for (int r = 0; r < level.scaledHeight; ++r) {
+        const int Y = level.yMap[r];
+        const int row = Y >> 4;
+        const int fy = Y & 15;
+        const uint8_t* top = grey + static_cast<size_t>(row) * width;
+        const uint8_t* below = row + 1 < height ? top + width : top;
+        uint8_t* out = scaled + static_cast<size_t>(r) * sw;
+        for (int c = 0; c < sw; ++c) {
+            const int X = level.xMap[c];
+            const int col = X >> 4;
+            const int right = col + 1 < width ? col + 1 : col;
+            const int fx = X & 15;
+            const int a = top[col], b = top[right], cc = below[col], d = below[right];
+            const int t = (b - a) * fx + 16 * a;
+            const int bottom = (d - cc) * fx + 16 * cc;
+            out[c] = static_cast<uint8_t>(((bottom - t) * fy + 16 * t) >> 8);
+        }
+    }
+}
+
+void CensusTransform(const uint8_t* image, int w, int h, uint16_t* census) {
+    const DivideBy9Table& div9 = DivideBy9();
+    for (int y = 1; y < h - 1; ++y) {
+        const uint8_t* up = image + static_cast<size_t>(y - 1) * w;
+        const uint8_t* mid = up + w;
+        const uint8_t* down = mid + w;
+        uint16_t* out = census + static_cast<size_t>(y) * w;
+        for (int x = 1; x < w - 1; ++x) {
+            // Neighbours in bit order: column dx = -1 (rows -1, 0, 1), then dx = 0, then dx = 1.
+            const int p[9] = {up[x - 1], mid[x - 1], down[x - 1], up[x],      mid[x],
+                              down[x],   up[x + 1],  mid[x + 1],  down[x + 1]};
+            const int mean = div9[p[0] + p[1] + p[2] + p[3] + p[4] + p[5] + p[6] + p[7] + p[8]];
+            unsigned code = 0;
+            for (int k = 0; k < 9; ++k) code |= static_cast<unsigned>(mean < p[k]) << k;
+            out[x] = static_cast<uint16_t>(code);
+        }
+    }
+}
+
+int EvaluateWindow(const CascadeModel& model, const uint16_t* window, const int* offsets, int32_t& score) {
+    const int16_t* table = model.costs.data();
+    int f = 0;
+    for (int s = 0; s < CascadeModel::kStageCount; ++s) {
+        int32_t sum = 0;
+        const int end = f + model.featureCounts[s];
+        for (; f < end; ++f) sum += table[static_cast<size_t>(f) * CascadeModel::kBins + window[offsets[f]]];
+        score = sum - model.thresholds[s];
+        if (score > 0) return s;
+    }
+    return CascadeModel::kStageCount;
+}
+
+}  // namespace ptz

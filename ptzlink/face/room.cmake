@@ -1,0 +1,16 @@
+# Turns the committed cascade table file into compiled-in data.
+set(face_table ${CMAKE_CURRENT_LIST_DIR}/model/face_cascade.ptzc)
+set(face_table_cpp ${CMAKE_CURRENT_BINARY_DIR}/face/DefaultCascadeData.cpp)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${face_table})
+file(READ ${face_table} face_hex HEX)
+string(LENGTH "${face_hex}" face_hex_len)
+math(EXPR face_size "${face_hex_len} / 2")
+string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," face_bytes "${face_hex}")
+string(REGEX REPLACE "((0x..,){32})" "\\1\n" face_bytes "${face_bytes}")
+file(WRITE ${face_table_cpp}.tmp
+  "#include <cstddef>\n#include <cstdint>\nnamespace ptz {\n"
+  "extern const uint8_t kDefaultCascadeData[];\nextern const size_t kDefaultCascadeSize;\n"
+  "const uint8_t kDefaultCascadeData[] = {\n${face_bytes}\n};\n"
+  "const size_t kDefaultCascadeSize = ${face_size};\n}\n")
+configure_file(${face_table_cpp}.tmp ${face_table_cpp} COPYONLY)
+list(APPEND PTZ_EXTRA_SOURCES ${face_table_cpp})

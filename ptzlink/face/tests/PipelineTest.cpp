@@ -1,0 +1,154 @@
+// The integer image steps against hand-computed values.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "ptzlink/face/FaceDetector.h"
+#include "ptzlink/face/FacePipeline.h"
+
+namespace ptz {
+namespace {
+
+DetectorParams TrackingParams() {
+    return DetectorParams{3, 352, 288, 0, 15, 30, 150};
+}
+
+TEST(FacePyramid, SevenLevelsForTrackingParameters) {
+    struct Row {
+        int w, h, up, down, window, xPositions, yPositions;
+    };
+    const Row expected[] = {{51, 42, 7067, 148, 151, 29, 20},   {67, 54, 5379, 194, 115, 45, 33},
+                            {87, 71, 4143, 253, 89, 65, 49},    {113, 92, 3189, 328, 68, 91, 70},
+                            {147, 120, 2452, 427, 52, 125, 98}, {191, 156, 1887, 555, 40, 169, 134},
+                            {249, 203, 1447, 724, 31, 227, 181}};
+    FaceDetector d(TrackingParams(), MakeCascadeLayout());
+    ASSERT_EQ(d.LevelCount(), 7);
+    for (int i = 0; i < 7; ++i) {
+        const ScaleLevel& l = d.Level(i);
+        const Row& e = expected[i];
+        SCOPED_TRACE(i);
+        EXPECT_EQ(l.scaledWidth, e.w);
+        EXPECT_EQ(l.scaledHeight, e.h);
+        EXPECT_EQ(l.up, e.up);
+        EXPECT_EQ(l.down, e.down);
+        EXPECT_EQ(l.window, e.window);
+        // Window positions of the whole-picture region.
+        EXPECT_EQ(((351 * l.down) >> 10) - 22 + 1, e.xPositions);
+        EXPECT_EQ(((287 * l.down) >> 10) - 22 + 1, e.yPositions);
+        EXPECT_EQ(l.offsets[0], 3 * e.w + 12);  // first feature (12, 3)
+        EXPECT_EQ(l.xMap[1], static_cast<uint16_t>(352.0 / e.w * 16));
+    }
+    EXPECT_EQ(d.RegionCount(), 1);
+    EXPECT_EQ(d.Region(0).x1, 351);
+    EXPECT_EQ(d.Region(0).y1, 287);
+}
+
+TEST(FacePyramid, DegenerateParametersGiveNoLevels) {
+    const CascadeModel layout = MakeCascadeLayout();
+    std::vector<ScaleLevel> levels;
+    EXPECT_EQ(BuildPyramid(352, 288, 150, 30, layout, levels), 0);  // min above max
+    EXPECT_TRUE(levels.empty());
+    EXPECT_EQ(BuildPyramid(352, 288, 0, 150, layout, levels), 0);  // would divide by zero
+    EXPECT_EQ(BuildPyramid(352, 288, 30, 0, layout, levels), 0);
+    EXPECT_EQ(BuildPyramid(0, 288, 30, 150, layout, levels), 0);
+    // A very large maxFace starts below one window; those levels are left out, not divided by zero.
+    EXPECT_GT(BuildPyramid(352, 288, 30, 100000, layout, levels), 0);
+    for (const ScaleLevel& l : levels) EXPECT_GE(l.scaledWidth, 22);
+    // minFace below the window upsamples; the maps stay inside the frame.
+    ASSERT_GT(BuildPyramid(40, 30, 10, 30, layout, levels), 0);
+    EXPECT_LT(levels.back().xMap.back() >> 4, 40);
+    EXPECT_LT(levels.back().yMap.back() >> 4, 30);
+}
+
+TEST(FaceFrameInterval, ByModeAndRate) {
+    struct Case {
+        int mode, rate, interval;
+    };
+    const Case cases[] = {{0, 5, 1},  {0, 6, 2},  {0, 15, 2}, {0, 16, 3}, {0, 30, 3},
+                          {0, 31, 4}, {1, 5, 2},  {1, 15, 4}, {1, 60, 8}, {3, 5, 0},
+                          {3, 15, 1}, {3, 30, 1}, {3, 60, 2}, {2, 15, 2}, {-1, 0, 1}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(FrameIntervalFor(c.mode, c.rate), c.interval) << c.mode << " " << c.rate;
+    }
+}
+
+TEST(FaceFrameInterval, SkippedFramesReturnFalseAndKeepTracks) {
+    // Rate 30, mode 0: every third call is processed.
+    FaceDetector d(DetectorParams{0, 64, 48, 1, 30, 30, 48}, MakeCascadeLayout());
+    std::vector<uint8_t> frame(64 * 48, 128);
+    const bool expected[] = {false, false, true, false, false, true};
+    for (bool e : expected) EXPECT_EQ(d.Detect(frame.data()), e);
+    EXPECT_EQ(d.FrameCounter(), 6u);
+}
+
+TEST(FaceGrey, BottomUpColourFrameIsFlippedAndWeighted) {
+    // 2 x 2 colour frame, bottom row first.
+    const uint8_t frame[] = {10,  20,  30,  0, 0, 0,   // bottom row: (10+40+30)/4 = 20, 0
+                             255, 255, 255, 1, 2, 3};  // top row: 255, (1+4+3)/4 = 2
+    uint8_t grey[4] = {};
+    ASSERT_FALSE(ConvertToGrey(frame, 2, 2, false, grey));  // too small to process
+    std::vector<uint8_t> big(3 * 3 * 3, 0);
+    for (int i = 0; i < 6; ++i) big[i] = frame[i];           // bottom row, first two pixels
+    for (int i = 0; i < 6; ++i) big[18 + i] = frame[6 + i];  // top row, first two pixels
+    std::vector<uint8_t> g(9, 99);
+    ASSERT_TRUE(ConvertToGrey(big.data(), 3, 3, false, g.data()));
+    EXPECT_EQ(g[0], 255);
+    EXPECT_EQ(g[1], 2);
+    EXPECT_EQ(g[6], 20);
+    EXPECT_EQ(g[7], 0);
+    EXPECT_FALSE(ConvertToGrey(nullptr, 3, 3, false, g.data()));
+}
+
+TEST(FaceResample, BilinearSixteenthsOnFixture) {
+    // 4 x 3 grey image.
+    const uint8_t grey[] = {0,   16,  32,  48,   //
+                            64,  80,  96,  112,  //
+                            128, 144, 160, 255};
+    ScaleLevel l;
+    l.scaledWidth = 3;
+    l.scaledHeight = 2;
+    l.xMap = {0, 8, 56};  // x 0, 0.5, 3.5 (last column repeats the edge)
+    l.yMap = {4, 40};     // y 0.25, 2.5 (last row repeats the edge)
+    uint8_t out[6] = {};
+    Resample(grey, 4, 3, l, out);
+    // (0,0.25): top 0, bottom 64*16 -> (1024*4 + 0) >> 8 = 16.
+    EXPECT_EQ(out[0], 16);
+    // (0.5,0.25): top 8*16=128... top = 16*8 = 128, bottom = (80-64)*8 + 1024 = 1152;
+    // ((1152-128)*4 + 16*128) >> 8 = (4096 + 2048) >> 8 = 24.
+    EXPECT_EQ(out[1], 24);
+    // (3.5,0.25): right neighbour is the edge itself: top 48*16, bottom 112*16 -> 48 + 16 = 64.
+    EXPECT_EQ(out[2], 64);
+    // (0,2.5): row 2 and its edge copy: 128.
+    EXPECT_EQ(out[3], 128);
+    // (3.5,2.5): 255.
+    EXPECT_EQ(out[5], 255);
+}
+
+TEST(FaceCensus, CodesOnFixture) {
+    // 4 x 3 image; interior pixels (1,1) and (2,1).
+    const uint8_t img[] = {9, 0, 0, 0,  //
+                           0, 0, 0, 0,  //
+                           0, 0, 0, 90};
+    std::vector<uint16_t> census(12, 0xFFFF);
+    CensusTransform(img, 4, 3, census.data());
+    // (1,1): sum 9, mean 1; only (-1,-1) = 9 is above: bit 3*0+0 = 0.
+    EXPECT_EQ(census[5], 1u);
+    // (2,1): sum 90, mean 10; only (+1,+1) = 90 is above: bit 3*2+2 = 8.
+    EXPECT_EQ(census[6], 256u);
+    // Border untouched.
+    EXPECT_EQ(census[0], 0xFFFF);
+    EXPECT_EQ(census[7], 0xFFFF);
+    // A flat image has code 0 everywhere; a single bright centre gives bit 4.
+    const uint8_t flat[] = {7, 7, 7, 7, 200, 7, 7, 7, 7};
+    uint16_t c[9] = {};
+    CensusTransform(flat, 3, 3, c);
+    EXPECT_EQ(c[4], 16u);
+    // Nine white pixels sum to 2295, the last entry of the mean table.
+    const uint8_t white[9] = {255, 255, 255, 255, 255, 255, 255, 255, 255};
+    CensusTransform(white, 3, 3, c);
+    EXPECT_EQ(c[4], 0u);
+    EXPECT_EQ(DivideBy9()[2295], 255);
+}
+
+}  // namespace
+}  // namespace ptz

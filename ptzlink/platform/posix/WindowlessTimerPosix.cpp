@@ -1,0 +1,91 @@
+// The POSIX timer service: one thread that sleeps until the next due timer and calls it.
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include "ptzlink/platform/WindowlessTimer.h"
+
+namespace ptz {
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+class PosixTimerService final : public TimerService {
+  public:
+    ~PosixTimerService() override {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            quit_ = true;
+        }
+        wake_.notify_all();
+        if (thread_.joinable()) thread_.join();
+    }
+
+    unsigned Start(unsigned periodMs, TimerCallback callback) override {
+        if (!callback) return 0;
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
+        unsigned id = nextId_++;
+        if (nextId_ == 0) nextId_ = 1;
+        auto period = std::chrono::milliseconds(periodMs == 0 ? 1 : periodMs);
+        timers_[id] = Entry{period, SteadyClock::now() + period, callback};
+        wake_.notify_all();
+        return id;
+    }
+
+    void Stop(unsigned timerId) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        timers_.erase(timerId);
+    }
+
+  private:
+    struct Entry {
+        SteadyClock::duration period;
+        SteadyClock::time_point due;
+        TimerCallback callback;
+    };
+
+    void Run() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        while (!quit_) {
+            if (timers_.empty()) {
+                wake_.wait(lock);
+                continue;
+            }
+            auto next = timers_.begin();
+            for (auto it = timers_.begin(); it != timers_.end(); ++it)
+                if (it->second.due < next->second.due) next = it;
+            if (SteadyClock::now() < next->second.due) {
+                wake_.wait_until(lock, next->second.due);
+                continue;
+            }
+            unsigned id = next->first;
+            TimerCallback callback = next->second.callback;
+            next->second.due += next->second.period;
+            if (next->second.due < SteadyClock::now())
+                next->second.due = SteadyClock::now() + next->second.period;
+            // The callback may start or stop timers: it runs without the lock.
+            lock.unlock();
+            callback(id);
+            lock.lock();
+        }
+    }
+
+    std::mutex mutex_;  // guards timers_, nextId_, quit_ and the start of thread_
+    std::condition_variable wake_;
+    std::map<unsigned, Entry> timers_;
+    unsigned nextId_ = 1;
+    bool quit_ = false;
+    std::thread thread_;
+};
+
+}  // namespace
+
+TimerService& PlatformTimers() {
+    static PosixTimerService service;
+    return service;
+}
+
+}  // namespace ptz

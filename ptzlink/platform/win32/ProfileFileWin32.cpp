@@ -1,0 +1,16 @@
+// Windows profile functions: the system's own.
+#include <windows.h>
+
+#include "ptzlink/platform/ProfileFile.h"
+
+namespace ptz {
+
+unsigned int ProfileGetInt(const char* section, const char* key, int defaultValue, const char* path) {
+    return GetPrivateProfileIntA(section, key, defaultValue, path);
+}
+
+bool ProfileWriteString(const char* section, const char* key, const char* value, const char* path) {
+    return WritePrivateProfileStringA(section, key, value, path) != FALSE;
+}
+
+}  // namespace ptz

@@ -1,0 +1,62 @@
+// FakeClock: a clock for tests. Time stands still until a test advances it, except that SleepMs
+// moves it forward by the time slept (so a sleeping thread returns at once) and records the sleep.
+// A thread blocked in WaitMs wakes when its object becomes ready or when the test advances the time
+// past its deadline. With SetAutoAdvanceWaits(true) a wait whose object is not ready at once moves
+// the time to its deadline and times out immediately instead (for code that polls with short waits).
+// Thread-safe.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <set>
+#include <vector>
+
+#include "ptzlink/platform/Clock.h"
+
+namespace ptz::testing {
+
+class FakeClock final : public Clock {
+  public:
+    std::int64_t NowMs() override { return now_.load(); }
+    void SleepMs(std::int64_t ms) override;
+    bool WaitMs(Waitable& object, std::int64_t ms) override;
+
+    // Moves the time forward by `ms` and wakes the waits whose deadline has come.
+    void Advance(std::int64_t ms);
+    // See the class comment.
+    void SetAutoAdvanceWaits(bool on) { autoAdvanceWaits_ = on; }
+    // Every SleepMs duration so far, in call order.
+    std::vector<std::int64_t> Sleeps();
+    // How many times any thread has entered WaitMs.
+    std::int64_t WaitEntries();
+    // Blocks (in real time, at most `limit`) until WaitEntries() >= count. Returns whether it got there.
+    bool AwaitWaitEntries(std::int64_t count, std::chrono::milliseconds limit = std::chrono::seconds(20));
+
+  private:
+    void WakeAll();
+
+    std::atomic<std::int64_t> now_{0};
+    std::atomic<bool> autoAdvanceWaits_{false};
+    std::mutex mutex_;  // guards the fields below
+    std::condition_variable entered_;
+    std::vector<std::int64_t> sleeps_;
+    std::int64_t waitEntries_ = 0;
+    std::multiset<Waitable*> waiting_;
+};
+
+// Installs a clock for the lifetime of the object and restores the previous one afterwards.
+class ClockScope {
+  public:
+    explicit ClockScope(Clock& clock) : previous_(SetClock(&clock)) {}
+    ~ClockScope() { SetClock(previous_); }
+    ClockScope(const ClockScope&) = delete;
+    ClockScope& operator=(const ClockScope&) = delete;
+
+  private:
+    Clock* previous_;
+};
+
+}  // namespace ptz::testing

@@ -1,0 +1,53 @@
+#include "ptzlink/tools/camsim/PseudoTerminal.h"
+
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+namespace camsim {
+
+PseudoTerminal::~PseudoTerminal() {
+    Close();
+    if (!link_.empty()) unlink(link_.c_str());
+}
+
+bool PseudoTerminal::Create() {
+    master_ = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (master_ < 0) return false;
+    if (grantpt(master_) != 0 || unlockpt(master_) != 0) {
+        Close();
+        return false;
+    }
+    char name[128];
+    if (ptsname_r(master_, name, sizeof(name)) != 0) {
+        Close();
+        return false;
+    }
+    path_ = name;
+    keeper_ = open(name, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    termios t{};
+    if (keeper_ >= 0 && tcgetattr(keeper_, &t) == 0) {
+        cfmakeraw(&t);
+        cfsetspeed(&t, B9600);
+        tcsetattr(keeper_, TCSANOW, &t);
+    }
+    return true;
+}
+
+bool PseudoTerminal::Link(const std::string& linkPath) {
+    unlink(linkPath.c_str());
+    if (symlink(path_.c_str(), linkPath.c_str()) != 0) return false;
+    link_ = linkPath;
+    return true;
+}
+
+void PseudoTerminal::Close() {
+    if (keeper_ >= 0) close(keeper_);
+    if (master_ >= 0) close(master_);
+    keeper_ = -1;
+    master_ = -1;
+}
+
+}  // namespace camsim

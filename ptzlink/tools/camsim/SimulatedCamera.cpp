@@ -1,0 +1,210 @@
+#include "ptzlink/tools/camsim/SimulatedCamera.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+namespace camsim {
+
+SimulatedCamera::~SimulatedCamera() {
+    Stop();
+}
+
+bool SimulatedCamera::Start() {
+    if (!pty_.Create()) return false;
+    stop_ = false;
+    thread_ = std::thread([this] { Run(); });
+    return true;
+}
+
+void SimulatedCamera::Stop() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stop_ = true;
+    }
+    if (thread_.joinable()) thread_.join();
+    pty_.Close();
+}
+
+std::string SimulatedCamera::Path() const {
+    return pty_.path();
+}
+
+bool SimulatedCamera::Link(const std::string& linkPath) {
+    return pty_.Link(linkPath);
+}
+
+void SimulatedCamera::SetFault(Fault fault, int lateMs) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    fault_ = fault;
+    lateMs_ = lateMs;
+}
+
+CameraState SimulatedCamera::State() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    AdvanceMotion();
+    return state_;
+}
+
+void SimulatedCamera::SetState(const CameraState& state) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    state_ = state;
+    motionAt_ = SimClock::now();
+}
+
+std::vector<ReceivedByte> SimulatedCamera::ReceivedBytes() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return bytes_;
+}
+
+std::vector<ReceivedFrame> SimulatedCamera::Frames() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return frames_;
+}
+
+void SimulatedCamera::ClearFrames() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    frames_.clear();
+    bytes_.clear();
+}
+
+std::vector<ReceivedFrame> SimulatedCamera::WaitForFrames(size_t count, std::chrono::milliseconds timeout) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    received_.wait_for(lock, timeout, [&] { return frames_.size() >= count; });
+    return frames_;
+}
+
+std::vector<ReceivedFrame> SimulatedCamera::WaitForQuiet(std::chrono::milliseconds quiet,
+                                                         std::chrono::milliseconds timeout) {
+    const auto end = SimClock::now() + timeout;
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        auto now = SimClock::now();
+        if (now >= end || now - lastByte_ >= quiet) return frames_;
+        received_.wait_until(lock, std::min(end, lastByte_ + quiet));
+    }
+}
+
+void SimulatedCamera::AdvanceMotion() {
+    auto now = SimClock::now();
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now - motionAt_).count();
+    motionAt_ = now;
+    // One unit per speed step every 100 milliseconds: slow enough to stop inside the range.
+    state_.pan += static_cast<int>(state_.panDirection * state_.panSpeed * ms / 100);
+    state_.tilt += static_cast<int>(state_.tiltDirection * state_.tiltSpeed * ms / 100);
+    state_.zoom += static_cast<int>(state_.zoomDirection * ms);
+    state_.pan = std::clamp(state_.pan, 0, 0xFFFF);
+    state_.tilt = std::clamp(state_.tilt, 0, 0xFFFF);
+    state_.zoom = std::clamp(state_.zoom, 0, 0xFFFF);
+}
+
+void SimulatedCamera::Run() {
+    for (;;) {
+        int wait = 2;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (stop_) return;
+            if (!pty_.isOpen()) wait = 5;
+        }
+        if (!pty_.isOpen()) {
+            usleep(5000);
+            continue;
+        }
+        pollfd p{pty_.fd(), POLLIN, 0};
+        int r = poll(&p, 1, wait);
+        if (r > 0 && (p.revents & POLLIN)) {
+            uint8_t buf[256];
+            ssize_t n = read(pty_.fd(), buf, sizeof(buf));
+            auto now = SimClock::now();
+            for (ssize_t i = 0; i < n; ++i) {
+                Bytes frame;
+                {
+                    std::lock_guard<std::mutex> lock(mutex_);
+                    if (pending_.empty()) pendingTime_ = now;
+                    pending_.push_back(buf[i]);
+                    bytes_.push_back({buf[i], now});
+                    lastByte_ = now;
+                    if (!FrameComplete(pending_)) {
+                        if (pending_.size() > 64) pending_.clear();  // noise without a frame end
+                        continue;
+                    }
+                    frame.swap(pending_);
+                    frames_.push_back({frame, pendingTime_});
+                }
+                received_.notify_all();
+                HandleFrame(frame);
+                if (!pty_.isOpen()) break;
+            }
+        } else if (r > 0) {
+            usleep(1000);  // nobody has the device open
+        }
+        SendDue();
+    }
+}
+
+void SimulatedCamera::HandleFrame(const Bytes& frame) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (fault_ == Fault::kVanish) {
+        pty_.Close();
+        return;
+    }
+    std::vector<Reply> replies;
+    AdvanceMotion();
+    Answer(frame, &replies);
+    if (fault_ == Fault::kSilent) return;
+    auto now = SimClock::now();
+    for (auto& reply : replies) {
+        Bytes bytes = reply.bytes;
+        if (fault_ == Fault::kGarbage) {
+            bytes = Noise(bytes.size());
+        } else if (fault_ == Fault::kPartial) {
+            bytes.resize(bytes.size() / 2);
+        }
+        int delay = reply.delayMs + (fault_ == Fault::kLate ? lateMs_ : 0);
+        outgoing_.push_back({now + std::chrono::milliseconds(delay), std::move(bytes)});
+    }
+    std::stable_sort(outgoing_.begin(), outgoing_.end(),
+                     [](const Scheduled& a, const Scheduled& b) { return a.due < b.due; });
+}
+
+void SimulatedCamera::SendDue() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto now = SimClock::now();
+    while (!outgoing_.empty() && outgoing_.front().due <= now && pty_.isOpen()) {
+        const Bytes& bytes = outgoing_.front().bytes;
+        size_t off = 0;
+        while (off < bytes.size()) {
+            ssize_t n = write(pty_.fd(), bytes.data() + off, bytes.size() - off);
+            if (n > 0) {
+                off += static_cast<size_t>(n);
+            } else if (n < 0 && errno == EAGAIN) {
+                pollfd p{pty_.fd(), POLLOUT, 0};
+                poll(&p, 1, 10);
+            } else {
+                break;
+            }
+        }
+        outgoing_.pop_front();
+    }
+}
+
+bool ParseFault(const std::string& name, Fault* fault) {
+    static const struct {
+        const char* name;
+        Fault fault;
+    } kNames[] = {{"none", Fault::kNone},       {"silent", Fault::kSilent},
+                  {"garbage", Fault::kGarbage}, {"partial", Fault::kPartial},
+                  {"late", Fault::kLate},       {"wrong-model", Fault::kWrongModel},
+                  {"vanish", Fault::kVanish}};
+    for (const auto& n : kNames) {
+        if (name == n.name) {
+            *fault = n.fault;
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace camsim

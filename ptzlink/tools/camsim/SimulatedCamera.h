@@ -1,0 +1,154 @@
+// SimulatedCamera: a camera on a pseudo-terminal. A thread reads what the library sends,
+// records every byte with its time, cuts the bytes into frames and lets the protocol (a derived
+// class) answer each frame. Faults make the camera misbehave in the ways a real one does.
+//
+// Thread-safety: all public functions may be called from any thread while the camera runs.
+// Protocol hooks run on the camera's thread with the camera's lock held. A protocol's destructor
+// calls Stop() first, so that the thread has ended before the protocol's part goes.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ptzlink/tools/camsim/PseudoTerminal.h"
+
+namespace camsim {
+
+using Bytes = std::vector<uint8_t>;
+using SimClock = std::chrono::steady_clock;
+
+enum class Fault {
+    kNone,
+    kSilent,      // reads everything, answers nothing
+    kGarbage,     // answers noise instead of each reply
+    kPartial,     // answers only the first half of each reply
+    kLate,        // answers after lateMs
+    kWrongModel,  // names a model that the library does not support
+    kVanish,      // hangs up when the next frame arrives, before answering it
+};
+
+// One byte the camera received, with the time it arrived.
+struct ReceivedByte {
+    uint8_t byte;
+    SimClock::time_point time;
+};
+
+// One frame the camera received, with the time of its first byte.
+struct ReceivedFrame {
+    Bytes bytes;
+    SimClock::time_point time;
+};
+
+// A pan/tilt/zoom camera's state, in the protocol's own units.
+struct CameraState {
+    bool power = true;
+    int pan = 0;
+    int tilt = 0;
+    int zoom = 0;
+    int panSpeed = 0;
+    int tiltSpeed = 0;
+    int panDirection = 0;   // -1 left, 0 still, 1 right
+    int tiltDirection = 0;  // -1 down, 0 still, 1 up
+    int zoomDirection = 0;  // -1 wide, 0 still, 1 tele
+    int brightness = 0;     // Canon brightness, VISCA exposure compensation level
+    int iris = 0;
+};
+
+class SimulatedCamera {
+  public:
+    virtual ~SimulatedCamera();
+    SimulatedCamera(const SimulatedCamera&) = delete;
+    SimulatedCamera& operator=(const SimulatedCamera&) = delete;
+
+    // Creates the pseudo-terminal and starts answering. False when no terminal could be made.
+    bool Start();
+    // Stops answering and closes the terminal.
+    void Stop();
+
+    // The device path that a serial port opens.
+    std::string Path() const;
+    // Links linkPath to the device. False on failure.
+    bool Link(const std::string& linkPath);
+
+    // The model text as the catalogue names it ("vc-c4", "visca-0001-0402" ...).
+    const std::string& Model() const { return model_; }
+
+    void SetFault(Fault fault, int lateMs = 0);
+
+    // The state, as a copy, and a way to set it.
+    CameraState State();
+    void SetState(const CameraState& state);
+
+    // Every byte received so far (noise too), and the same cut into frames; ClearFrames forgets
+    // both.
+    std::vector<ReceivedByte> ReceivedBytes();
+    std::vector<ReceivedFrame> Frames();
+    void ClearFrames();
+    // Waits until at least count frames were received since the last ClearFrames, or the
+    // timeout passed; returns the frames received.
+    std::vector<ReceivedFrame> WaitForFrames(size_t count, std::chrono::milliseconds timeout);
+    // Waits until no byte arrived for quietMs (or timeout passed); returns the frames.
+    std::vector<ReceivedFrame> WaitForQuiet(std::chrono::milliseconds quiet,
+                                            std::chrono::milliseconds timeout);
+
+  protected:
+    explicit SimulatedCamera(std::string model) : model_(std::move(model)) {}
+
+    // True when pending holds one whole frame of the protocol.
+    virtual bool FrameComplete(const Bytes& pending) const = 0;
+    // Answers one frame: appends the replies to send, each after delayMs.
+    struct Reply {
+        Bytes bytes;
+        int delayMs = 0;
+    };
+    virtual void Answer(const Bytes& frame, std::vector<Reply>* replies) = 0;
+    // Noise that carries no frame of the protocol.
+    virtual Bytes Noise(size_t length) const = 0;
+
+    // The camera's lock, for a derived class's own setters.
+    std::unique_lock<std::mutex> Lock() { return std::unique_lock<std::mutex>(mutex_); }
+    // For the protocol hooks (lock held).
+    CameraState& state() { return state_; }
+    Fault fault() const { return fault_; }
+    // Advances continuous moves to now.
+    void AdvanceMotion();
+
+  private:
+    void Run();
+    void HandleFrame(const Bytes& frame);
+    void SendDue();
+
+    const std::string model_;
+    PseudoTerminal pty_;
+    std::thread thread_;
+    bool stop_ = false;
+
+    mutable std::mutex mutex_;  // guards everything below
+    std::condition_variable received_;
+    CameraState state_;
+    SimClock::time_point motionAt_ = SimClock::now();
+    Fault fault_ = Fault::kNone;
+    int lateMs_ = 0;
+    Bytes pending_;
+    SimClock::time_point pendingTime_;
+    SimClock::time_point lastByte_ = SimClock::now();
+    std::vector<ReceivedFrame> frames_;
+    std::vector<ReceivedByte> bytes_;
+    struct Scheduled {
+        SimClock::time_point due;
+        Bytes bytes;
+    };
+    std::deque<Scheduled> outgoing_;
+    unsigned noiseSeed_ = 12345;
+};
+
+// Parses a fault name ("silent", "garbage", "partial", "late", "wrong-model", "vanish", "none").
+bool ParseFault(const std::string& name, Fault* fault);
+
+}  // namespace camsim

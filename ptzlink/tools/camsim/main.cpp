@@ -1,0 +1,73 @@
+// camsim: simulated cameras on pseudo-terminals, for pointing the library or a person at them.
+//   camsim vc-c4=/tmp/cam1 visca-0001-0439=/tmp/cam2    two cameras, each linked at a path
+//   camsim --list                                       the models
+// Prints "model path" per camera and runs until interrupted.
+#include <CLI/CLI.hpp>
+#include <csignal>
+#include <cstdio>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "ptzlink/tools/camsim/Catalog.h"
+
+namespace {
+volatile std::sig_atomic_t g_stop = 0;
+void OnSignal(int) {
+    g_stop = 1;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"Simulated pan/tilt/zoom cameras on pseudo-terminals"};
+    std::vector<std::string> specs;
+    bool list = false;
+    std::string faultName = "none";
+    int lateMs = 0;
+    app.add_option("camera", specs, "MODEL or MODEL=LINK (a symbolic link to the device)");
+    app.add_flag("--list", list, "list the models");
+    app.add_option("--fault", faultName, "none, silent, garbage, partial, late, wrong-model, vanish");
+    app.add_option("--late", lateMs, "delay of the late fault in milliseconds");
+    CLI11_PARSE(app, argc, argv);
+
+    if (list) {
+        for (const auto& m : camsim::Models())
+            std::printf("%-18s type %2d  %s\n", m.name.c_str(), m.typeCode, m.description.c_str());
+        return 0;
+    }
+    camsim::Fault fault;
+    if (!camsim::ParseFault(faultName, &fault)) {
+        std::fprintf(stderr, "camsim: unknown fault %s\n", faultName.c_str());
+        return 2;
+    }
+    if (specs.empty()) {
+        std::fprintf(stderr, "camsim: name at least one camera (see --list)\n");
+        return 2;
+    }
+    std::vector<std::unique_ptr<camsim::SimulatedCamera>> cameras;
+    for (const auto& spec : specs) {
+        size_t eq = spec.find('=');
+        std::string model = spec.substr(0, eq);
+        auto camera = camsim::MakeCamera(model);
+        if (!camera) {
+            std::fprintf(stderr, "camsim: unknown model %s\n", model.c_str());
+            return 2;
+        }
+        if (!camera->Start()) {
+            std::fprintf(stderr, "camsim: no pseudo-terminal for %s\n", model.c_str());
+            return 1;
+        }
+        if (eq != std::string::npos && !camera->Link(spec.substr(eq + 1))) {
+            std::fprintf(stderr, "camsim: cannot link %s\n", spec.substr(eq + 1).c_str());
+            return 1;
+        }
+        camera->SetFault(fault, lateMs);
+        std::printf("%s %s\n", model.c_str(), camera->Path().c_str());
+        cameras.push_back(std::move(camera));
+    }
+    std::fflush(stdout);
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+    while (!g_stop) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return 0;
+}
