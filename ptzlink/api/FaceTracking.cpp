@@ -8,29 +8,23 @@ namespace {
 
 std::mutex g_trackingLock;
 
-// Never destroyed: a thread may still create a tracker while the process exits.
-FaceTrackingFactory& Factory() {
-    static auto* factory = new FaceTrackingFactory;
-    return *factory;
-}
+const FaceTrackingFactory* g_factory = nullptr;  // guarded by g_trackingLock
 
 }  // namespace
 
 std::unique_ptr<FaceTracking> CreateFaceTracking() {
     std::lock_guard<std::mutex> lock(g_trackingLock);
     try {
-        if (Factory()) return Factory()();
+        if (g_factory != nullptr && *g_factory) return (*g_factory)();
     } catch (...) {
         // A tracker that cannot be created leaves the registry without one.
     }
     return nullptr;
 }
 
-FaceTrackingFactory SetFaceTrackingFactory(FaceTrackingFactory factory) {
+const FaceTrackingFactory* SetFaceTrackingFactory(const FaceTrackingFactory* factory) {
     std::lock_guard<std::mutex> lock(g_trackingLock);
-    FaceTrackingFactory previous = std::move(Factory());
-    Factory() = std::move(factory);
-    return previous;
+    return std::exchange(g_factory, factory);
 }
 
 }  // namespace ptz

@@ -20,8 +20,9 @@ class FaceTracking {
 // A new tracker with the fixed detector parameters, or none when it cannot be created.
 std::unique_ptr<FaceTracking> CreateFaceTracking();
 
-// Replaces the tracker factory (an empty function restores the built-in one); returns the previous.
+// Replaces the tracker factory (nullptr restores the built-in one) and returns the previous one. The
+// caller keeps ownership and keeps the factory alive until it is replaced again.
 using FaceTrackingFactory = std::function<std::unique_ptr<FaceTracking>()>;
-FaceTrackingFactory SetFaceTrackingFactory(FaceTrackingFactory factory);
+const FaceTrackingFactory* SetFaceTrackingFactory(const FaceTrackingFactory* factory);
 
 }  // namespace ptz

@@ -84,8 +84,9 @@ class PosixTimerService final : public TimerService {
 }  // namespace
 
 TimerService& PlatformTimers() {
-    static PosixTimerService service;
-    return service;
+    // Never destroyed: drivers that the process destroys during its exit still stop their timers.
+    static auto* service = new PosixTimerService;
+    return *service;
 }
 
 }  // namespace ptz

@@ -33,6 +33,12 @@ enum class Fault {
     kVanish,      // hangs up when the next frame arrives, before answering it
 };
 
+// One byte the camera received, with the time it arrived.
+struct ReceivedByte {
+    uint8_t byte;
+    SimClock::time_point time;
+};
+
 // One frame the camera received, with the time of its first byte.
 struct ReceivedFrame {
     Bytes bytes;
@@ -79,7 +85,9 @@ class SimulatedCamera {
     CameraState State();
     void SetState(const CameraState& state);
 
-    // Everything received so far, cut into frames, and a way to forget it.
+    // Every byte received so far (noise too), and the same cut into frames; ClearFrames forgets
+    // both.
+    std::vector<ReceivedByte> ReceivedBytes();
     std::vector<ReceivedFrame> Frames();
     void ClearFrames();
     // Waits until at least count frames were received since the last ClearFrames, or the
@@ -131,6 +139,7 @@ class SimulatedCamera {
     SimClock::time_point pendingTime_;
     SimClock::time_point lastByte_ = SimClock::now();
     std::vector<ReceivedFrame> frames_;
+    std::vector<ReceivedByte> bytes_;
     struct Scheduled {
         SimClock::time_point due;
         Bytes bytes;
