@@ -2,12 +2,11 @@
 // camera does, the faults change the answers as named, and every byte is recorded.
 #include <gtest/gtest.h>
 
-#include <vector>
-
 #include <chrono>
 #include <cstdio>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "ptzlink/serial/BlockingProfile.h"
 #include "ptzlink/tools/camsim/Catalog.h"
