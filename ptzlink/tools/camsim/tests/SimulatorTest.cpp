@@ -32,7 +32,7 @@ const Bytes kCanonModel{0xFF, 0x30, 0x30, 0x00, 0x87, 0xEF};
 
 TEST(Simulators, EveryModelIdentifiesItself) {
     WorkFolder folder;
-    // The Canon and VISCA-family models; the other protocols identify nothing.
+    // The Canon and VISCA-family models; the other families have identification tests of their own.
     std::vector<ModelInfo> models;
     for (const auto& m : Models())
         if (m.typeCode >= 1 && m.typeCode <= 3) models.push_back(m);
