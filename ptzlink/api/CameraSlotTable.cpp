@@ -9,6 +9,7 @@
 #include "ptzlink/api/DriverFactory.h"
 #include "ptzlink/drivers/DriverState.h"
 #include "ptzlink/platform/Clock.h"
+#include "ptzlink/platform/ThreadEnd.h"
 
 namespace ptz {
 namespace {
@@ -33,6 +34,15 @@ std::int16_t TypeCodeOfValue(unsigned int value) {
 CameraSlotTable::CameraSlotTable() : m_iniFile(kConfigurationPath) {}
 
 CameraSlotTable::~CameraSlotTable() {
+    if (GetLibraryPhase() == LibraryPhase::ProcessExiting) {
+        // The process's other threads are gone, possibly in the middle of holding a lock; the system
+        // closes the ports. Nothing is locked, waited for or destroyed.
+        if (m_refreshThread.joinable()) m_refreshThread.detach();
+        new std::array<std::shared_ptr<CameraDriver>, kSlotCount>(std::move(m_drivers));
+        new std::shared_ptr<CameraDriver>(std::move(m_current));
+        new std::shared_ptr<FaceTracking>(std::move(m_faceDetector));
+        return;
+    }
     std::lock_guard<std::mutex> life(m_lifecycleLock);
     StopRefreshThread();
     std::lock_guard<std::recursive_mutex> registry(m_lock);
@@ -301,9 +311,13 @@ void CameraSlotTable::RefreshThreadMain() {
 
 void CameraSlotTable::StartRefreshThread() {
     m_refreshWake.Reset();
+    m_refreshFinished.Reset();
     m_refreshRunning = 1;
     try {
-        m_refreshThread = std::thread([this] { RefreshThreadMain(); });
+        m_refreshThread = std::thread([this] {
+            RefreshThreadMain();
+            m_refreshFinished.Set();
+        });
     } catch (const std::system_error&) {
         m_refreshRunning = 0;  // without a thread the application can still call CameraRefresh
     }
@@ -312,7 +326,7 @@ void CameraSlotTable::StartRefreshThread() {
 void CameraSlotTable::StopRefreshThread() {
     m_refreshRunning = 0;
     m_refreshWake.Set();
-    if (m_refreshThread.joinable()) m_refreshThread.join();
+    EndThread(m_refreshThread, m_refreshFinished);
 }
 
 bool CameraSlotTable::RefreshThreadAlive() {

@@ -38,7 +38,8 @@ struct Line {
 
 std::vector<Line> Split(std::string_view text) {
     std::vector<Line> lines;
-    std::size_t pos = 0;
+    // A UTF-8 byte order mark is not part of the first line; it stays in the text.
+    std::size_t pos = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
     while (pos < text.size()) {
         Line line;
         line.begin = pos;
@@ -56,7 +57,7 @@ std::vector<Line> Split(std::string_view text) {
             std::size_t close = body.rfind(']');
             if (close != std::string_view::npos) {
                 line.kind = Line::Section;
-                line.name = body.substr(1, close - 1);
+                line.name = Trim(body.substr(1, close - 1));
                 lines.push_back(line);
                 continue;
             }
@@ -113,7 +114,6 @@ std::string_view LineBreakOf(std::string_view text) {
 }  // namespace
 
 std::optional<std::string> FindValue(std::string_view text, std::string_view section, std::string_view key) {
-    if (Trim(key).empty()) return std::nullopt;
     std::vector<Line> lines = Split(text);
     std::size_t first = 0, last = 0;
     if (!FindSection(lines, section, first, last)) return std::nullopt;

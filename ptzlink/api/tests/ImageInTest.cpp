@@ -35,11 +35,12 @@ class ImageInTest : public RegistryTest {
     }
     void TearDown() override {
         RegistryTest::TearDown();
-        SetFaceTrackingFactory({});
+        SetFaceTrackingFactory(nullptr);
         ProcessFaceTracker() = FaceTracker{};
     }
     void UseScript() {
-        SetFaceTrackingFactory([this] { return MakeFaceTracking(std::make_unique<FeedFaces>(script_)); });
+        scripted_ = [this] { return MakeFaceTracking(std::make_unique<FeedFaces>(script_)); };
+        SetFaceTrackingFactory(&scripted_);
     }
     // Feeds `n` frames with `seen`; returns the results and whether the rectangle was reported.
     std::vector<std::pair<int, bool>> Feed(const Seen& seen, int n) {
@@ -55,6 +56,7 @@ class ImageInTest : public RegistryTest {
     std::vector<std::string> Moves() { return cameras.LogOf("StepMove"); }
 
     ScriptedFaces script_;
+    FaceTrackingFactory scripted_;  // installed by UseScript, kept alive while installed
     unsigned char frame_[4] = {};
 };
 

@@ -10,6 +10,7 @@
 #include "ptzlink/drivers/StarFrame.h"
 #include "ptzlink/drivers/StarFrameDriver.h"
 #include "ptzlink/drivers/tests/SimulatorWire.h"
+#include "ptzlink/testing/FakeClock.h"
 #include "ptzlink/tools/camsim/StarFrameCamera.h"
 #include "ptzlink/tools/camsim/WorkFolder.h"
 
@@ -22,6 +23,12 @@ using testing::Wire;
 using namespace starframe;
 
 constexpr int kCamera = 5;
+
+bool WaitUntilReady(StarFrameDriver& driver) {
+    for (int i = 0; i < 400 && driver.GetAbility() == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return driver.GetAbility() == StarFrameDriver::kAbility;
+}
 
 class StarFrameDriverTest : public ::testing::Test {
   protected:
@@ -114,16 +121,32 @@ TEST_F(StarFrameDriverTest, TheLensStopFollowsTwentyFiveMillisecondsAfterAnAnswe
 }
 
 TEST_F(StarFrameDriverTest, CommandsPostedWhileOneRunsAreDropped) {
-    OpenReady();
-    camera_.SetFault(camsim::Fault::kLate, 50);  // each answer takes 50 ms
-    ASSERT_TRUE(driver_.BrightUp());
-    camera_.WaitForFrames(1, std::chrono::seconds(3));  // the worker is inside BrightUp now
-    EXPECT_TRUE(driver_.Left());
-    EXPECT_TRUE(driver_.Right());
+    // The clock holds the worker inside BrightUp (its pause before the lens stop) while the test
+    // posts, and inside the 1 ms look for more counts afterwards.
+    ptz::testing::FakeClock clock;
+    ptz::testing::ClockScope scope(clock);
+    StarFrameDriver driver;  // destroyed before the clock
+    int state = 0;
+    std::thread opener([&] { state = driver.Open(kCamera); });
+    ASSERT_TRUE(clock.AwaitWaitEntries(1));  // the start-up pause
+    clock.Advance(StarFrameDriver::kStartupWaitMs);
+    opener.join();
+    ASSERT_TRUE(DriverState::IsPresent(state)) << state;
+    ASSERT_TRUE(WaitUntilReady(driver));
+    WaitForWire(camera_, 1);
+    camera_.ClearFrames();
+
+    ASSERT_TRUE(driver.BrightUp());
+    ASSERT_TRUE(clock.AwaitWaitEntries(2));  // paused between bright up and lens stop
+    EXPECT_TRUE(driver.Left());
+    EXPECT_TRUE(driver.Right());
+    clock.Advance(StarFrameDriver::kLensStopDelayMs);
+    ASSERT_TRUE(clock.AwaitWaitEntries(3));  // the two counts are gone; it looks for more
+    clock.Advance(1);
     EXPECT_EQ(WaitForWire(camera_, 2), (Wire{Row(BrightUpFrame()), Row(LensStopFrame())}));
 
     camera_.ClearFrames();
-    ASSERT_TRUE(driver_.Down());
+    ASSERT_TRUE(driver.Down());
     EXPECT_EQ(WaitForWire(camera_, 1), (Wire{Row(DownFrame())})) << "a later command is carried out";
 }
 
