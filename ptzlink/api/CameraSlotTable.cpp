@@ -9,6 +9,7 @@
 #include "ptzlink/api/DriverFactory.h"
 #include "ptzlink/drivers/DriverState.h"
 #include "ptzlink/platform/Clock.h"
+#include "ptzlink/platform/ThreadEnd.h"
 
 namespace ptz {
 namespace {
@@ -301,9 +302,13 @@ void CameraSlotTable::RefreshThreadMain() {
 
 void CameraSlotTable::StartRefreshThread() {
     m_refreshWake.Reset();
+    m_refreshFinished.Reset();
     m_refreshRunning = 1;
     try {
-        m_refreshThread = std::thread([this] { RefreshThreadMain(); });
+        m_refreshThread = std::thread([this] {
+            RefreshThreadMain();
+            m_refreshFinished.Set();
+        });
     } catch (const std::system_error&) {
         m_refreshRunning = 0;  // without a thread the application can still call CameraRefresh
     }
@@ -312,7 +317,7 @@ void CameraSlotTable::StartRefreshThread() {
 void CameraSlotTable::StopRefreshThread() {
     m_refreshRunning = 0;
     m_refreshWake.Set();
-    if (m_refreshThread.joinable()) m_refreshThread.join();
+    EndThread(m_refreshThread, m_refreshFinished);
 }
 
 bool CameraSlotTable::RefreshThreadAlive() {

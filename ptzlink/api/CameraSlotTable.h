@@ -110,6 +110,7 @@ class CameraSlotTable {
     std::atomic<int> m_refreshRunning{0};
     std::thread m_refreshThread;                   // guarded by m_lifecycleLock
     WakeSignal m_refreshWake;                      // cuts the refresh thread's sleep short when it is to end
+    WakeSignal m_refreshFinished;                  // set by the refresh thread as its last step
     std::shared_ptr<FaceTracking> m_faceDetector;  // guarded by m_slotsLock
     IniFile m_iniFile;
 };

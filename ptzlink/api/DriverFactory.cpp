@@ -38,11 +38,7 @@ constexpr ProbeEntry kProbeOrder[] = {
 
 std::mutex g_factoryLock;
 
-// Never destroyed: the refresh thread may still create drivers while the process exits.
-DriverFactoryFunction& Factory() {
-    static auto* factory = new DriverFactoryFunction;
-    return *factory;
-}
+const DriverFactoryFunction* g_factory = nullptr;  // guarded by g_factoryLock
 
 }  // namespace
 
@@ -59,7 +55,7 @@ std::unique_ptr<CameraDriver> CreateDriver(int slot, int code) {
     try {
         {
             std::lock_guard<std::mutex> lock(g_factoryLock);
-            if (Factory()) return Factory()(slot, code);
+            if (g_factory != nullptr && *g_factory) return (*g_factory)(slot, code);
         }
         for (const DriverClass& c : kDriverClasses)
             if (c.typeCode == code && c.create != nullptr) return c.create();
@@ -69,11 +65,9 @@ std::unique_ptr<CameraDriver> CreateDriver(int slot, int code) {
     return nullptr;
 }
 
-DriverFactoryFunction SetDriverFactory(DriverFactoryFunction factory) {
+const DriverFactoryFunction* SetDriverFactory(const DriverFactoryFunction* factory) {
     std::lock_guard<std::mutex> lock(g_factoryLock);
-    DriverFactoryFunction previous = std::move(Factory());
-    Factory() = std::move(factory);
-    return previous;
+    return std::exchange(g_factory, factory);
 }
 
 }  // namespace ptz

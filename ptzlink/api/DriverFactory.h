@@ -51,9 +51,10 @@ std::span<const ProbeEntry> ProbeOrder();
 // driver class there or the driver cannot be allocated.
 std::unique_ptr<CameraDriver> CreateDriver(int slot, int code);
 
-// Replaces the type-code table for tests: `factory(slot, code)` returns the driver or none. An empty
-// function restores the table. Returns the previous factory.
+// Replaces the type-code table for tests: `(*factory)(slot, code)` returns the driver or none;
+// nullptr restores the table. Returns the previous factory. The caller keeps ownership and keeps the
+// factory alive until it is replaced again.
 using DriverFactoryFunction = std::function<std::unique_ptr<CameraDriver>(int slot, int code)>;
-DriverFactoryFunction SetDriverFactory(DriverFactoryFunction factory);
+const DriverFactoryFunction* SetDriverFactory(const DriverFactoryFunction* factory);
 
 }  // namespace ptz

@@ -11,11 +11,7 @@ namespace {
 
 std::mutex g_trackingLock;
 
-// Never destroyed: a thread may still create a tracker while the process exits.
-FaceTrackingFactory& Factory() {
-    static auto* factory = new FaceTrackingFactory;
-    return *factory;
-}
+const FaceTrackingFactory* g_factory = nullptr;  // guarded by g_trackingLock
 
 // Tracking on a face source: the process's tracker reads it and steps the current camera through
 // CameraStepMove.
@@ -36,7 +32,7 @@ class SourceTracking final : public FaceTracking {
 std::unique_ptr<FaceTracking> CreateFaceTracking() {
     std::lock_guard<std::mutex> lock(g_trackingLock);
     try {
-        if (Factory()) return Factory()();
+        if (g_factory != nullptr && *g_factory) return (*g_factory)();
         if (auto faces = MakeTrackingFaces()) return MakeFaceTracking(std::move(faces));
     } catch (...) {
         // A tracker that cannot be created leaves the registry without one.
@@ -49,11 +45,9 @@ std::unique_ptr<FaceTracking> MakeFaceTracking(std::unique_ptr<FaceSource> faces
     return std::make_unique<SourceTracking>(std::move(faces));
 }
 
-FaceTrackingFactory SetFaceTrackingFactory(FaceTrackingFactory factory) {
+const FaceTrackingFactory* SetFaceTrackingFactory(const FaceTrackingFactory* factory) {
     std::lock_guard<std::mutex> lock(g_trackingLock);
-    FaceTrackingFactory previous = std::move(Factory());
-    Factory() = std::move(factory);
-    return previous;
+    return std::exchange(g_factory, factory);
 }
 
 }  // namespace ptz

@@ -26,8 +26,9 @@ std::unique_ptr<FaceTracking> CreateFaceTracking();
 // process's FaceTracker steering the current camera; none when `faces` is null.
 std::unique_ptr<FaceTracking> MakeFaceTracking(std::unique_ptr<FaceSource> faces);
 
-// Replaces the tracker factory (an empty function restores the built-in one); returns the previous.
+// Replaces the tracker factory (nullptr restores the built-in one) and returns the previous one. The
+// caller keeps ownership and keeps the factory alive until it is replaced again.
 using FaceTrackingFactory = std::function<std::unique_ptr<FaceTracking>()>;
-FaceTrackingFactory SetFaceTrackingFactory(FaceTrackingFactory factory);
+const FaceTrackingFactory* SetFaceTrackingFactory(const FaceTrackingFactory* factory);
 
 }  // namespace ptz

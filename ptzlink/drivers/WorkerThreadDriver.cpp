@@ -4,6 +4,7 @@
 
 #include "ptzlink/drivers/DriverState.h"
 #include "ptzlink/platform/Clock.h"
+#include "ptzlink/platform/ThreadEnd.h"
 
 namespace ptz {
 
@@ -16,7 +17,7 @@ WorkerThreadDriver::~WorkerThreadDriver() {
         std::lock_guard<std::recursive_mutex> worker(m_workerLock);
         m_running = 0;
     }
-    if (m_worker.joinable()) m_worker.join();
+    EndThread(m_worker, m_workerFinished);
     m_openDoneSemaphore.Close();
 }
 
@@ -29,7 +30,10 @@ int WorkerThreadDriver::Open(int cameraNumber) {
     }
     m_running = 1;
     try {
-        m_worker = std::thread([this] { WorkerMain(); });
+        m_worker = std::thread([this] {
+            WorkerMain();
+            m_workerFinished.Set();
+        });
     } catch (const std::system_error&) {
         m_running = 0;
         {
@@ -66,9 +70,10 @@ void WorkerThreadDriver::WorkerMain() {
         FailStartup(result, !released);
         return;
     }
+    // Ready before the state says so: whoever sees state 2 can post at once.
+    m_ready = 1;
     m_ability = ReadyAbility();
     m_state = DriverState::Ready;
-    m_ready = 1;
     if (!released) m_openDoneSemaphore.Release();
 
     while (m_commandSemaphore.Acquire()) {
@@ -125,7 +130,7 @@ void WorkerThreadDriver::StopWorker() {
         std::lock_guard<std::recursive_mutex> worker(m_workerLock);
         m_running = 0;
     }
-    if (m_worker.joinable()) m_worker.join();
+    EndThread(m_worker, m_workerFinished);
     std::lock_guard<std::recursive_mutex> io(m_ioLock);
     CloseChannel();
 }

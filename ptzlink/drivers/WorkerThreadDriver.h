@@ -111,6 +111,7 @@ class WorkerThreadDriver : public CameraDriver {
     CountingSemaphore m_commandSemaphore{0, 1024};
     CountingSemaphore m_openDoneSemaphore{0, 1024};
     WakeSignal m_stopping;              // set when destruction begins; cuts PauseMs short
+    WakeSignal m_workerFinished;        // set by the worker as its last step
     std::recursive_mutex m_ioLock;      // held by every exchange with the camera
     std::recursive_mutex m_workerLock;  // held by the worker for the whole of one command
     std::thread m_worker;

@@ -11,11 +11,7 @@ std::mutex& SinkMutex() {
     return mutex;
 }
 
-// Never destroyed: library threads may still write while the process exits.
-DebugSink& Sink() {
-    static auto* sink = new DebugSink;
-    return *sink;
-}
+const DebugSink* g_sink = nullptr;  // guarded by SinkMutex()
 
 }  // namespace
 
@@ -23,14 +19,12 @@ void DebugOutput(const char* text) {
     if (text == nullptr) return;
     detail::WriteSystemDebugOutput(text);
     std::lock_guard<std::mutex> lock(SinkMutex());
-    if (Sink()) Sink()(std::string(text));
+    if (g_sink != nullptr && *g_sink) (*g_sink)(std::string(text));
 }
 
-DebugSink SetDebugSink(DebugSink sink) {
+const DebugSink* SetDebugSink(const DebugSink* sink) {
     std::lock_guard<std::mutex> lock(SinkMutex());
-    DebugSink previous = std::move(Sink());
-    Sink() = std::move(sink);
-    return previous;
+    return std::exchange(g_sink, sink);
 }
 
 }  // namespace ptz

@@ -15,8 +15,9 @@ void DebugOutput(const char* text);
 
 // Receives every text passed to DebugOutput, in addition to the system's debug output.
 using DebugSink = std::function<void(const std::string& text)>;
-// Installs `sink` (an empty function removes it) and returns the previous one.
-DebugSink SetDebugSink(DebugSink sink);
+// Installs `sink` (nullptr removes it) and returns the previous one. The caller keeps ownership and
+// keeps the sink alive until it is removed again.
+const DebugSink* SetDebugSink(const DebugSink* sink);
 
 namespace detail {
 // The platform's half: writes one text to the system's debug output.

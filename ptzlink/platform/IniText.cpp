@@ -56,7 +56,7 @@ std::vector<Line> Split(std::string_view text) {
             std::size_t close = body.rfind(']');
             if (close != std::string_view::npos) {
                 line.kind = Line::Section;
-                line.name = body.substr(1, close - 1);
+                line.name = Trim(body.substr(1, close - 1));
                 lines.push_back(line);
                 continue;
             }
@@ -113,7 +113,6 @@ std::string_view LineBreakOf(std::string_view text) {
 }  // namespace
 
 std::optional<std::string> FindValue(std::string_view text, std::string_view section, std::string_view key) {
-    if (Trim(key).empty()) return std::nullopt;
     std::vector<Line> lines = Split(text);
     std::size_t first = 0, last = 0;
     if (!FindSection(lines, section, first, last)) return std::nullopt;

@@ -13,13 +13,8 @@ namespace ptz::testing {
 
 class DebugCapture {
   public:
-    DebugCapture() {
-        previous_ = SetDebugSink([this](const std::string& text) {
-            std::lock_guard<std::mutex> lock(mutex_);
-            texts_.push_back(text);
-        });
-    }
-    ~DebugCapture() { SetDebugSink(std::move(previous_)); }
+    DebugCapture() : previous_(SetDebugSink(&sink_)) {}
+    ~DebugCapture() { SetDebugSink(previous_); }
     DebugCapture(const DebugCapture&) = delete;
     DebugCapture& operator=(const DebugCapture&) = delete;
 
@@ -32,7 +27,11 @@ class DebugCapture {
   private:
     std::mutex mutex_;
     std::vector<std::string> texts_;
-    DebugSink previous_;
+    const DebugSink sink_ = [this](const std::string& text) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        texts_.push_back(text);
+    };
+    const DebugSink* previous_;
 };
 
 }  // namespace ptz::testing

@@ -35,12 +35,10 @@ class ImageInTest : public RegistryTest {
     }
     void TearDown() override {
         RegistryTest::TearDown();
-        SetFaceTrackingFactory({});
+        SetFaceTrackingFactory(nullptr);
         ProcessFaceTracker() = FaceTracker{};
     }
-    void UseScript() {
-        SetFaceTrackingFactory([this] { return MakeFaceTracking(std::make_unique<FeedFaces>(script_)); });
-    }
+    void UseScript() { SetFaceTrackingFactory(&scriptFactory_); }
     // Feeds `n` frames with `seen`; returns the results and whether the rectangle was reported.
     std::vector<std::pair<int, bool>> Feed(const Seen& seen, int n) {
         std::vector<std::pair<int, bool>> out;
@@ -55,6 +53,7 @@ class ImageInTest : public RegistryTest {
     std::vector<std::string> Moves() { return cameras.LogOf("StepMove"); }
 
     ScriptedFaces script_;
+    const FaceTrackingFactory scriptFactory_ = [this] { return MakeFaceTracking(std::make_unique<FeedFaces>(script_)); };
     unsigned char frame_[4] = {};
 };
 

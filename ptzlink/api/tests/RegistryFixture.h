@@ -28,13 +28,13 @@ class RegistryTest : public ::testing::Test {
         ASSERT_TRUE(std::filesystem::create_directories(dir_ / "VN"));
         oldCwd_ = std::filesystem::current_path();
         std::filesystem::current_path(dir_);
-        previousFactory_ = SetDriverFactory(cameras.Factory());
+        previousFactory_ = SetDriverFactory(&factory_);
         clockScope_ = std::make_unique<ClockScope>(clock);
     }
     void TearDown() override {
         CameraUninit();
         clockScope_.reset();
-        SetDriverFactory(std::move(previousFactory_));
+        SetDriverFactory(previousFactory_);
         std::filesystem::current_path(oldCwd_);
         std::filesystem::remove_all(dir_);
     }
@@ -81,7 +81,8 @@ class RegistryTest : public ::testing::Test {
 
   private:
     std::filesystem::path oldCwd_;
-    DriverFactoryFunction previousFactory_;
+    const DriverFactoryFunction factory_ = cameras.Factory();
+    const DriverFactoryFunction* previousFactory_ = nullptr;
     std::unique_ptr<ClockScope> clockScope_;
 };
 

@@ -295,7 +295,8 @@ class Tracker final : public FaceTracking {
 
 TEST_F(RegistryTest, ImageInUsesTheTrackerOfTheCurrentCycle) {
     int alive = 0;
-    FaceTrackingFactory previous = SetFaceTrackingFactory([&] { return std::make_unique<Tracker>(&alive); });
+    const FaceTrackingFactory factory = [&] { return std::make_unique<Tracker>(&alive); };
+    const FaceTrackingFactory* previous = SetFaceTrackingFactory(&factory);
     Configure({});
     int x = 9, y = 9, r = 9, b = 9;
     unsigned char frame[16] = {};
@@ -316,7 +317,7 @@ TEST_F(RegistryTest, ImageInUsesTheTrackerOfTheCurrentCycle) {
     CameraUninit();
     EXPECT_EQ(alive, 0);
     EXPECT_EQ(CameraImageIn(frame, &x, &y, &r, &b), CAMERA_IMAGE_FAILED);
-    SetFaceTrackingFactory(std::move(previous));
+    SetFaceTrackingFactory(previous);
 }
 
 }  // namespace

@@ -214,8 +214,8 @@ TEST(WorkerThreadDriverTest, PiledUpCountsFollowTheFamilyRule) {
             // Give a wrongly carried-out count the chance to show up.
             std::this_thread::sleep_for(50ms);
             EXPECT_EQ(d.Executed().size(), 1u);
-            EXPECT_TRUE(d.Left());
-            ASSERT_TRUE(Eventually([&] { return d.Executed().size() == 2; }));
+            // Later posts are carried out again (the first may still fall into the discarding).
+            ASSERT_TRUE(Eventually([&] { return d.Left() && d.Executed().size() >= 2; }));
             EXPECT_EQ(d.Executed()[1].command, DriverCommand::Left);
         } else {
             ASSERT_TRUE(Eventually([&] { return d.Executed().size() == 4; }));

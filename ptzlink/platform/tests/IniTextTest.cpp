@@ -54,6 +54,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"quoted", "[P]\nk=\"42\"\n", "P", "k", 0, 42},
         ReadCase{"cut after 29 characters", "[P]\nk=0000000000000000000000000000012\n", "P", "k", 0, 0},
         ReadCase{"section with trailing text", "[P] junk\nk=3\n", "P", "k", 0, 3},
+        ReadCase{"blanks inside the brackets", "[ P ]\nk=3\n", "P", "k", 0, 3},
+        ReadCase{"empty key name", "[P]\n=3\n", "P", "", 0, 3},
         ReadCase{"unclosed section is a key line", "[Q]\n[P\nk=3\n", "Q", "k", 0, 3}),
     [](const ::testing::TestParamInfo<ReadCase>& info) { return "case" + std::to_string(info.index); });
 
