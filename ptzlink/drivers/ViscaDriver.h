@@ -102,7 +102,7 @@ class ViscaDriver : public WorkerThreadDriver {
 
     int cameraNumber = 0;
     BlockingProfile channel;
-    int m_nModelClass = -1;
+    std::atomic<int> m_nModelClass{-1};  // set by the worker, read by caller-side queries
     std::atomic<uint8_t> m_byPanSpeedMax{0}, m_byPanSpeedMin{0}, m_byTiltSpeedMax{0}, m_byTiltSpeedMin{0};
     std::atomic<uint16_t> m_wZoomMax{0};
     std::atomic<uint8_t> m_byPanIncSpeed{0}, m_byTiltIncSpeed{0};

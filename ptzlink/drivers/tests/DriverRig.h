@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -26,7 +27,9 @@ namespace ptz::testing {
 using Bytes = std::vector<uint8_t>;
 
 // Fixed waits (SleepMs, and WaitMs on an object that is not ready) return at once; the time moves
-// on by their length and each one longer than 1 millisecond is recorded.
+// on by their length and each one longer than 1 millisecond is recorded. A 1-millisecond wait that
+// finds nothing is how a VISCA worker ends a command (it discards what piled up): those are counted,
+// so that a test can wait until the worker is idle again.
 class RecordingClock final : public Clock {
   public:
     std::int64_t NowMs() override { return now_.load(); }
@@ -34,7 +37,22 @@ class RecordingClock final : public Clock {
     bool WaitMs(Waitable& object, std::int64_t ms) override {
         if (object.WaitReal(std::chrono::nanoseconds(0), [] { return true; })) return true;
         Record(ms);
+        if (ms == 1) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            ++idle_;
+            idleChanged_.notify_all();
+        }
         return false;
+    }
+    // How many commands the VISCA workers have ended so far.
+    std::int64_t Idle() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return idle_;
+    }
+    // Waits (in real time, at most 10 s) until Idle() passes `count`.
+    bool AwaitIdleAfter(std::int64_t count) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        return idleChanged_.wait_for(lock, std::chrono::seconds(10), [&] { return idle_ > count; });
     }
     std::vector<std::int64_t> Waits() {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -54,8 +72,10 @@ class RecordingClock final : public Clock {
         waits_.push_back(ms);
     }
     std::atomic<std::int64_t> now_{0};
-    std::mutex mutex_;
+    std::mutex mutex_;  // guards waits_ and idle_
+    std::condition_variable idleChanged_;
     std::vector<std::int64_t> waits_;
+    std::int64_t idle_ = 0;
 };
 
 // Timers that tick only when the test says so.

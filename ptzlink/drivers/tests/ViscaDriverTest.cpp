@@ -70,7 +70,13 @@ class ViscaTest : public ::testing::Test {
         cameras_[n] = testing::StartCamera(folder_, n, model);
         EXPECT_TRUE(cameras_[n]);
         auto driver = std::make_unique<Driver>();
-        EXPECT_EQ(driver->Open(n), expectOpen);
+        const int opened = driver->Open(n);
+        // The start-up may already have ended when Open looks: 2 instead of 1.
+        if (expectOpen == DriverState::Answered) {
+            EXPECT_TRUE(DriverState::IsPresent(opened));
+        } else {
+            EXPECT_EQ(opened, expectOpen);
+        }
         if (expectOpen > 0) {
             EXPECT_TRUE(testing::Eventually([&] { return driver->GetState() == DriverState::Ready; }));
             testing::Quiet(*cameras_[n], 100);
@@ -87,12 +93,16 @@ class ViscaTest : public ::testing::Test {
         Camera(n).ClearFrames();
     }
     // Posts and returns the frames of the command once the line is quiet.
+    // The worker has ended the command (and dropped what came meanwhile) before Run returns, so
+    // the next posting is carried out.
     Frames Run(const std::function<bool()>& post, size_t frames, int n = 1) {
         Camera(n).ClearFrames();
         clock_.Clear();
+        const std::int64_t idle = clock_.Idle();
         EXPECT_TRUE(post());
+        EXPECT_TRUE(clock_.AwaitIdleAfter(idle));
         if (frames > 0) Camera(n).WaitForFrames(frames, std::chrono::seconds(10));
-        return testing::Quiet(Camera(n), 120);
+        return testing::Quiet(Camera(n), 60);
     }
 
     camsim::WorkFolder folder_;
@@ -134,7 +144,7 @@ TEST_F(ViscaTest, ModelClassesChooseLimitsAndStartUp) {
         cameras_[1] = testing::StartCamera(folder_, 1, c.model);
         auto driver = std::make_unique<ViscaDriver>();
         EXPECT_EQ(driver->GetAbility(), 0);
-        ASSERT_EQ(driver->Open(1), DriverState::Answered);
+        ASSERT_TRUE(DriverState::IsPresent(driver->Open(1)));
         ASSERT_TRUE(testing::Eventually([&] { return driver->GetState() == DriverState::Ready; }));
         EXPECT_EQ(driver->GetAbility(), 15);
         Frames expected = common;
@@ -321,7 +331,9 @@ TEST_F(ViscaTest, RampsAdvanceOnEveryTickOfAnyDriversTimer) {
     EXPECT_EQ(timers_.Periods(), (std::vector<unsigned>{300}));
     for (int tick = 1; tick <= 23; ++tick) {
         Camera().ClearFrames();
+        const std::int64_t idle = clock_.Idle();
         ASSERT_TRUE(timers_.Tick());
+        ASSERT_TRUE(clock_.AwaitIdleAfter(idle));
         Camera().WaitForFrames(1, std::chrono::seconds(5));
         ASSERT_EQ(testing::Quiet(Camera(), 20), (Frames{Drive(uint8_t(1 + tick), 1, 1, 3)})) << tick;
     }
@@ -341,7 +353,9 @@ TEST_F(ViscaTest, RampsAdvanceOnEveryTickOfAnyDriversTimer) {
     for (unsigned id : ids) {
         Camera(1).ClearFrames();
         Camera(2).ClearFrames();
+        const std::int64_t idle = clock_.Idle();
         ASSERT_TRUE(timers_.Tick(id));
+        ASSERT_TRUE(clock_.AwaitIdleAfter(idle + 1));  // both workers
         Camera(1).WaitForFrames(1, std::chrono::seconds(5));
         Camera(2).WaitForFrames(1, std::chrono::seconds(5));
         testing::Quiet(Camera(1), 20);

@@ -20,11 +20,11 @@ void OnSignal(int) {
 
 int main(int argc, char** argv) {
     CLI::App app{"Simulated pan/tilt/zoom cameras on pseudo-terminals"};
-    std::vector<std::string> specs;
+    std::vector<std::string> cameraArgs;
     bool list = false;
     std::string faultName = "none";
     int lateMs = 0;
-    app.add_option("camera", specs, "MODEL or MODEL=LINK (a symbolic link to the device)");
+    app.add_option("camera", cameraArgs, "MODEL or MODEL=LINK (a symbolic link to the device)");
     app.add_flag("--list", list, "list the models");
     app.add_option("--fault", faultName, "none, silent, garbage, partial, late, wrong-model, vanish");
     app.add_option("--late", lateMs, "delay of the late fault in milliseconds");
@@ -40,14 +40,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "camsim: unknown fault %s\n", faultName.c_str());
         return 2;
     }
-    if (specs.empty()) {
+    if (cameraArgs.empty()) {
         std::fprintf(stderr, "camsim: name at least one camera (see --list)\n");
         return 2;
     }
     std::vector<std::unique_ptr<camsim::SimulatedCamera>> cameras;
-    for (const auto& spec : specs) {
-        size_t eq = spec.find('=');
-        std::string model = spec.substr(0, eq);
+    for (const auto& arg : cameraArgs) {
+        size_t eq = arg.find('=');
+        std::string model = arg.substr(0, eq);
         auto camera = camsim::MakeCamera(model);
         if (!camera) {
             std::fprintf(stderr, "camsim: unknown model %s\n", model.c_str());
@@ -57,8 +57,8 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "camsim: no pseudo-terminal for %s\n", model.c_str());
             return 1;
         }
-        if (eq != std::string::npos && !camera->Link(spec.substr(eq + 1))) {
-            std::fprintf(stderr, "camsim: cannot link %s\n", spec.substr(eq + 1).c_str());
+        if (eq != std::string::npos && !camera->Link(arg.substr(eq + 1))) {
+            std::fprintf(stderr, "camsim: cannot link %s\n", arg.substr(eq + 1).c_str());
             return 1;
         }
         camera->SetFault(fault, lateMs);
