@@ -17,6 +17,7 @@ FaceDetector::FaceDetector(const DetectorParams& params) : FaceDetector(params, 
 
 FaceDetector::FaceDetector(const DetectorParams& params, const CascadeModel& model)
     : model_(model), width_(params.width), height_(params.height), grayInput_(params.grayInput != 0) {
+    nonNegativeCosts_ = HasNonNegativeCosts(model_);
     frameInterval_ = FrameIntervalFor(params.mode, params.frameRate);
     const int largest = BuildPyramid(width_, height_, params.minFace, params.maxFace, model_, levels_);
     scaled_.assign(static_cast<size_t>(largest), 0);
@@ -74,7 +75,10 @@ bool FaceDetector::ScanLevel(const ScaleLevel& level) {
             const uint16_t* row = census_.data() + static_cast<size_t>(y) * sw;
             for (int x = xBegin; x <= xEnd; ++x) {
                 int32_t score = 0;
-                if (EvaluateWindow(model_, row + x, offsets, score) != CascadeModel::kStageCount) continue;
+                if (EvaluateWindow(model_, row + x, offsets, score, nonNegativeCosts_) !=
+                    CascadeModel::kStageCount) {
+                    continue;
+                }
                 FaceHit& h = hits_[hitCount_++];
                 const int x0 = (x * level.up) >> 10;
                 const int y0 = (y * level.up) >> 10;

@@ -66,6 +66,7 @@ class FaceDetector {
     bool ScanLevel(const ScaleLevel& level);
 
     CascadeModel model_;
+    bool nonNegativeCosts_ = false;  // lets a stage stop once its sum is over the threshold
     int width_;
     int height_;
     bool grayInput_;

@@ -119,17 +119,35 @@ void CensusTransform(const uint8_t* image, int w, int h, uint16_t* census) {
     }
 }
 
-int EvaluateWindow(const CascadeModel& model, const uint16_t* window, const int* offsets, int32_t& score) {
+int EvaluateWindow(const CascadeModel& model, const uint16_t* window, const int* offsets, int32_t& score,
+                   bool nonNegativeCosts) {
     const int16_t* table = model.costs.data();
     int f = 0;
     for (int s = 0; s < CascadeModel::kStageCount; ++s) {
         int32_t sum = 0;
         const int end = f + model.featureCounts[s];
-        for (; f < end; ++f) sum += table[static_cast<size_t>(f) * CascadeModel::kBins + window[offsets[f]]];
-        score = sum - model.thresholds[s];
+        const int32_t threshold = model.thresholds[s];
+        if (nonNegativeCosts) {
+            for (; f < end; ++f) {
+                sum += table[static_cast<size_t>(f) * CascadeModel::kBins + window[offsets[f]]];
+                if (sum > threshold) break;
+            }
+        } else {
+            for (; f < end; ++f)
+                sum += table[static_cast<size_t>(f) * CascadeModel::kBins + window[offsets[f]]];
+        }
+        score = sum - threshold;
         if (score > 0) return s;
+        f = end;
     }
     return CascadeModel::kStageCount;
+}
+
+bool HasNonNegativeCosts(const CascadeModel& model) {
+    for (int16_t c : model.costs) {
+        if (c < 0) return false;
+    }
+    return true;
 }
 
 }  // namespace ptz

@@ -47,7 +47,13 @@ void CensusTransform(const uint8_t* image, int w, int h, uint16_t* census);
 // Evaluates the cascade on the window whose top-left census code is `window`, with the per-level
 // feature offsets. Returns the number of stages that accepted, stopping at the first rejection
 // (CascadeModel::kStageCount means a face); `score` gets the last evaluated stage's sum minus its
-// threshold.
-int EvaluateWindow(const CascadeModel& model, const uint16_t* window, const int* offsets, int32_t& score);
+// threshold. With `nonNegativeCosts` (every cost of the model is 0 or more) a stage stops as soon
+// as its partial sum exceeds the threshold: the decisions are the same, and `score` of a rejecting
+// stage is then a partial sum minus the threshold.
+int EvaluateWindow(const CascadeModel& model, const uint16_t* window, const int* offsets, int32_t& score,
+                   bool nonNegativeCosts = false);
+
+// True when no cost of the model is negative.
+bool HasNonNegativeCosts(const CascadeModel& model);
 
 }  // namespace ptz

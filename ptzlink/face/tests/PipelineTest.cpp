@@ -1,6 +1,7 @@
 // The integer image steps against hand-computed values.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 #include "ptzlink/face/FaceDetector.h"
@@ -148,6 +149,39 @@ TEST(FaceCensus, CodesOnFixture) {
     CensusTransform(white, 3, 3, c);
     EXPECT_EQ(c[4], 0u);
     EXPECT_EQ(DivideBy9()[2295], 255);
+}
+
+}  // namespace
+}  // namespace ptz
+
+namespace ptz {
+namespace {
+
+TEST(FaceCascade, EarlyStopGivesTheSameDecisions) {
+    const CascadeModel& model = DefaultCascade();
+    ASSERT_TRUE(HasNonNegativeCosts(model));
+    std::vector<int> offsets(CascadeModel::kFeatureCount);
+    for (int f = 0; f < CascadeModel::kFeatureCount; ++f) offsets[f] = model.y[f] * 22 + model.x[f];
+    std::mt19937 rng(3);
+    int stagesSeen[5] = {};
+    for (int trial = 0; trial < 20000; ++trial) {
+        uint16_t window[22 * 22];
+        // Mostly codes of smooth patches (few bits), sometimes random ones.
+        for (uint16_t& c : window)
+            c = static_cast<uint16_t>(trial % 2 ? rng() % 512 : (1u << (rng() % 9)) & 511);
+        int32_t full = 0, early = 0;
+        const int a = EvaluateWindow(model, window, offsets.data(), full, false);
+        const int b = EvaluateWindow(model, window, offsets.data(), early, true);
+        ASSERT_EQ(a, b);
+        if (a == CascadeModel::kStageCount) {
+            ASSERT_EQ(full, early);
+        }
+        stagesSeen[a]++;
+    }
+    EXPECT_GT(stagesSeen[0] + stagesSeen[1], 0);
+    CascadeModel negative = MakeCascadeLayout();
+    negative.costs[7] = -1;
+    EXPECT_FALSE(HasNonNegativeCosts(negative));
 }
 
 }  // namespace

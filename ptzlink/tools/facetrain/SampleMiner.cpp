@@ -20,11 +20,23 @@ bool Passes(const ptz::CascadeModel& model, const facekit::WindowCodes& codes, i
     return true;
 }
 
+// True when the first `stages` stages accept the window (later stages are not looked at).
+bool PassesAt(const ptz::CascadeModel& model, const uint16_t* window, const int* offsets, int stages) {
+    int f = 0;
+    for (int s = 0; s < stages; ++s) {
+        int32_t sum = 0;
+        for (int end = f + model.featureCounts[s]; f < end; ++f) sum += model.Table(f)[window[offsets[f]]];
+        if (sum > model.thresholds[s]) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 MinedSet MinePositives(const std::vector<facekit::GreyImage>& faces,
                        const std::vector<facekit::GreyImage>& backgrounds, const ptz::CascadeModel& model,
-                       int stages, size_t want, uint32_t seed, int threads) {
+                       int stages, size_t want, const facekit::RenderOptions& render, uint32_t seed,
+                       int threads) {
     MinedSet out;
     std::mutex lock;
     std::atomic<uint64_t> tried{0};
@@ -41,7 +53,7 @@ MinedSet MinePositives(const std::vector<facekit::GreyImage>& faces,
                     std::lock_guard<std::mutex> g(lock);
                     if (out.samples.size() >= want) return;
                 }
-                if (!facekit::RenderPositive(faces[n % faces.size()], cutter, model, codes)) continue;
+                if (!facekit::RenderPositive(faces[n % faces.size()], cutter, model, render, codes)) continue;
                 if (!Passes(model, codes, stages)) continue;
                 std::lock_guard<std::mutex> g(lock);
                 out.passed += 1;
@@ -93,11 +105,11 @@ MinedSet MineNegatives(const std::vector<facekit::GreyImage>& backgrounds,
                     for (int y = 0; y + ptz::CascadeModel::kWindow <= l.scaledHeight; ++y) {
                         for (int x = 0; x + ptz::CascadeModel::kWindow <= l.scaledWidth; ++x) {
                             const uint16_t* w = census.data() + static_cast<size_t>(y) * l.scaledWidth + x;
-                            ++tried;
-                            int32_t score = 0;
-                            if (ptz::EvaluateWindow(model, w, l.offsets.data(), score) < stages) continue;
-                            ++passed;
+                            // Sampling first keeps the scan cheap; the pass rate stays unbiased.
                             if (coin(cutter.Rng()) >= take) continue;
+                            ++tried;
+                            if (!PassesAt(model, w, l.offsets.data(), stages)) continue;
+                            ++passed;
                             for (int f = 0; f < ptz::CascadeModel::kFeatureCount; ++f)
                                 codes[f] = w[l.offsets[f]];
                             found.push_back(codes);
