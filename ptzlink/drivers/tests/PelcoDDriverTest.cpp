@@ -176,7 +176,7 @@ TEST_F(PelcoDDriverTest, TheDomeStoresAndRecallsPresets) {
     dome_.WaitForFrames(3, std::chrono::seconds(3));
     EXPECT_GT(dome_.State().pan, 1000);
     ASSERT_TRUE(driver_.SetPos(3, 0, 0));
-    dome_.WaitForFrames(4, std::chrono::seconds(3));
+    WaitForWire(dome_, 4);  // the dome has carried the frame out once the line is quiet
     const auto now = dome_.State();
     EXPECT_EQ(now.pan, 1000);
     EXPECT_EQ(now.tilt, 2000);

@@ -28,6 +28,7 @@ bool DecodePelcoD(const uint8_t* frame, size_t length, PelcoDCommand* command);
 class PelcoDDome : public SimulatedCamera {
   public:
     explicit PelcoDDome(const std::string& model);
+    ~PelcoDDome() override { Stop(); }
 
     struct Preset {
         int pan = 0, tilt = 0, zoom = 0;

@@ -18,6 +18,7 @@ bool DecodeStarFrame(const uint8_t* frame, size_t length);
 class StarFrameCamera : public SimulatedCamera {
   public:
     explicit StarFrameCamera(const std::string& model);
+    ~StarFrameCamera() override { Stop(); }
 
     // How many times the extra camera function (the frame with function 'A') was asked for.
     int FunctionCount();

@@ -17,6 +17,7 @@ namespace camsim {
 class XorHeadCamera : public SimulatedCamera {
   public:
     explicit XorHeadCamera(const std::string& model);
+    ~XorHeadCamera() override { Stop(); }
 
     // Command bytes that the head leaves unanswered (for a head that answers only some reads).
     void SetUnanswered(const std::set<uint8_t>& commands);
