@@ -34,6 +34,15 @@ std::int16_t TypeCodeOfValue(unsigned int value) {
 CameraSlotTable::CameraSlotTable() : m_iniFile(kConfigurationPath) {}
 
 CameraSlotTable::~CameraSlotTable() {
+    if (GetLibraryPhase() == LibraryPhase::ProcessExiting) {
+        // The process's other threads are gone, possibly in the middle of holding a lock; the system
+        // closes the ports. Nothing is locked, waited for or destroyed.
+        if (m_refreshThread.joinable()) m_refreshThread.detach();
+        new std::array<std::shared_ptr<CameraDriver>, kSlotCount>(std::move(m_drivers));
+        new std::shared_ptr<CameraDriver>(std::move(m_current));
+        new std::shared_ptr<FaceTracking>(std::move(m_faceDetector));
+        return;
+    }
     std::lock_guard<std::mutex> life(m_lifecycleLock);
     StopRefreshThread();
     std::lock_guard<std::recursive_mutex> registry(m_lock);

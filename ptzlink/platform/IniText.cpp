@@ -38,7 +38,8 @@ struct Line {
 
 std::vector<Line> Split(std::string_view text) {
     std::vector<Line> lines;
-    std::size_t pos = 0;
+    // A UTF-8 byte order mark is not part of the first line; it stays in the text.
+    std::size_t pos = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
     while (pos < text.size()) {
         Line line;
         line.begin = pos;

@@ -1,6 +1,7 @@
 // IniText: the reading and editing rules of the Windows private-profile functions, applied to the
 // text of an initialisation file held in memory. The POSIX profile functions are built on it.
-//   - Lines end with LF or CRLF; blanks (and CR, ^Z) around a line are ignored, empty lines skipped.
+//   - Lines end with LF or CRLF; blanks (and CR, ^Z) around a line are ignored, empty lines skipped;
+//     a UTF-8 byte order mark at the start is skipped.
 //   - "[name]" opens a section; the name is the text between '[' and the last ']' on the line,
 //     without the blanks around it.
 //   - "name = value" is a key; a line without '=' is a key without a value.

@@ -58,7 +58,7 @@ TEST(DllLoadTest, FreeLibraryWithoutUninitEndsTheRefreshThread) {
     std::random_device random;
     const auto dir = std::filesystem::temp_directory_path() / ("ptzlink-unload-" + std::to_string(random()));
     std::filesystem::create_directories(dir / "VN");
-    std::ofstream(dir / "VN" / "Vireon.ini") << "[Ptzlink]\r\nTotal=1\r\n";
+    std::ofstream(dir / "VN" / "Vireon.ini") << "[Ptzlink]\r\nTotal=1\r\nCameraDevice3=7\r\n";
     const auto oldCwd = std::filesystem::current_path();
     std::filesystem::current_path(dir);
 
@@ -73,6 +73,11 @@ TEST(DllLoadTest, FreeLibraryWithoutUninitEndsTheRefreshThread) {
     ASSERT_NE(module, nullptr);
     using OneInt = _CAMERA_RETURN(__cdecl*)(int);
     EXPECT_EQ(Resolve<OneInt>(module, "CameraInit")(0), CAMERA_NOT_READY);
+    // Slot 3 is configured with a code that names no driver: ordinal 0 exists, with no camera.
+    using NoArgs = _CAMERA_RETURN(__cdecl*)();
+    EXPECT_EQ(Resolve<OneInt>(module, "CameraSelCam")(0), CAMERA_NOT_READY);
+    EXPECT_EQ(Resolve<OneInt>(module, "CameraSelCam")(1), CAMERA_BAD_INDEX);
+    EXPECT_EQ(Resolve<NoArgs>(module, "CameraLeft")(), CAMERA_NOT_SELECTED);
     EXPECT_EQ(ThreadsOfThisProcess(), before + 1) << "the refresh thread runs";
     EXPECT_TRUE(FreeLibrary(module));
     EXPECT_EQ(GetModuleHandleA("Ptzlink.dll"), nullptr) << "the library was unloaded";

@@ -87,6 +87,7 @@ std::vector<FileCase> Cases() {
          "[Ptzlink\nTotal=1\n[Ptzlink] junk\nCameraDevice1=2\n[Ptz]link]\nTotal=3\n",
          {{"Ptzlink", "Total", 0}, {"Ptzlink", "CameraDevice1", 0}, {"Ptz]link", "Total", 0}}},
         {"empty file", "", kPtzlinkQueries},
+        {"UTF-8 byte order mark", "\xEF\xBB\xBF[Ptzlink]\r\nTotal=4\r\n", kPtzlinkQueries},
         {"control-Z and tabs", "[Ptzlink]\x1a\n\tTotal\t=\t8\x1a\n", kPtzlinkQueries},
     };
 }

@@ -101,7 +101,7 @@ TEST(SharedLibraryTest, UnloadWithoutUninitLeavesNoThreadBehind) {
     std::random_device random;
     const auto dir = std::filesystem::temp_directory_path() / ("ptzlink-unload-" + std::to_string(random()));
     std::filesystem::create_directories(dir / "VN");
-    std::ofstream(dir / "VN" / "Vireon.ini") << "[Ptzlink]\nTotal=1\n";
+    std::ofstream(dir / "VN" / "Vireon.ini") << "[Ptzlink]\nTotal=1\nCameraDevice3=7\n";
     const auto oldCwd = std::filesystem::current_path();
     std::filesystem::current_path(dir);
 
@@ -111,6 +111,11 @@ TEST(SharedLibraryTest, UnloadWithoutUninitLeavesNoThreadBehind) {
     ASSERT_NE(library, nullptr) << dlerror();
     using OneInt = _CAMERA_RETURN (*)(int);
     EXPECT_EQ(reinterpret_cast<OneInt>(dlsym(library, "CameraInit"))(0), CAMERA_NOT_READY);
+    // Slot 3 is configured with a code that names no driver: ordinal 0 exists, with no camera.
+    using NoArgs = _CAMERA_RETURN (*)();
+    EXPECT_EQ(reinterpret_cast<OneInt>(dlsym(library, "CameraSelCam"))(0), CAMERA_NOT_READY);
+    EXPECT_EQ(reinterpret_cast<OneInt>(dlsym(library, "CameraSelCam"))(1), CAMERA_BAD_INDEX);
+    EXPECT_EQ(reinterpret_cast<NoArgs>(dlsym(library, "CameraLeft"))(), CAMERA_NOT_SELECTED);
     const int threadsLoaded = ThreadCount();
     EXPECT_GE(threadsLoaded, threadsBefore + 1) << "the refresh thread runs";
     EXPECT_EQ(dlclose(library), 0);

@@ -56,6 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"section with trailing text", "[P] junk\nk=3\n", "P", "k", 0, 3},
         ReadCase{"blanks inside the brackets", "[ P ]\nk=3\n", "P", "k", 0, 3},
         ReadCase{"empty key name", "[P]\n=3\n", "P", "", 0, 3},
+        ReadCase{"UTF-8 byte order mark", "\xEF\xBB\xBF[P]\nk=3\n", "P", "k", 0, 3},
         ReadCase{"unclosed section is a key line", "[Q]\n[P\nk=3\n", "Q", "k", 0, 3}),
     [](const ::testing::TestParamInfo<ReadCase>& info) { return "case" + std::to_string(info.index); });
 
@@ -70,6 +71,10 @@ TEST(IniWriteTest, AddsMissingKeyAtTheEndOfItsSection) {
     EXPECT_EQ(SetValue("[Ptzlink]\nTotal=1\n\n[Other]\nx=1\n", "Ptzlink", "CameraDevice1", "2"),
               "[Ptzlink]\nTotal=1\nCameraDevice1=2\n\n[Other]\nx=1\n");
     EXPECT_EQ(SetValue("[Ptzlink]", "Ptzlink", "Total", "2"), "[Ptzlink]\r\nTotal=2\r\n");
+}
+
+TEST(IniWriteTest, KeepsTheByteOrderMark) {
+    EXPECT_EQ(SetValue("\xEF\xBB\xBF[P]\nk=1\n", "P", "k", "2"), "\xEF\xBB\xBF[P]\nk=2\n");
 }
 
 TEST(IniWriteTest, AddsMissingSectionAtTheEnd) {
