@@ -92,12 +92,12 @@ int CanonVccDriver::Initialise() {
         size_t n = sizeof(scratch);
         channel.ReadAvailable(scratch, &n);
     }
-    Send(canon::NoticeOffFrame());
+    NoticeOff();
     int found = 0;
     if (!QueryModel(&found)) return DriverState::NoAnswer;
     model = found;
 
-    Send(canon::SetBrightnessModeFrame());
+    SetBrightnessMode();
     QuerySpeedLimit(1, &panSpeedMax);
     QuerySpeedLimit(0, &panSpeedMin);
     QuerySpeedLimit(3, &tiltSpeedMax);
@@ -107,7 +107,7 @@ int CanonVccDriver::Initialise() {
     if (QueryZoomMax(&top)) zoomMax = top;
     SetPanSpeed(panSpeedMin);
     SetTiltSpeed(tiltSpeedMin);
-    Send(canon::ZoomSettingFrame(7));
+    ZoomSetting(7);
     QueryZoom(&zoomPos);
     ComputeRampLimits(zoomPos);
     ControlEnd();
@@ -317,7 +317,7 @@ bool CanonVccDriver::PowerOnCommand() {
     WriteOnly(canon::PowerOnFrame());
     WaitAck();
     channel.Skip(7);
-    Send(canon::NoticeOffFrame());
+    NoticeOff();
     return ControlEnd();
 }
 
@@ -327,7 +327,7 @@ bool CanonVccDriver::PowerOffCommand() {
     if (!PowerStatus(&on)) return false;
     if (!on) return true;
     ControlBegin();
-    Send(canon::NoticeOnFrame());
+    NoticeOn();
     WriteOnly(canon::PowerOffFrame());
     WaitAck();
     channel.Skip(7);
@@ -380,8 +380,7 @@ bool CanonVccDriver::HomeCommand() {
     Lock io(IoLock());
     Debug("Canon Home Start");
     if (!ControlBegin()) return false;
-    if (!Send(canon::NoticeOnFrame()) || !Send(canon::HomeFrame()) || !channel.Skip(6) ||
-        !Send(canon::NoticeOffFrame())) {
+    if (!NoticeOn() || !Send(canon::HomeFrame()) || !channel.Skip(6) || !NoticeOff()) {
         ControlEnd();
         return false;
     }
@@ -421,10 +420,10 @@ bool CanonVccDriver::BrightnessCommand(bool up) {
     }
     const int value = static_cast<int>(v);
     if (up && value + 16 < 255) {
-        Send(canon::SetBrightnessFrame(static_cast<unsigned>(value + 16)));
+        SetBrightness(static_cast<unsigned>(value + 16));
         PauseMs(kBrightnessWaitMs);
     } else if (!up && value - 16 > 16) {
-        Send(canon::SetBrightnessFrame(static_cast<unsigned>(value - 16)));
+        SetBrightness(static_cast<unsigned>(value - 16));
         PauseMs(kBrightnessWaitMs);
     }
     return ControlEnd();
@@ -434,15 +433,15 @@ bool CanonVccDriver::AbsolutePositionCommand(int p, int t, uint16_t z) {
     if (!ControlBegin()) return false;
     bool ok = SetPanSpeed(panSpeedMax) && SetTiltSpeed(tiltSpeedMax);
     if (ok) {
-        Send(canon::NoticeOnFrame());
+        NoticeOn();
         ok = SetPanTilt(p, t) && channel.Skip(14) && SetZoom(z) && channel.Skip(10);
     }
     if (!ok) {
-        Send(canon::NoticeOffFrame());
+        NoticeOff();
         ControlEnd();
         return false;
     }
-    Send(canon::NoticeOffFrame());
+    NoticeOff();
     SetPanSpeed(panSpeedMin);
     SetTiltSpeed(tiltSpeedMin);
     rampLimitsStale = 1;
@@ -462,14 +461,14 @@ bool CanonVccDriver::RelativeMoveCommand(int dx, int dy) {
     pan += canon::PanStepFromPixels(model, dx, z);
     tilt += canon::TiltStepFromPixels(model, dy, z);
     if (SetPanSpeed(panSpeedMax) && SetTiltSpeed(tiltSpeedMax)) {
-        Send(canon::NoticeOnFrame());
+        NoticeOn();
         if (SetPanTilt(pan, tilt) && channel.Skip(14)) {
-            Send(canon::NoticeOffFrame());
+            NoticeOff();
             SetPanSpeed(panSpeedMin);
             SetTiltSpeed(tiltSpeedMin);
         }
     }
-    Send(canon::NoticeOffFrame());
+    NoticeOff();
     if (!ControlEnd()) return false;
     Debug("Canon MoveStep End");
     return true;

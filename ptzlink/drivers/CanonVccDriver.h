@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "ptzlink/drivers/CanonVccProtocol.h"
 #include "ptzlink/drivers/WorkerThreadDriver.h"
 #include "ptzlink/serial/OverlappedProfile.h"
 
@@ -73,6 +74,11 @@ class CanonVccDriver final : public WorkerThreadDriver {
     bool QueryBrightness(unsigned* value);
     bool ControlBegin();
     bool ControlEnd();
+    bool NoticeOff() { return Send(canon::NoticeOffFrame()); }
+    bool NoticeOn() { return Send(canon::NoticeOnFrame()); }
+    bool SetBrightnessMode() { return Send(canon::SetBrightnessModeFrame()); }
+    bool SetBrightness(unsigned value) { return Send(canon::SetBrightnessFrame(value)); }
+    bool ZoomSetting(unsigned value) { return Send(canon::ZoomSettingFrame(value)); }
     bool SetPanSpeed(unsigned speed);
     bool SetTiltSpeed(unsigned speed);
     bool SetPanTilt(int pan, int tilt);

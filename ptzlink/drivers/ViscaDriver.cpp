@@ -176,7 +176,7 @@ int ViscaDriver::OpenChannel(int n) {
     int result = channel.OpenPort(n, timeouts);
     if (result != 0) return result;
     // The model class is not known yet: no class-dependent follow-up here.
-    Command(visca::kSendPowerOn);
+    SendPowerOn();
     return 0;
 }
 
@@ -197,18 +197,18 @@ int ViscaDriver::FirstExchange() {
 int ViscaDriver::Initialise() {
     const visca::ClassSettings s = visca::SettingsOf(m_nModelClass);
     LoadLimits(s.panSpeedMax, s.panSpeedMin, s.tiltSpeedMax, s.tiltSpeedMin, s.zoomMax);
-    Command(visca::kBacklightOff);
+    BacklightOff();
     if (m_nModelClass == 0) {
-        Command(visca::kAeManual);
+        AeManual();
     } else {
-        Command(visca::kAfSensitivityNormal);
-        Command(visca::kDigitalZoomOn);
-        Command(visca::kSlowShutterAuto);
-        Command(visca::kAeFullAuto);
-        Command(visca::kExpCompOn);
+        AfSensitivityNormal();
+        DigitalZoomOn();
+        SlowShutterAuto();
+        AeFullAuto();
+        ExpCompOn();
     }
-    Command(visca::kAutoFocusOn);
-    Command(visca::kSendZoomStop);
+    AutoFocusOn();
+    SendZoomStop();
     return 0;
 }
 
@@ -308,6 +308,60 @@ bool ViscaDriver::PanTiltPositionInquiry(int* pan, int* tilt) {
 
 // --- Commands --------------------------------------------------------------------------------
 
+bool ViscaDriver::SendPowerOn() {
+    return Command(visca::kSendPowerOn);
+}
+bool ViscaDriver::SendPowerOff() {
+    return Command(visca::kSendPowerOff);
+}
+bool ViscaDriver::SendStop() {
+    return Command(visca::kSendStop);
+}
+bool ViscaDriver::GoHome() {
+    return Command(visca::kGoHome);
+}
+bool ViscaDriver::SendZoomTele() {
+    return Command(visca::kSendZoomTele);
+}
+bool ViscaDriver::SendZoomWide() {
+    return Command(visca::kSendZoomWide);
+}
+bool ViscaDriver::SendZoomStop() {
+    return Command(visca::kSendZoomStop);
+}
+bool ViscaDriver::ExpCompOn() {
+    return Command(visca::kExpCompOn);
+}
+bool ViscaDriver::BacklightOff() {
+    return Command(visca::kBacklightOff);
+}
+bool ViscaDriver::AfSensitivityNormal() {
+    return Command(visca::kAfSensitivityNormal);
+}
+bool ViscaDriver::DigitalZoomOn() {
+    return Command(visca::kDigitalZoomOn);
+}
+bool ViscaDriver::SlowShutterAuto() {
+    return Command(visca::kSlowShutterAuto);
+}
+bool ViscaDriver::AeFullAuto() {
+    return Command(visca::kAeFullAuto);
+}
+bool ViscaDriver::AeManual() {
+    return Command(visca::kAeManual);
+}
+bool ViscaDriver::AutoFocusOn() {
+    return Command(visca::kAutoFocusOn);
+}
+
+bool ViscaDriver::AbsolutePosition(int pan, int tilt) {
+    return Command(visca::AbsolutePosition(m_byPanSpeedMax, m_byTiltSpeedMax, pan, tilt));
+}
+
+bool ViscaDriver::ZoomDirect(uint16_t zoom) {
+    return Command(visca::ZoomDirect(zoom));
+}
+
 void ViscaDriver::Execute(const DriverMailbox& m) {
     switch (m.command) {
         case DriverCommand::PowerOn:
@@ -332,19 +386,19 @@ void ViscaDriver::Execute(const DriverMailbox& m) {
             DriveDirection(false, true);
             break;
         case DriverCommand::Stop:
-            Command(visca::kSendStop) && Command(visca::kSendStop);
+            SendStop() && SendStop();
             break;
         case DriverCommand::Home:
             HomeCommand();
             break;
         case DriverCommand::ZoomIn:
-            Command(visca::kSendZoomTele);
+            SendZoomTele();
             break;
         case DriverCommand::ZoomOut:
-            Command(visca::kSendZoomWide);
+            SendZoomWide();
             break;
         case DriverCommand::ZoomStop:
-            Command(visca::kSendZoomStop) && Command(visca::kSendZoomStop);
+            SendZoomStop() && SendZoomStop();
             break;
         case DriverCommand::BrightUp:
             BrightCommand(true);
@@ -379,13 +433,13 @@ void ViscaDriver::Execute(const DriverMailbox& m) {
 }
 
 bool ViscaDriver::SendPowerOnWithFollowUp() {
-    if (!Command(visca::kSendPowerOn)) return false;
+    if (!SendPowerOn()) return false;
     const int c = BehaviourClass();
     if (c == 0) {
         PauseMs(kClass0PowerOnWaitMs);
         return true;
     }
-    if (c == 1 || (c >= 3 && c <= 6)) return Command(visca::kExpCompOn);
+    if (c == 1 || (c >= 3 && c <= 6)) return ExpCompOn();
     return true;
 }
 
@@ -394,7 +448,7 @@ bool ViscaDriver::PowerOffCommand() {
     uint8_t on = 1;
     if (!PowerInquiry(&on)) return false;
     if (!on) return true;
-    return Command(visca::kSendPowerOff);
+    return SendPowerOff();
 }
 
 bool ViscaDriver::PowerToggleCommand() {
@@ -428,13 +482,13 @@ bool ViscaDriver::HomeCommand() {
     Debug("Sony Home Active");
     DrainInput();
     if (BehaviourClass() == 5) return MoveToPosition(0, 9000, 0);
-    return Command(visca::kGoHome);
+    return GoHome();
 }
 
 bool ViscaDriver::BrightCommand(bool up) {
     const int c = BehaviourClass();
     if (c == 0) return Command(up ? visca::kIrisUp : visca::kIrisDown);
-    if (c != 2 && !Command(visca::kExpCompOn)) return false;
+    if (c != 2 && !ExpCompOn()) return false;
     return Command(up ? visca::kExpCompUp : visca::kExpCompDown);
 }
 
@@ -455,12 +509,12 @@ bool ViscaDriver::MoveToPosition(int pan, int tilt, uint16_t zoom) {
         uint16_t current = 10001;
         ZoomPositionInquiry(&current);
         if (current > 11000) {
-            if (!Command(visca::ZoomDirect(0))) return false;
+            if (!ZoomDirect(0)) return false;
             PauseMs(current > 20000 ? 3500 : (current >= 12001 && current <= 19999) ? 2500 : 1500);
         }
     }
-    if (!Command(visca::ZoomDirect(zoom))) return false;
-    return Command(visca::AbsolutePosition(m_byPanSpeedMax, m_byTiltSpeedMax, pan, tilt));
+    if (!ZoomDirect(zoom)) return false;
+    return AbsolutePosition(pan, tilt);
 }
 
 bool ViscaDriver::ExecuteStepZoom(uint16_t delta) {
@@ -468,7 +522,7 @@ bool ViscaDriver::ExecuteStepZoom(uint16_t delta) {
     if (!ZoomPositionInquiry(&zoom)) return false;
     const uint16_t target = static_cast<uint16_t>(zoom + delta);
     if (static_cast<int16_t>(target) <= 0) return false;
-    return Command(visca::ZoomDirect(target));
+    return ZoomDirect(target);
 }
 
 bool ViscaDriver::ExecuteStepMove(int dx, int dy) {
@@ -483,7 +537,7 @@ bool ViscaDriver::ExecuteStepMove(int dx, int dy) {
         t += visca::TiltStep(c, dy, z);
     }
     visca::Fold(c, &p, &t);
-    const bool ok = Command(visca::AbsolutePosition(m_byPanSpeedMax, m_byTiltSpeedMax, p, t));
+    const bool ok = AbsolutePosition(p, t);
     Debug(ok ? "Sony MoveStep End (ok)" : "Sony MoveStep End (fail)");
     return ok;
 }

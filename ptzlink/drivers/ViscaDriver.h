@@ -86,6 +86,33 @@ class ViscaDriver : public WorkerThreadDriver {
     bool PanTiltPositionInquiry(int* pan, int* tilt);
     bool DrainInput();
 
+    // The commands by name: each writes its frame and reads the answer.
+    bool SendPowerOn();
+    bool SendPowerOff();
+    bool SendStop();
+    bool GoHome();
+    bool SendZoomTele();
+    bool SendZoomWide();
+    bool SendZoomStop();
+    bool ExpCompOn();
+    bool BacklightOff();
+    bool AfSensitivityNormal();
+    bool DigitalZoomOn();
+    bool SlowShutterAuto();
+    bool AeFullAuto();
+    bool AeManual();
+    bool AutoFocusOn();
+    bool DriveUp() { return DriveDirection(true, true); }
+    bool DriveDown() { return DriveDirection(true, false); }
+    bool DriveLeft() { return DriveDirection(false, false); }
+    bool DriveRight() { return DriveDirection(false, true); }
+    bool DriveUpAt(int s) { return DriveAt(true, true, s); }
+    bool DriveDownAt(int s) { return DriveAt(true, false, s); }
+    bool DriveLeftAt(int s) { return DriveAt(false, false, s); }
+    bool DriveRightAt(int s) { return DriveAt(false, true, s); }
+    bool AbsolutePosition(int pan, int tilt);
+    bool ZoomDirect(uint16_t zoom);
+
     // Steps shared with the variant.
     bool SendPowerOnWithFollowUp();
     bool PowerOffCommand();

@@ -208,13 +208,13 @@ int TiltStep(int c, int a, unsigned z) {
     return Step(t, d, a, z);
 }
 
-int PanFactor(int c, unsigned z) {
+int PanStepFactor(int c, unsigned z) {
     int d = 1;
     const StepTable* t = PanTable(c, &d);
     return t ? Factor(*t, z) : 0;
 }
 
-int TiltFactor(int c, unsigned z) {
+int TiltStepFactor(int c, unsigned z) {
     int d = 1;
     const StepTable* t = TiltTable(c, &d);
     return t ? Factor(*t, z) : 0;

@@ -71,8 +71,8 @@ ClassSettings SettingsOf(int modelClass);
 int PanStep(int modelClass, int a, unsigned z);
 int TiltStep(int modelClass, int a, unsigned z);
 // The piecewise factor A(z) of the pan and tilt tables (for tests and tools).
-int PanFactor(int modelClass, unsigned z);
-int TiltFactor(int modelClass, unsigned z);
+int PanStepFactor(int modelClass, unsigned z);
+int TiltStepFactor(int modelClass, unsigned z);
 
 // Folds a target into the range of the model class (classes 3-6), once per correction.
 void Fold(int modelClass, int* pan, int* tilt);

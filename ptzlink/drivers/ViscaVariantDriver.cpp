@@ -34,8 +34,8 @@ int ViscaVariantDriver::Initialise() {
     LoadLimits(0x18, 1, 0x18, 1, 2489);
     uint8_t next = 0;
     uint16_t zoom = 0;
-    if (!AddressSet(&next) || !Command(visca::kSendPowerOn) || !Command(visca::kAutoFocusOn) ||
-        !Command(visca::kBacklightOff) || !ZoomPositionInquiry(&zoom)) {
+    if (!AddressSet(&next) || !SendPowerOn() || !AutoFocusOn() || !BacklightOff() ||
+        !ZoomPositionInquiry(&zoom)) {
         return DriverState::NoAnswer;
     }
     return 0;
@@ -44,7 +44,7 @@ int ViscaVariantDriver::Initialise() {
 void ViscaVariantDriver::Execute(const DriverMailbox& m) {
     switch (m.command) {
         case DriverCommand::PowerOn:
-            Command(visca::kSendPowerOn);
+            SendPowerOn();
             break;
         case DriverCommand::PowerOff:
             PowerOffCommand();
@@ -65,19 +65,19 @@ void ViscaVariantDriver::Execute(const DriverMailbox& m) {
             DriveDirection(false, true);
             break;
         case DriverCommand::Stop:
-            Command(visca::kSendStop);
+            SendStop();
             break;
         case DriverCommand::Home:
-            Command(visca::kGoHome);
+            GoHome();
             break;
         case DriverCommand::ZoomIn:
-            Command(visca::kSendZoomTele);
+            SendZoomTele();
             break;
         case DriverCommand::ZoomOut:
-            Command(visca::kSendZoomWide);
+            SendZoomWide();
             break;
         case DriverCommand::ZoomStop:
-            Command(visca::kSendZoomStop);
+            SendZoomStop();
             break;
         case DriverCommand::BrightUp:
             Command(visca::kIrisUp);

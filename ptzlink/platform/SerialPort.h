@@ -85,7 +85,8 @@ class SerialPort {
     virtual bool Read(uint8_t* buffer, size_t count, size_t* got) = 0;
     // ClearCommError: clears the error state and returns the number of bytes in the input queue.
     virtual size_t ClearErrorsAndCountInput() = 0;
-    // Waits at most ms milliseconds for input to arrive; true when some is waiting.
+    // Waits at most ms milliseconds for input to arrive; true when some is waiting. Returns at
+    // once when the device has gone.
     virtual bool WaitForInput(int ms) = 0;
 };
 

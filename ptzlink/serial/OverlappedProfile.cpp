@@ -96,7 +96,7 @@ bool OverlappedProfile::ReadUntil(uint8_t* buffer, size_t max, uint8_t terminato
             if (stored == max) break;
             if (buffer[stored - 1] == terminator) break;
         } else {
-            port_->WaitForInput(1);
+            port_->WaitForInput(kReadUntilPollWaitMs);
         }
     }
     *count = stored;
@@ -114,7 +114,7 @@ bool OverlappedProfile::Skip(unsigned count) {
         if (total == want) return true;
         if (n == 0) {
             if (!port_) continue;
-            port_->WaitForInput(1);
+            port_->WaitForInput(kSkipPollWaitMs);
         }
     }
     return false;

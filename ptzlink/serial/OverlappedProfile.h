@@ -14,9 +14,14 @@ namespace ptz {
 
 class OverlappedProfile : public SerialChannel {
   public:
-    // Polls of ReadUntil and Skip; each poll waits at most 1 millisecond for a byte.
+    // Polls of ReadUntil and Skip. A poll that finds no byte waits for one, at most the poll's
+    // wait (a Windows Sleep(1) lasts a timer tick, 1 to 16 ms): ReadUntil gives a camera about
+    // 100 ms to answer, Skip about 5 s for a notice. On a device that has gone the polls do not
+    // wait.
     static constexpr int kReadUntilPolls = 50;
+    static constexpr int kReadUntilPollWaitMs = 2;
     static constexpr int kSkipPolls = 5000;
+    static constexpr int kSkipPollWaitMs = 1;
 
     ~OverlappedProfile() override { ClosePort(); }
 

@@ -90,14 +90,14 @@ TEST(ViscaProtocol, ModelClassesAndTheOverride) {
 }
 
 TEST(ViscaProtocol, StepTablesAtTheirSeams) {
-    EXPECT_EQ(visca::PanFactor(1, 2047), 1201);
-    EXPECT_EQ(visca::PanFactor(1, 2048), 1650);
+    EXPECT_EQ(visca::PanStepFactor(1, 2047), 1201);
+    EXPECT_EQ(visca::PanStepFactor(1, 2048), 1650);
     for (int c : {3, 4, 5}) {
-        EXPECT_EQ(visca::PanFactor(c, 16383), 15);
-        EXPECT_EQ(visca::PanFactor(c, 16384), 12);
+        EXPECT_EQ(visca::PanStepFactor(c, 16383), 15);
+        EXPECT_EQ(visca::PanStepFactor(c, 16384), 12);
     }
-    EXPECT_EQ(visca::PanFactor(6, 28672), 12);
-    EXPECT_EQ(visca::TiltFactor(2, 0), 235);
+    EXPECT_EQ(visca::PanStepFactor(6, 28672), 12);
+    EXPECT_EQ(visca::TiltStepFactor(2, 0), 235);
     struct Case {
         int cls, a;
         unsigned z;

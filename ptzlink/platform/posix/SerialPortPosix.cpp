@@ -213,13 +213,8 @@ class PosixSerialPort final : public SerialPort {
     bool WaitForInput(int ms) override {
         pollfd p{fd_, POLLIN, 0};
         int r = poll(&p, 1, ms);
-        if (r > 0 && (p.revents & POLLIN) == 0) {
-            // The device has gone (a hang-up keeps reporting at once): wait out the time so a
-            // polling caller keeps its pace.
-            usleep(static_cast<useconds_t>(ms) * 1000);
-            return false;
-        }
-        return r > 0;
+        // A hang-up reports at once, without input: the device has gone.
+        return r > 0 && (p.revents & POLLIN) != 0;
     }
 
   private:

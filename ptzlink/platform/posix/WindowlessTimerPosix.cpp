@@ -58,7 +58,9 @@ class PosixTimerService final : public TimerService {
             for (auto it = timers_.begin(); it != timers_.end(); ++it)
                 if (it->second.due < next->second.due) next = it;
             if (SteadyClock::now() < next->second.due) {
-                wake_.wait_until(lock, next->second.due);
+                // A copy: the timer may be stopped (and its entry erased) during the wait.
+                const SteadyClock::time_point due = next->second.due;
+                wake_.wait_until(lock, due);
                 continue;
             }
             unsigned id = next->first;
@@ -84,8 +86,9 @@ class PosixTimerService final : public TimerService {
 }  // namespace
 
 TimerService& PlatformTimers() {
-    static PosixTimerService service;
-    return service;
+    // Never destroyed: drivers that the process destroys during its exit still stop their timers.
+    static auto* service = new PosixTimerService;
+    return *service;
 }
 
 }  // namespace ptz

@@ -10,15 +10,23 @@
 namespace ptz {
 namespace {
 
-std::mutex g_mutex;  // guards g_callbacks
-std::map<UINT_PTR, TimerCallback> g_callbacks;
+// Never destroyed: drivers that the process destroys during its exit still stop their timers.
+struct Table {
+    std::mutex mutex;  // guards callbacks
+    std::map<UINT_PTR, TimerCallback> callbacks;
+};
+Table& TheTable() {
+    static auto* table = new Table;
+    return *table;
+}
 
 void CALLBACK Dispatch(HWND, UINT, UINT_PTR id, DWORD) {
     TimerCallback callback = nullptr;
     {
-        std::lock_guard<std::mutex> lock(g_mutex);
-        auto it = g_callbacks.find(id);
-        if (it != g_callbacks.end()) callback = it->second;
+        Table& t = TheTable();
+        std::lock_guard<std::mutex> lock(t.mutex);
+        auto it = t.callbacks.find(id);
+        if (it != t.callbacks.end()) callback = it->second;
     }
     if (callback) callback(static_cast<unsigned>(id));
 }
@@ -27,26 +35,28 @@ class Win32TimerService final : public TimerService {
   public:
     unsigned Start(unsigned periodMs, TimerCallback callback) override {
         if (!callback) return 0;
-        std::lock_guard<std::mutex> lock(g_mutex);
+        Table& t = TheTable();
+        std::lock_guard<std::mutex> lock(t.mutex);
         UINT_PTR id = SetTimer(nullptr, 0, periodMs, Dispatch);
         if (id == 0) return 0;
-        g_callbacks[id] = callback;
+        t.callbacks[id] = callback;
         return static_cast<unsigned>(id);
     }
 
     void Stop(unsigned timerId) override {
         if (timerId == 0) return;
         KillTimer(nullptr, timerId);
-        std::lock_guard<std::mutex> lock(g_mutex);
-        g_callbacks.erase(timerId);
+        Table& t = TheTable();
+        std::lock_guard<std::mutex> lock(t.mutex);
+        t.callbacks.erase(timerId);
     }
 };
 
 }  // namespace
 
 TimerService& PlatformTimers() {
-    static Win32TimerService service;
-    return service;
+    static auto* service = new Win32TimerService;
+    return *service;
 }
 
 }  // namespace ptz

@@ -54,6 +54,7 @@ class ChannelTest : public ::testing::Test {
 
     camsim::WorkFolder folder_;
     camsim::PseudoTerminal pty_;
+    camsim::PseudoTerminal canonPty_;
 };
 
 TEST(SerialNames, PortNamesAndDevices) {
@@ -213,9 +214,23 @@ TEST_F(ChannelTest, BlockingReadEndsOnTimeoutsAndDrainEmptiesTheQueue) {
 }
 
 TEST_F(ChannelTest, AVanishedDeviceFailsFastAndNeverHangs) {
+    ASSERT_TRUE(canonPty_.Create());
     BlockingProfile visca;
     ASSERT_EQ(visca.OpenPort(3, SerialTimeouts{80, 0, 80, 80, 80}), 0);
+    folder_.MapPort(4, canonPty_.path());
+    OverlappedProfile canon;
+    ASSERT_EQ(canon.OpenPort(4, 0xEF), 0);
+    canonPty_.Close();
     pty_.Close();
+    auto began = Clock::now();
+    EXPECT_FALSE(canon.Skip(5));  // 5000 polls that do not wait on a device that has gone
+    const uint8_t request[] = {0xFF, 0x30, 0x30, 0x00, 0x86, 0xEF};
+    EXPECT_TRUE(canon.Write(request, sizeof(request)));
+    uint8_t reply[16];
+    size_t got = 0;
+    EXPECT_TRUE(canon.ReadUntil(reply, sizeof(reply), 0xEF, &got));
+    EXPECT_EQ(got, 0u);
+    EXPECT_LT(Clock::now() - began, std::chrono::milliseconds(500));
     uint8_t buf[8];
     size_t n = 6;
     auto start = Clock::now();
