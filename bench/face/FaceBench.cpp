@@ -136,11 +136,15 @@ void BM_OpenCv(benchmark::State& state, const char* file) {
 }
 
 BENCHMARK(BM_FaceDetector)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_OpenCv, lbp_frontalface, "lbpcascades/lbpcascade_frontalface_improved.xml")
+BENCHMARK_CAPTURE(BM_OpenCv, lbp_frontalface, "lbpcascades/lbpcascade_frontalface.xml")
     ->Arg(110)
     ->Arg(130)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_OpenCv, haar_frontalface, "haarcascades/haarcascade_frontalface_default.xml")
+BENCHMARK_CAPTURE(BM_OpenCv, lbp_frontalface_improved, "lbpcascades/lbpcascade_frontalface_improved.xml")
+    ->Arg(110)
+    ->Arg(130)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_OpenCv, haar_frontalface_default, "haarcascades/haarcascade_frontalface_default.xml")
     ->Arg(110)
     ->Arg(130)
     ->Unit(benchmark::kMillisecond);

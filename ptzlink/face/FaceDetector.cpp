@@ -71,11 +71,18 @@ bool FaceDetector::ScanLevel(const ScaleLevel& level) {
         const int yEnd = ((region.y1 * level.down) >> 10) - CascadeModel::kWindow;
         const int xBegin = (region.x0 * level.down) >> 10;
         const int xEnd = ((region.x1 * level.down) >> 10) - CascadeModel::kWindow;
+        // The first stage (two features) rejects most windows: its lookups are done here first.
+        const int16_t* table0 = model_.Table(0);
+        const int16_t* table1 = model_.Table(1);
+        const int offset0 = offsets[0], offset1 = offsets[1];
+        const int32_t threshold0 = model_.thresholds[0];
         for (int y = yBegin; y <= yEnd; ++y) {
             const uint16_t* row = census_.data() + static_cast<size_t>(y) * sw;
             for (int x = xBegin; x <= xEnd; ++x) {
+                const uint16_t* window = row + x;
+                if (table0[window[offset0]] + table1[window[offset1]] > threshold0) continue;
                 int32_t score = 0;
-                if (EvaluateWindow(model_, row + x, offsets, score, nonNegativeCosts_) !=
+                if (EvaluateWindow(model_, window, offsets, score, nonNegativeCosts_) !=
                     CascadeModel::kStageCount) {
                     continue;
                 }

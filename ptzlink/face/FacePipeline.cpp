@@ -101,19 +101,25 @@ void Resample(const uint8_t* grey, int width, int height, const ScaleLevel& leve
 }
 
 void CensusTransform(const uint8_t* image, int w, int h, uint16_t* census) {
-    const DivideBy9Table& div9 = DivideBy9();
+    // Column sums of three rows, then three columns; floor(sum / 9) as (sum * 7282) >> 16, which
+    // equals the mean table for every sum of nine bytes (0..2295) and lets the loop vectorise.
+    int columns[kMaxFrameSide];
+    if (w > kMaxFrameSide) return;
     for (int y = 1; y < h - 1; ++y) {
         const uint8_t* up = image + static_cast<size_t>(y - 1) * w;
         const uint8_t* mid = up + w;
         const uint8_t* down = mid + w;
         uint16_t* out = census + static_cast<size_t>(y) * w;
+        for (int x = 0; x < w; ++x) columns[x] = up[x] + mid[x] + down[x];
         for (int x = 1; x < w - 1; ++x) {
-            // Neighbours in bit order: column dx = -1 (rows -1, 0, 1), then dx = 0, then dx = 1.
-            const int p[9] = {up[x - 1], mid[x - 1], down[x - 1], up[x],      mid[x],
-                              down[x],   up[x + 1],  mid[x + 1],  down[x + 1]};
-            const int mean = div9[p[0] + p[1] + p[2] + p[3] + p[4] + p[5] + p[6] + p[7] + p[8]];
-            unsigned code = 0;
-            for (int k = 0; k < 9; ++k) code |= static_cast<unsigned>(mean < p[k]) << k;
+            const int mean = ((columns[x - 1] + columns[x] + columns[x + 1]) * 7282) >> 16;
+            // Bit 3 * (dx + 1) + (dy + 1): column dx = -1 (rows -1, 0, 1), then dx = 0, then dx = 1.
+            const unsigned code =
+                static_cast<unsigned>(mean < up[x - 1]) | static_cast<unsigned>(mean < mid[x - 1]) << 1 |
+                static_cast<unsigned>(mean < down[x - 1]) << 2 | static_cast<unsigned>(mean < up[x]) << 3 |
+                static_cast<unsigned>(mean < mid[x]) << 4 | static_cast<unsigned>(mean < down[x]) << 5 |
+                static_cast<unsigned>(mean < up[x + 1]) << 6 | static_cast<unsigned>(mean < mid[x + 1]) << 7 |
+                static_cast<unsigned>(mean < down[x + 1]) << 8;
             out[x] = static_cast<uint16_t>(code);
         }
     }

@@ -41,7 +41,7 @@ void Resample(const uint8_t* grey, int width, int height, const ScaleLevel& leve
 
 // Writes the 9-bit census code of every interior pixel of a w x h image into `census` (same
 // layout); bit 3 * (dx + 1) + (dy + 1) is set when the 3 x 3 mean is below that neighbour.
-// Border pixels are left as they are.
+// Border pixels are left as they are. Images wider than kMaxFrameSide are not processed.
 void CensusTransform(const uint8_t* image, int w, int h, uint16_t* census);
 
 // Evaluates the cascade on the window whose top-left census code is `window`, with the per-level

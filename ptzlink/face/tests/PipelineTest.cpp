@@ -151,6 +151,33 @@ TEST(FaceCensus, CodesOnFixture) {
     EXPECT_EQ(DivideBy9()[2295], 255);
 }
 
+TEST(FaceCensus, MatchesTheDefinitionOnRandomImages) {
+    // Reference: the 3 x 3 mean from the table, one comparison per neighbour.
+    std::mt19937 rng(9);
+    const int w = 37, h = 23;
+    std::vector<uint8_t> img(w * h);
+    for (int round = 0; round < 4; ++round) {
+        for (uint8_t& p : img) p = static_cast<uint8_t>(round == 3 ? 255 - rng() % 3 : rng());
+        std::vector<uint16_t> census(w * h, 0);
+        CensusTransform(img.data(), w, h, census.data());
+        for (int y = 1; y < h - 1; ++y) {
+            for (int x = 1; x < w - 1; ++x) {
+                int sum = 0;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) sum += img[(y + dy) * w + x + dx];
+                const int mean = DivideBy9()[sum];
+                unsigned code = 0;
+                for (int dx = -1; dx <= 1; ++dx)
+                    for (int dy = -1; dy <= 1; ++dy)
+                        code |= static_cast<unsigned>(mean < img[(y + dy) * w + x + dx])
+                                << (3 * (dx + 1) + (dy + 1));
+                ASSERT_EQ(census[y * w + x], code) << x << "," << y;
+            }
+        }
+    }
+    for (int sum = 0; sum <= 2295; ++sum) ASSERT_EQ((sum * 7282) >> 16, DivideBy9()[sum]) << sum;
+}
+
 }  // namespace
 }  // namespace ptz
 
