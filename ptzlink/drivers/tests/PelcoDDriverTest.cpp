@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <thread>
 
 #include "ptzlink/drivers/DriverState.h"
 #include "ptzlink/drivers/PelcoDDriver.h"
@@ -182,6 +183,30 @@ TEST_F(PelcoDDriverTest, TheDomeStoresAndRecallsPresets) {
     EXPECT_EQ(now.tilt, 2000);
     EXPECT_EQ(now.zoom, 300);
     EXPECT_EQ(dome_.Presets().size(), 1u);
+}
+
+TEST_F(PelcoDDriverTest, CallersOnTwoThreadsNeverMixTheirFrames) {
+    ASSERT_EQ(driver_.Open(kCamera), DriverState::Ready);
+    const std::vector<int> irisOpen{0xFF, 0x01, 0x02, 0x00, 0x00, 0x00, 0x03};
+    const std::vector<int> left{0xFF, 0x01, 0x00, 0x04, 0x20, 0x00, 0x25};
+    constexpr int kRounds = 4;
+    std::thread other([&] {
+        for (int i = 0; i < kRounds; ++i) EXPECT_TRUE(driver_.BrightUp());
+    });
+    for (int i = 0; i < kRounds; ++i) EXPECT_TRUE(driver_.Left());
+    other.join();
+    const Wire wire = WaitForWire(dome_, 3 * kRounds);
+    ASSERT_EQ(wire.size(), 3u * kRounds);
+    EXPECT_EQ(dome_.RejectedFrames(), 0);
+    for (size_t i = 0; i < wire.size(); ++i) {
+        if (wire[i] == irisOpen) {
+            ASSERT_LT(i + 1, wire.size());
+            EXPECT_EQ(wire[i + 1], kStop) << "the iris frame and its stop stay together";
+        } else if (wire[i] != left) {
+            EXPECT_EQ(wire[i], kStop);
+            EXPECT_TRUE(i > 0 && wire[i - 1] == irisOpen);
+        }
+    }
 }
 
 TEST_F(PelcoDDriverTest, AWriteToAVanishedDomeFails) {

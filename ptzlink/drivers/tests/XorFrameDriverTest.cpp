@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <thread>
 
 #include "ptzlink/drivers/DriverState.h"
 #include "ptzlink/drivers/XorFrameDriver.h"

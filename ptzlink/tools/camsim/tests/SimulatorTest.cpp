@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "ptzlink/serial/BlockingProfile.h"
 #include "ptzlink/tools/camsim/Catalog.h"
@@ -31,10 +32,10 @@ const Bytes kCanonModel{0xFF, 0x30, 0x30, 0x00, 0x87, 0xEF};
 
 TEST(Simulators, EveryModelIdentifiesItself) {
     WorkFolder folder;
-    // The Canon and VISCA-family models; the other heads answer other questions.
+    // The Canon and VISCA-family models; the other families have identification tests of their own.
     std::vector<ModelInfo> models;
     for (const auto& m : Models())
-        if (m.typeCode == 1 || m.typeCode == 2 || m.typeCode == 3) models.push_back(m);
+        if (m.typeCode >= 1 && m.typeCode <= 3) models.push_back(m);
     ASSERT_EQ(models.size(), 11u);
     for (const auto& m : models) {
         SCOPED_TRACE(m.name);
