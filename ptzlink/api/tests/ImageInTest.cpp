@@ -53,7 +53,9 @@ class ImageInTest : public RegistryTest {
     std::vector<std::string> Moves() { return cameras.LogOf("StepMove"); }
 
     ScriptedFaces script_;
-    const FaceTrackingFactory scriptFactory_ = [this] { return MakeFaceTracking(std::make_unique<FeedFaces>(script_)); };
+    const FaceTrackingFactory scriptFactory_ = [this] {
+        return MakeFaceTracking(std::make_unique<FeedFaces>(script_));
+    };
     unsigned char frame_[4] = {};
 };
 
