@@ -20,4 +20,8 @@ std::string UserProfileString(const char* section, const char* key, const char* 
 // was written.
 bool WriteUserProfileString(const char* section, const char* key, const char* value);
 
+// Makes both functions use the file at `path` (absolute) instead of the user's profile; an empty
+// path restores it. For tests, which must not share or change the real profile.
+void SetUserProfileFileForTesting(const std::string& path);
+
 }  // namespace ptz

@@ -38,10 +38,7 @@ class ImageInTest : public RegistryTest {
         SetFaceTrackingFactory(nullptr);
         ProcessFaceTracker() = FaceTracker{};
     }
-    void UseScript() {
-        scripted_ = [this] { return MakeFaceTracking(std::make_unique<FeedFaces>(script_)); };
-        SetFaceTrackingFactory(&scripted_);
-    }
+    void UseScript() { SetFaceTrackingFactory(&scriptFactory_); }
     // Feeds `n` frames with `seen`; returns the results and whether the rectangle was reported.
     std::vector<std::pair<int, bool>> Feed(const Seen& seen, int n) {
         std::vector<std::pair<int, bool>> out;
@@ -56,7 +53,9 @@ class ImageInTest : public RegistryTest {
     std::vector<std::string> Moves() { return cameras.LogOf("StepMove"); }
 
     ScriptedFaces script_;
-    FaceTrackingFactory scripted_;  // installed by UseScript, kept alive while installed
+    const FaceTrackingFactory scriptFactory_ = [this] {
+        return MakeFaceTracking(std::make_unique<FeedFaces>(script_));
+    };
     unsigned char frame_[4] = {};
 };
 

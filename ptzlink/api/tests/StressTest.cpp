@@ -57,8 +57,8 @@ class FrameCounter final : public FaceTracking {
 
 TEST_F(RegistryTest, ForwardingWhileOtherThreadsCycleTheRegistry) {
     std::atomic<int> executed{0};
-    const FaceTrackingFactory counting = [] { return std::make_unique<FrameCounter>(); };
-    const FaceTrackingFactory* previousTracking = SetFaceTrackingFactory(&counting);
+    const FaceTrackingFactory counters = [] { return std::make_unique<FrameCounter>(); };
+    const FaceTrackingFactory* previousTracking = SetFaceTrackingFactory(&counters);
     const DriverFactoryFunction fakes = cameras.Factory();
     const DriverFactoryFunction mixed = [&](int slot, int code) -> std::unique_ptr<CameraDriver> {
         if (code == 1) return std::make_unique<LoopbackDriver>(executed);

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <optional>
+#include <random>
 #include <vector>
 
 #include "ptzlink/capture/CaptureCameraControl.h"
@@ -29,10 +31,20 @@ std::shared_ptr<SimulatedCaptureCamera> Camera(const std::string& name, int fami
 // Installs simulated devices, a manual timer service and an empty configured device name.
 class CaptureDriverTest : public ::testing::Test {
   protected:
+    // A profile file of this process: test processes may run side by side in one folder.
     static void SetUpTestSuite() {
-#ifndef _WIN32
-        setenv("PTZLINK_USER_PROFILE", "capture_user_profile.ini", 1);
-#endif
+        std::string name = "capture_profile_" + std::to_string(std::random_device{}()) + ".ini";
+        ProfileFile() = std::filesystem::absolute(name).string();
+        SetUserProfileFileForTesting(ProfileFile());
+    }
+    static void TearDownTestSuite() {
+        SetUserProfileFileForTesting("");
+        std::error_code ec;
+        std::filesystem::remove(ProfileFile(), ec);
+    }
+    static std::string& ProfileFile() {
+        static std::string path;
+        return path;
     }
 
     void SetUp() override {

@@ -1,5 +1,6 @@
 #include <cstdlib>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 
 #include "ptzlink/platform/IniText.h"
@@ -9,7 +10,14 @@
 namespace ptz {
 namespace {
 
+std::mutex g_mutex;      // guards g_testFile
+std::string g_testFile;  // used instead of the user's profile when not empty
+
 std::string ProfilePath() {
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        if (!g_testFile.empty()) return g_testFile;
+    }
     if (const char* path = std::getenv("PTZLINK_USER_PROFILE"); path && *path) return path;
     const char* home = std::getenv("HOME");
     return std::string(home ? home : ".") + "/.config/ptzlink/win.ini";
@@ -34,6 +42,11 @@ std::string UserProfileString(const char* section, const char* key, const char* 
 
 bool WriteUserProfileString(const char* section, const char* key, const char* value) {
     return ProfileWriteString(section, key, value ? value : "", ProfilePath().c_str());
+}
+
+void SetUserProfileFileForTesting(const std::string& path) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_testFile = path;
 }
 
 }  // namespace ptz

@@ -7,6 +7,7 @@
 #include <CLI/CLI.hpp>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
@@ -15,6 +16,7 @@
 #include "ptzlink/tools/ptzctl/Interactive.h"
 #include "ptzlink/tools/ptzctl/Session.h"
 #include "ptzlink/tools/ptzctl/SlotConfig.h"
+#include "ptzlink/tools/ptzctl/TrackCommand.h"
 
 namespace {
 
@@ -280,6 +282,28 @@ int main(int argc, char** argv) {
         ->callback([&] {
             run = [&] { return WithCamera(o, [](Session& s) { return RunInteractive(s, stdout); }); };
         });
+
+    TrackOptions track;
+    auto* trackCmd =
+        app.add_subcommand("track", "follow a face: frames from a video, a picture folder or a webcam");
+    trackCmd->add_option("source", track.source, "video file, folder of pictures, or /dev/video<N>")
+        ->required();
+    trackCmd->add_option("--frames", track.maxFrames, "stop after this many frames (default: all)");
+    trackCmd->add_option("--out", track.outFolder, "write annotated frames (PNG) to this folder");
+    trackCmd->add_option("--every", track.every, "write every n-th annotated frame (default 1)");
+    trackCmd->callback([&] {
+        // Paths are taken from where ptzctl was started, before -C changes the folder.
+        std::error_code ec;
+        if (!track.source.empty() && track.source[0] != '/')
+            track.source = std::filesystem::absolute(track.source, ec).string();
+        if (!track.outFolder.empty() && track.outFolder[0] != '/')
+            track.outFolder = std::filesystem::absolute(track.outFolder, ec).string();
+        run = [&] {
+            if (!TrackSourceExists(track.source))
+                return Fail(kExitUsage, "track: no frames in " + track.source);
+            return WithCamera(o, [&](Session&) { return RunTrack(track, stdout); });
+        };
+    });
 
     try {
         app.parse(argc, argv);

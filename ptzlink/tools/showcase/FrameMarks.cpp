@@ -6,9 +6,10 @@
 #include <stb/stb_easy_font.h>
 #pragma GCC diagnostic pop
 
+#include <stb/stb_image_write.h>
+
 #include <algorithm>
 
-#include "GreyImage.h"
 #include "ptzlink/face/FaceTracker.h"
 
 namespace showcase {
@@ -67,7 +68,16 @@ void Text(camsim::SceneImage& p, int x, int y, const std::string& text, Colour c
 
 camsim::SceneImage MarkFrame(const std::vector<uint8_t>& frame, int width, int height,
                              const FrameCaption& caption) {
-    camsim::SceneImage p = camsim::FromBottomUpBgr(frame, width, height);
+    camsim::SceneImage p{width, height, std::vector<uint8_t>(static_cast<std::size_t>(width) * height * 3)};
+    if (frame.size() < p.rgb.size()) return p;
+    for (int r = 0; r < height; ++r)
+        for (int c = 0; c < width; ++c) {
+            const uint8_t* s = &frame[(static_cast<std::size_t>(height - 1 - r) * width + c) * 3];
+            uint8_t* d = &p.rgb[(static_cast<std::size_t>(r) * width + c) * 3];
+            d[0] = s[2];
+            d[1] = s[1];
+            d[2] = s[0];
+        }
     const int cx = ptz::kTrackingCentreX, cy = ptz::kTrackingCentreY, zone = ptz::kTrackingDeadZone;
     Box(p, cx - zone, cy - zone, cx + zone, cy + zone, {255, 220, 0}, true);
     for (int d = -6; d <= 6; ++d) {
@@ -92,7 +102,9 @@ camsim::SceneImage MarkFrame(const std::vector<uint8_t>& frame, int width, int h
 }
 
 bool WritePng(const std::string& path, const camsim::SceneImage& picture) {
-    return facekit::WritePngRgb(path, picture.width, picture.height, picture.rgb);
+    if (picture.width <= 0 || picture.height <= 0) return false;
+    return stbi_write_png(path.c_str(), picture.width, picture.height, 3, picture.rgb.data(),
+                          picture.width * 3) != 0;
 }
 
 }  // namespace showcase

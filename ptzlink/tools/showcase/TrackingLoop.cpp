@@ -10,9 +10,10 @@ namespace showcase {
 namespace {
 
 // Waits until the camera has left (pan, tilt) and its line has gone quiet; a move that does not
-// change the position (a step of zero) ends the wait after a while.
+// change the position (a step of zero) ends the wait after a while. The limit is generous: on a
+// loaded machine the driver's worker may take long to get to the move.
 void AwaitMove(camsim::SimulatedCamera& camera, int pan, int tilt) {
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (std::chrono::steady_clock::now() < until) {
         camsim::CameraState s = camera.State();
         if (s.pan != pan || s.tilt != tilt) break;

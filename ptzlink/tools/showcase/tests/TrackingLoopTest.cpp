@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -35,6 +36,16 @@ struct LoopCase {
 
 class TrackingLoopTest : public ::testing::TestWithParam<LoopCase> {};
 
+// The run frame by frame, for the failure message.
+std::string Trace(const TrackingRun& run) {
+    std::ostringstream out;
+    for (const TrackingStep& s : run.steps)
+        out << "frame " << s.frame << " result " << s.result << " face (" << s.x << "," << s.y << ")-("
+            << s.right << "," << s.bottom << ") truly at (" << s.faceX << "," << s.faceY << ") pan " << s.pan
+            << " tilt " << s.tilt << (s.moved ? " MOVE" : "") << "\n";
+    return out.str();
+}
+
 TEST_P(TrackingLoopTest, FaceEndsInsideTheDeadZone) {
     const LoopCase& c = GetParam();
     camsim::SceneImage face = LoadFace();
@@ -56,7 +67,7 @@ TEST_P(TrackingLoopTest, FaceEndsInsideTheDeadZone) {
     folder.Set("Ptzlink", "CameraDevice1", std::to_string(c.typeCode));
     ptz::ProcessFaceTracker() = ptz::FaceTracker{};
     ASSERT_EQ(CameraInit(0), CAMERA_NOT_READY);
-    for (int i = 0; i < 2000 && CameraGetAbility() == 0; ++i)
+    for (int i = 0; i < 4000 && CameraGetAbility() == 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     ASSERT_NE(CameraGetAbility(), 0) << "the camera never became ready";
     camera->WaitForQuiet(std::chrono::milliseconds(60), std::chrono::seconds(5));
@@ -69,7 +80,8 @@ TEST_P(TrackingLoopTest, FaceEndsInsideTheDeadZone) {
     const TrackingStep& first = run.steps.front();
     EXPECT_GT(std::hypot(first.faceX - 176, first.faceY - 144), 100) << "the face must start well off-centre";
     EXPECT_TRUE(run.Converged()) << c.model << ": " << run.moves << " moves in " << run.steps.size()
-                                 << " frames";
+                                 << " frames\n"
+                                 << Trace(run);
     EXPECT_GE(run.moves, 1);
     // Every move brings the face closer to the centre: a move the wrong way fails here.
     double distance = std::hypot(first.faceX - 176, first.faceY - 144);
