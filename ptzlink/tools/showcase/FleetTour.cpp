@@ -79,7 +79,11 @@ std::vector<TourAction> Steer(PoseFn pose, MarkFn mark, SettleFn settle) {
         a.command = command;
         a.result = start();
         if (holdMs > 0) {
+            // A camera takes one command at a time: a stop posted while the start is still being
+            // carried out may be dropped or replaced, so the stop waits until the start is done.
+            settle();
             Pause(holdMs);
+            mark();
             a.result = stop();
         }
         settle();
