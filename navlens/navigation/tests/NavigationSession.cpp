@@ -53,7 +53,7 @@ void NavigationSession::PlaceCamera(const DPoint3d& eye, double heading, double 
     const double d = 5000.0;
     const DPoint3d target{eye.x + d * std::cos(h) * std::cos(p), eye.y + d * std::sin(h) * std::cos(p),
                           eye.z + d * std::sin(p)};
-    const DVec3d up{0.0, 0.0, 1.0};
+    const DVec3d up = std::fabs(pitch) < 89.0 ? DVec3d{0.0, 0.0, 1.0} : DVec3d{std::cos(h), std::sin(h), 0.0};
     ASSERT_EQ(
         xenView_setCameraParameters(&eye, &target, &up, nullptr, nullptr, nullptr, nullptr, nullptr, kView),
         XEN_SUCCESS);
