@@ -238,6 +238,68 @@ TEST_F(MouseFilterTest, FilterFollowsTheNavigation) {
     (void)native;
 }
 
+TEST_F(MouseFilterTest, StaleMotionGivesWayToAWaitingKey) {
+    velahost::DataButton(kView, 200, 150, 0);
+    ASSERT_EQ(navigationEditor.navigating, 1);
+    velahost::Advance(100);
+    // Two moves wait, then a navigation key: the filter takes the later move's position at once
+    // and drops the older one, and leaves the redraw to the key.
+    velahost::QueueMouseMessage(kView, WM_MOUSEMOVE, 200, 120, 0);  // up: would walk forward
+    velahost::QueueMouseMessage(kView, WM_MOUSEMOVE, 240, 150, 0);  // right: turns
+    velahost::Advance(10);
+    velahost::QueueKey('d');
+    Camera before;
+    before.CopyFrom(activeCamera);
+    bool waiting = false, navigationKey = false;
+    EXPECT_EQ(PeekKeyboard(&waiting, &navigationKey), velahost::Now());
+    EXPECT_TRUE(waiting);
+    EXPECT_TRUE(navigationKey);
+    int result = 99;
+    HWND native = xenWindow_getNativeHandle(xenWindow_viewWindowGet(kView));
+    MSG first{};
+    ASSERT_TRUE(PeekMessageA(&first, native, WM_MOUSEMOVE, WM_MOUSEMOVE, PM_REMOVE));
+    EXPECT_EQ(MouseFilter(native, first.message, first.wParam, first.lParam, &result), 0);
+    EXPECT_EQ(result, 0);
+    const CameraChange change = ChangeSince(before, activeCamera);
+    EXPECT_NEAR(change.forward, 0.0, 1e-9);  // the first move's deflection was not used
+    EXPECT_LT(change.heading, 0.0);          // the second one's was
+    MSG left{};
+    EXPECT_FALSE(PeekMessageA(&left, native, WM_MOUSEMOVE, WM_MOUSELAST, PM_NOREMOVE));  // dropped
+    EXPECT_TRUE(PeekMessageA(&left, nullptr, WM_KEYDOWN, WM_KEYLAST, PM_NOREMOVE));      // the key stays
+    // Nothing waits: the time of no key.
+    velahost::DispatchMessages();
+    EXPECT_EQ(PeekKeyboard(&waiting, &navigationKey), 0xFFFFFFFFu);
+    EXPECT_FALSE(waiting);
+    EXPECT_FALSE(navigationKey);
+}
+
+// Asks the engine to draw its anchor in every redraw, as the navigation tools do.
+class AnchorRecorder : public IViewTransients {
+  public:
+    void DrawTransients(ViewContext* context, bool) override {
+        navigationEditor.DrawAnchor(context->GetViewport());
+        ++passes;
+    }
+    int passes = 0;
+};
+
+TEST_F(MouseFilterTest, AnchorIsDrawnWhileNavigatingInTheCameraView) {
+    AnchorRecorder recorder;
+    IViewManager::GetManager().AddViewTransientHandler(&recorder);
+    IViewManager::GetManager().RefreshAll(true);
+    const int idle = velahost::LastDrawCount(kView), idlePlan = velahost::LastDrawCount(0);
+    velahost::DataButton(kView, 200, 150, 0);
+    ASSERT_EQ(navigationEditor.navigating, 1);
+    IViewManager::GetManager().RefreshAll(true);
+    EXPECT_EQ(velahost::LastDrawCount(kView), idle + 2);  // the anchor, twice: background and contrast
+    EXPECT_EQ(velahost::LastDrawCount(0), idlePlan);      // only into the camera view
+    velahost::ResetButton(kView, 200, 150, 0);
+    IViewManager::GetManager().RefreshAll(true);
+    EXPECT_EQ(velahost::LastDrawCount(kView), idle);
+    EXPECT_GT(recorder.passes, 0);
+    IViewManager::GetManager().DropViewTransientHandler(&recorder);
+}
+
 class KeyboardMonitorTest : public NavigationSession {
   protected:
     void SetUp() override {
