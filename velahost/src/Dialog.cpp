@@ -36,8 +36,13 @@ const std::string* PluginRawJson(RscFileHandle file);
 
 namespace {
 
+struct Published {
+    void* address;
+    Plugin* owner;
+};
+
 struct DialogState {
-    std::map<std::string, void*> variables;
+    std::map<std::string, Published> variables;
     std::vector<std::unique_ptr<XenDialogBox>> dialogs;
     XenDialogBox* toolSettings = nullptr;
 };
@@ -85,6 +90,22 @@ bool LoadItems(XenDialogBox* d, RscFileHandle file, const char* section, uint32_
 
 }  // namespace
 
+void DropPluginDialogs(Plugin* plugin) {
+    auto& v = Dialogs().variables;
+    for (auto it = v.begin(); it != v.end();) it = it->second.owner == plugin ? v.erase(it) : std::next(it);
+}
+
+void ResetDialogs() {
+    DialogState& d = Dialogs();
+    d.variables.clear();
+    d.toolSettings->items.clear();
+    d.toolSettings->title.clear();
+    d.toolSettings->window.visible = false;
+    auto& list = d.dialogs;
+    list.erase(std::remove_if(list.begin(), list.end(), [&](auto& x) { return x.get() != d.toolSettings; }),
+               list.end());
+}
+
 }  // namespace velahost
 
 using velahost::Dialogs;
@@ -98,14 +119,14 @@ void* xenCExpression_initializeSet(int, int, int) {
 StatusInt xenDialog_publishComplexVariable(void* set, const char* structName, const char* variableName,
                                            void* address) {
     if (!set || !structName || !variableName || !address) return XEN_ERROR;
-    Dialogs().variables[variableName] = address;
+    Dialogs().variables[variableName] = {address, velahost::Host::Get().CallingPlugin()};
     return XEN_SUCCESS;
 }
 
 void* xenDialog_findPublishedVariable(const char* variableName) {
     if (!variableName) return nullptr;
     auto it = Dialogs().variables.find(variableName);
-    return it == Dialogs().variables.end() ? nullptr : it->second;
+    return it == Dialogs().variables.end() ? nullptr : it->second.address;
 }
 
 StatusInt xenDialog_hookPublish(int count, const DialogHookInfo* hooks) {

@@ -57,11 +57,20 @@ StatusInt xenGPA_addBsplineCurve(GPArrayP array, const xnbspline* curve) {
     XenGraphicsPointArray::Primitive p;
     p.start = a;
     p.end = b;
-    int n = std::max(256, curve->numPoles * kSamplesPerPole);
+    // Samples within each knot span, so that corners at knots are kept exactly.
+    std::vector<double> breaks{a};
+    for (int k = curve->order; k < curve->numPoles; ++k)
+        if (curve->knots[k] > breaks.back() && curve->knots[k] < b) breaks.push_back(curve->knots[k]);
+    breaks.push_back(b);
+    int perSpan = std::max(16, kSamplesPerPole * curve->numPoles / int(breaks.size() - 1));
+    std::vector<double> us;
+    for (size_t s = 0; s + 1 < breaks.size(); ++s)
+        for (int i = 0; i < perSpan; ++i) us.push_back(breaks[s] + (breaks[s + 1] - breaks[s]) * i / perSpan);
+    us.push_back(b);
     DPoint3d prev{};
     double acc = 0;
-    for (int i = 0; i <= n; ++i) {
-        double u = a + (b - a) * i / n;
+    for (size_t i = 0; i < us.size(); ++i) {
+        double u = us[i];
         DPoint3d q;
         xenBspline_evaluateCurvePoint(&q, nullptr, &copy, u);
         if (i > 0) acc += xenVec_distance(&prev, &q);

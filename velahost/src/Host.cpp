@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "ViewportImpl.h"
+#include "velahost/XenState.h"
 
 namespace velahost {
 
@@ -33,6 +34,7 @@ void Host::NotifyViewChanged(int view) {
     View* v = GetView(view);
     if (!v) return;
     v->viewport->SetNeedsRefresh();
+    if (tcbP->refreshFlags & 0x200) return;  // changes made while refreshing are not reported
     std::vector<IViewMonitor*> copy = monitors;
     for (IViewMonitor* m : copy)
         if (std::find(monitors.begin(), monitors.end(), m) != monitors.end())

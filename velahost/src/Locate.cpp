@@ -94,7 +94,8 @@ bool LocateRays(ViewportImpl& vp, const DPoint3d& point, int aperture, const Pix
         if (!filter) {
             if (!index.Cast(origin, dir, tMin, tMax, r0 * 1.5, k * 1.5, &h)) continue;
             double depth = h.t * (m.cameraOn ? cosine : 1.0);
-            if (!found || depth < best->t) {
+            // Rays around the centre win only when clearly nearer: ties go to the line of sight itself.
+            if (!found || depth < best->t - 1e-9 * std::max(1.0, std::fabs(best->t))) {
                 *best = h;
                 best->t = depth;
                 found = true;

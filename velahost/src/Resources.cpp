@@ -65,14 +65,20 @@ ISprite* LoadPluginSprite(int id, void*) {
     if (!f) return nullptr;
     auto it = f->sprites.find(id);
     if (it == f->sprites.end() || it->second.width == 0) return nullptr;
-    // The host keeps one reference to each sprite it handed out, for the session's lifetime.
-    static std::map<std::pair<const RscFile*, int>, SpriteImpl*> sprites;
+    // The host keeps one reference to each sprite it handed out, released when the host goes.
+    struct Cache {
+        std::map<std::pair<const RscFile*, int>, SpriteImpl*> sprites;
+        ~Cache() {
+            for (auto& [key, sprite] : sprites) sprite->Release();
+        }
+    };
+    static Cache cache;
     auto key = std::make_pair(f, id);
-    auto s = sprites.find(key);
-    if (s != sprites.end()) return s->second;
+    auto s = cache.sprites.find(key);
+    if (s != cache.sprites.end()) return s->second;
     auto* sprite = new SpriteImpl(it->second.width, it->second.height, it->second.pixels);
     sprite->AddRef();
-    sprites[key] = sprite;
+    cache.sprites[key] = sprite;
     return sprite;
 }
 

@@ -176,6 +176,24 @@ void CreateEmptyModel(double uorPerMeter, bool metric, bool is3d) {
     h.ResetViews();
 }
 
+uint32_t AddTriangleMesh(const std::vector<DPoint3d>& vertices, const std::vector<uint32_t>& indices,
+                         const std::string& name) {
+    Host& h = Host::Get();
+    if (!h.model || indices.size() % 3) return 0;
+    Element e;
+    e.type = XEN_ELEM_MESH;
+    e.closed = true;
+    e.name = name;
+    e.points = vertices;
+    for (size_t i = 0; i < indices.size(); i += 3) {
+        if (indices[i] >= vertices.size() || indices[i + 1] >= vertices.size() ||
+            indices[i + 2] >= vertices.size())
+            return 0;
+        e.triangles.push_back({indices[i], indices[i + 1], indices[i + 2]});
+    }
+    return h.model->Add(std::move(e));
+}
+
 StatusInt LoadScene(const std::string& path, std::string* error) {
     std::ifstream in(path);
     std::string err;
@@ -239,6 +257,11 @@ StatusInt Snapshot(int view, const std::string& pngPath) {
     if (!v) return XEN_ERROR;
     RenderView(*v->viewport);
     return v->viewport->GetCanvas().WritePng(pngPath) ? XEN_SUCCESS : XEN_ERROR;
+}
+
+uint32_t PixelAt(int view, int x, int y) {
+    View* v = Host::Get().GetView(view);
+    return v ? v->viewport->GetCanvas().Pixel(x, y) : 0;
 }
 
 int LastDrawCount(int view) {

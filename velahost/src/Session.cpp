@@ -49,6 +49,8 @@ void MoveCursor(int view, int x, int y) {
 
 }  // namespace
 
+void ResetDialogs();
+
 void ResetSession() {
     Host& h = Host::Get();
     while (!h.plugins.empty()) UnloadPlugin(h.plugins.back()->name);
@@ -64,8 +66,11 @@ void ResetSession() {
     h.preferencePath.clear();
     h.resting = false;
     Filters().clear();
+    ResetDialogs();
     KeysDown().clear();
     *statedataP = StateData{};
+    *userPrefsP = UserPrefs{};
+    userPrefsP->toolTipDelay = 3;
     g_focus = nullptr;
 }
 
@@ -101,6 +106,9 @@ void Rest(int view, int x, int y, uint32_t ms) {
     View* v = h.GetActiveView(view);
     if (!v) return;
     MoveCursor(view, x, y);
+    statedataP->cursorX = v->model.rect.left + x;
+    statedataP->cursorY = v->model.rect.top + y;
+    statedataP->cursorWindow = &v->window;
     h.resting = true;
     h.restUntil = h.clock + ms;
     OrbTool* t = h.viewTool ? h.viewTool : h.primitiveTool;

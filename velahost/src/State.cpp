@@ -29,7 +29,12 @@ AidState& Aids() {
 
 StateData g_stateData{};
 ControlBlock g_controlBlock{};
-UserPrefs g_userPrefs{};
+UserPrefs MakeUserPrefs() {
+    UserPrefs p{};
+    p.toolTipDelay = 3;
+    return p;
+}
+UserPrefs g_userPrefs = MakeUserPrefs();
 DialogState g_dialogState{};
 XenInputMonitorFunc g_inputMonitors[4] = {};
 XenWindowEventFunc g_windowEvents[4] = {};

@@ -11,11 +11,15 @@
 #include "Host.h"
 #include "RscFile.h"
 #include "velahost/HostSession.h"
+#include "velahost/Locate.h"
+#include "velahost/XenState.h"
 #include "velahost/XenSystem.h"
 
 namespace velahost {
 
 const std::vector<CommandWord>* PluginCommandTable();
+void DropPluginDialogs(Plugin* plugin);
+void ClearMessageFilters();
 
 namespace {
 
@@ -179,6 +183,14 @@ StatusInt UnloadPlugin(const std::string& name) {
         AsPlugin(p, [&] { reinterpret_cast<XenUnloadFunc>(f)(0); });
     h.monitors.clear();
     h.transients.clear();
+    DropPluginDialogs(p);
+    // Callbacks into the library's code go with it.
+    xenInput_setMonitorFunction(1, nullptr);
+    ClearMessageFilters();
+    xenState_exitViewCommand(0);
+    xenState_exitInputGenerator();
+    xenLocate_init();
+    xenWindow_setEventFunction(1, nullptr);
     void* handle = p->handle;
     h.plugins.erase(it);
     if (handle) dlclose(handle);
@@ -205,6 +217,17 @@ std::vector<int> PublishedHooks(const std::string& name) {
         if (p->name == name)
             for (auto& hk : p->hooks) out.push_back(hk.hookId);
     return out;
+}
+
+StatusInt CallDialogHook(int hookId, DialogItemMessage* message) {
+    for (auto& p : Host::Get().plugins)
+        for (const DialogHookInfo& h : p->hooks)
+            if (h.hookId == hookId && h.function) {
+                AsPlugin(p.get(), [&] { h.function(message); });
+                Host::Get().FlushReleasedTools();
+                return XEN_SUCCESS;
+            }
+    return XEN_ERROR;
 }
 
 StatusInt RunCommand(uint32_t number, const std::string& arguments) {

@@ -31,6 +31,8 @@ class ViewManagerImpl : public IViewManager {
     }
     int UpdateViewDynamic(Viewport* viewport, DynamicUpdateInfo&) override {
         auto* vp = static_cast<ViewportImpl*>(viewport);
+        Host& host = Host::Get();
+        if (host.resting && host.clock >= host.restUntil) return XEN_DYNAMIC_ABORT_INPUT;  // the rest is over
         if (!vp || !vp->GetView().active) return XEN_DYNAMIC_DONE;
         View& v = vp->GetView();
         RenderView(*vp);
@@ -40,8 +42,6 @@ class ViewManagerImpl : public IViewManager {
             return reason;
         }
         if (InputPendingFor(v)) return XEN_DYNAMIC_ABORT_INPUT;
-        Host& h = Host::Get();
-        if (h.resting && h.clock >= h.restUntil) return XEN_DYNAMIC_ABORT_INPUT;  // the rest is over
         vp->ClearRefresh();
         return XEN_DYNAMIC_DONE;
     }

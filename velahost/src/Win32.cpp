@@ -18,6 +18,10 @@ std::map<std::pair<HWND, UINT>, XenMessageFilterFunc>& Filters() {
     return f;
 }
 
+void ClearMessageFilters() {
+    Filters().clear();
+}
+
 std::set<int>& KeysDown() {
     static std::set<int> k;
     return k;

@@ -259,3 +259,50 @@ TEST(StandardLensTest, NormalLensIsFortySixDegreesAndLengthInvertsAngle) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ViewModelTest, FrustumFromCornersNarrowsAndRestoresTheView) {
+    for (bool cameraOn : {true, false}) {
+        SCOPED_TRACE(cameraOn);
+        DPoint3d eye{0, -10000, 1500}, target{0, 0, 1500};
+        DVec3d up{0, 0, 1};
+        DRange2d window{{-4000, -3000}, {4000, 3000}};
+        double front = 500, back = 30000;
+        xenView_setDisplayControl(XEN_DISPLAY_CAMERA, 2, cameraOn);
+        ASSERT_EQ(
+            xenView_setCameraParameters(&eye, &target, &up, nullptr, nullptr, &window, &front, &back, 2),
+            XEN_SUCCESS);
+        auto* vp = dynamic_cast<OrbViewport*>(IViewManager::GetManager().GetViewport(2));
+        ASSERT_NE(vp, nullptr);
+        DPoint3d saved[8], corners[8];
+        vp->GetViewBox(saved, XEN_COORD_ROOT);
+        vp->GetViewBox(corners, XEN_COORD_SCREEN);
+        ScreenRect r;
+        vp->GetViewRect(&r, XEN_COORD_SCREEN);
+        double x0 = std::floor(r.left + (400 - 6) * 0.5), x1 = std::floor(r.right - (400 - 6) * 0.5);
+        for (int i = 0; i < 8; ++i) corners[i].x = (i & 1) ? x1 : x0;
+        vp->ScreenToView(corners, corners, 8);
+        vp->ViewToRoot(corners, corners, 8);
+        ASSERT_EQ(vp->SetFrustumFromRootCorners(corners, 1.0), XEN_SUCCESS);
+        DPoint3d e, t;
+        DRange2d w;
+        double f, b;
+        xenView_getCameraParameters(&e, &t, nullptr, nullptr, &w, &f, &b, 2);
+        EXPECT_NEAR(e.x, 0, 1e-6);
+        EXPECT_NEAR(e.y, -10000, 1e-6);
+        EXPECT_NEAR(f, 500, 1e-6);
+        EXPECT_NEAR(b, 30000, 1e-6);
+        EXPECT_NEAR(w.high.x - w.low.x, 8000.0 * (x1 - x0) / 400, 1e-6);  // the strip's share of the width
+        EXPECT_NEAR(w.high.y - w.low.y, 6000, 1e-6);
+        ASSERT_EQ(vp->SetFrustumFromRootCorners(saved, 1.0), XEN_SUCCESS);
+        xenView_getCameraParameters(&e, &t, nullptr, nullptr, &w, &f, &b, 2);
+        EXPECT_NEAR(w.high.x, 4000, 1e-6);
+        EXPECT_NEAR(t.y, 0, 1e-6);
+        EXPECT_NEAR(b, 30000, 1e-6);
+        DPoint3d degenerate[8] = {};
+        EXPECT_EQ(vp->SetFrustumFromRootCorners(degenerate, 1.0), XEN_ERROR);
+    }
+}
+
+}  // namespace

@@ -10,6 +10,7 @@
 #include "frame/NavInfo.h"
 #include "frame/Settings.h"
 #include "velahost/HostSession.h"
+#include "velahost/XenDialog.h"
 
 namespace {
 
@@ -183,6 +184,47 @@ TEST_F(NavInfoTest, PreferenceAndModelRecordsAreLittleEndian) {
     auto mb = EncodeModelRecord(m);
     EXPECT_EQ(mb[52], 0xFF);
     EXPECT_EQ(DecodeModelRecord(mb.data()).collision, -1);
+}
+
+}  // namespace
+
+namespace {
+
+constexpr int kItemListType = int(XEN_RTYPE('d', 'i', 'l', 't'));
+
+TEST_F(NavInfoTest, ItemListLoadsOnceAndTheTitleEveryTime) {
+    info.LoadItemList();  // no options given: nothing
+    EXPECT_EQ(xenDialog_itemGetByTypeAndId(xenToolSettings_get(), XEN_ITEM_TOGGLEBUTTON, 29, 0), nullptr);
+    std::string options = "rscID=101 rscType=" + std::to_string(kItemListType) + " title=Walkthrough";
+    info.ParseOptions(options.data());
+    info.LoadItemList();
+    EXPECT_TRUE(info.itemListLoaded);
+    EXPECT_NE(xenDialog_itemGetByTypeAndId(xenToolSettings_get(), XEN_ITEM_TOGGLEBUTTON, 29, 0), nullptr);
+    EXPECT_NE(xenDialog_itemGetByTypeAndId(xenToolSettings_get(), XEN_ITEM_TEXT, 1, 0), nullptr);
+    // A missing resource leaves the items as they are; the title comes from a string list entry.
+    NavInfo other;
+    std::string more =
+        "rscID=999 rscType=" + std::to_string(kItemListType) + " rscTitleStrListID=5 rscTitleID=2";
+    other.ParseOptions(more.data());
+    other.LoadItemList();
+    EXPECT_STREQ(other.title, "Fly");
+    EXPECT_NE(xenDialog_itemGetByTypeAndId(xenToolSettings_get(), XEN_ITEM_TOGGLEBUTTON, 29, 0), nullptr);
+    EXPECT_TRUE(velahost::Messages().empty());
+}
+
+TEST_F(NavInfoTest, ItemListFromAFileThatCannotBeReadReportsTheError) {
+    velahost::ResetSession();
+    velahost::CreateEmptyModel(1000.0, true, true);
+    velahost::AttachTestPlugin("broken", "/nonexistent/broken.rsc");
+    std::string options = "rscID=101 rscType=" + std::to_string(kItemListType);
+    info.ParseOptions(options.data());
+    info.LoadItemList();
+    auto m = velahost::Messages();
+    ASSERT_EQ(m.size(), 1u);
+    EXPECT_EQ(m[0].field, "error");
+    EXPECT_EQ(m[0].text, "NAVLENS: Error loading item list");
+    info.LoadItemList();  // tried once only
+    EXPECT_EQ(velahost::Messages().size(), 1u);
 }
 
 }  // namespace

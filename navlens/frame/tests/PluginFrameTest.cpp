@@ -98,6 +98,12 @@ TEST_F(PluginFrameTest, XenMainRegistersCommandsHooksAndTheRecord) {
     std::vector<int> hooks = {1, 2, 3, 4, 6, 7, 5};
     for (int id = 8; id <= 33; ++id) hooks.push_back(id);
     EXPECT_EQ(velahost::PublishedHooks(kPlugin), hooks);
+    DialogItemMessage message{};
+    message.messageType = 71;
+    message.handled = 1;
+    EXPECT_EQ(velahost::CallDialogHook(21, &message), XEN_SUCCESS);
+    EXPECT_EQ(message.handled, 0);  // not handled until the dialog's hooks are built
+    EXPECT_EQ(velahost::CallDialogHook(34, &message), XEN_ERROR);
 
     // Without stored preferences the record is zero but for the view, the flags rebuilt from the
     // defaults (camera handles, continuous, accelerate, live update, edit mode 1) and the eye height.

@@ -9,6 +9,8 @@
 
 #include "velahost/XenTypes.h"
 
+struct DialogItemMessage;
+
 namespace velahost {
 
 // One message that reached the message centre, error, prompt or status field.
@@ -28,6 +30,10 @@ StatusInt LoadScene(const std::string& path, std::string* error);
 // Creates an empty model: design units per metre, metric or not, 3-D or not; all views open
 // looking down at the origin.
 void CreateEmptyModel(double uorPerMeter, bool metric, bool is3d);
+// Adds a triangle mesh to the active model (indices: three per triangle, into vertices); returns its
+// element id, 0 without a model or for an index out of range.
+uint32_t AddTriangleMesh(const std::vector<DPoint3d>& vertices, const std::vector<uint32_t>& indices,
+                         const std::string& name);
 // Sets the user preference file of the session (created on first write). Empty: none.
 void SetPreferenceFile(const std::string& path);
 // Loads a plug-in shared library with dlopen, finds XenMain and calls it. Its resource file is
@@ -44,6 +50,9 @@ std::vector<std::string> LoadedPlugins();
 std::vector<uint32_t> RegisteredCommands(const std::string& name);
 // Hook ids published by a plug-in, in table order.
 std::vector<int> PublishedHooks(const std::string& name);
+// Calls dialog item hook hookId of the plug-ins with message (as the dialog engine would).
+// XEN_ERROR when no plug-in published that hook.
+StatusInt CallDialogHook(int hookId, DialogItemMessage* message);
 // Runs a key-in by number (or by text with Keyin) now, then any queued key-ins. XEN_ERROR when the
 // number is not registered (a message is shown).
 StatusInt RunCommand(uint32_t number, const std::string& arguments);
@@ -83,6 +92,8 @@ void ClearMessages();
 std::string CameraJson(int view);
 // Renders the view (its model elements and transients) and writes a PNG. XEN_ERROR on failure.
 StatusInt Snapshot(int view, const std::string& pngPath);
+// Pixel (x, y) of the view's last render as 0xAABBGGRR; 0 outside.
+uint32_t PixelAt(int view, int x, int y);
 // Statistics of the last render of a view: number of drawn primitives and of changed pixels.
 int LastDrawCount(int view);
 

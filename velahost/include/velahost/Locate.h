@@ -21,7 +21,7 @@ struct PixelRange {
 // refuse (explanation, at most 256 bytes, may then say why).
 using XenLocateFilterFunc = int (*)(ElementId element, ModelRefP model, char* explanation);
 
-class ILocateElements {
+class VELAHOST_API ILocateElements {
   public:
     static ILocateElements& GetManager();
     // The element hit nearest along the view's line of sight through `point` (design): the ray

@@ -10,7 +10,7 @@ class Viewport;
 struct HCURSOR__;
 class ISprite;
 
-class IRefCounted {
+class VELAHOST_API IRefCounted {
   public:
     virtual int AddRef() = 0;
     virtual int Release() = 0;
@@ -20,7 +20,7 @@ class IRefCounted {
 };
 
 // Reference count starting at 0; Release deletes the object when the count reaches 0.
-class VelaRefCountedBase : public IRefCounted {
+class VELAHOST_API VelaRefCountedBase : public IRefCounted {
   public:
     int AddRef() override { return ++refCount_; }
     int Release() override;
@@ -36,7 +36,7 @@ class VelaRefCountedBase : public IRefCounted {
 // A button or motion event: design point, raw point, view point (the cursor's screen position),
 // the viewport under it, the point kind (0 plain, 1 locked, 2 tentative, 3 snapped), the input
 // source and the qualifier mask (4 Shift, 8 Ctrl, 0x10 Alt).
-class OrbButtonEvent {
+class VELAHOST_API OrbButtonEvent {
   public:
     OrbButtonEvent() = default;
     void Init(const DPoint3d* point, const DPoint3d* rawPoint, const DPoint3d* viewPoint, Viewport* viewport,
@@ -71,7 +71,7 @@ struct InputDeviceEvent {
     Viewport* viewport;
 };
 
-class OrbTool : public VelaRefCountedBase {
+class VELAHOST_API OrbTool : public VelaRefCountedBase {
   public:
     // 3: makes this the host's tool (the host takes a reference). Returns XEN_SUCCESS.
     virtual StatusInt InstallToolImplementation() = 0;
@@ -116,7 +116,7 @@ class OrbTool : public VelaRefCountedBase {
 
 // A view command: runs on top of the current primitive tool, which resumes when it exits.
 // toolName and toolPrompt are message numbers of the host's own lists.
-class OrbViewTool : public OrbTool {
+class VELAHOST_API OrbViewTool : public OrbTool {
   public:
     StatusInt InstallToolImplementation() override;
     void ExitTool() override;
@@ -137,7 +137,7 @@ class OrbViewTool : public OrbTool {
 };
 
 // The current command of the host (one at a time; installing one exits the previous one).
-class OrbPrimitiveTool : public OrbTool {
+class VELAHOST_API OrbPrimitiveTool : public OrbTool {
   public:
     StatusInt InstallToolImplementation() override;
     void ExitTool() override;

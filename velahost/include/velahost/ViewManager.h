@@ -12,7 +12,7 @@ class IViewDraw;
 class IViewOutput;
 
 // A sprite (small icon drawn at a point). Reference-counted: AddRef is its first operation.
-class ISprite {
+class VELAHOST_API ISprite {
   public:
     virtual int AddRef() = 0;   // returns the new count
     virtual int Release() = 0;  // returns the new count; the sprite is freed at 0
@@ -24,7 +24,7 @@ class ISprite {
 
 // Geometry drawing in root (design) coordinates with the viewport's current symbology
 // (Viewport::SetSymbologyRGB). range arguments are optional hints and may be null.
-class IDrawGeom {
+class VELAHOST_API IDrawGeom {
   public:
     virtual void DrawLineString3d(int numPoints, const DPoint3d* points, const DPoint3d* range) = 0;
     // A closed polygon; filled with the fill colour when filled, else its outline.
@@ -38,7 +38,7 @@ class IDrawGeom {
 };
 
 // Drawing into one view: geometry, sprites and points given in view coordinates.
-class IViewDraw : public IDrawGeom {
+class VELAHOST_API IViewDraw : public IDrawGeom {
   public:
     // The sprite centred at position (root); xVec and transparency are reserved (null, 0).
     virtual void DrawSprite(ISprite* sprite, const DPoint3d* position, const DPoint3d* xVec,
@@ -54,7 +54,7 @@ class IViewDraw : public IDrawGeom {
 struct GkElem;
 
 // Records geometry into a cached element: BeginCacheElement, the IDrawGeom calls, EndCacheElement.
-class ICachedDraw : public IDrawGeom {
+class VELAHOST_API ICachedDraw : public IDrawGeom {
   public:
     virtual void BeginCacheElement() = 0;
     virtual GkElem* EndCacheElement() = 0;  // the recorded element (delete with DeleteCacheElement)
@@ -64,7 +64,7 @@ class ICachedDraw : public IDrawGeom {
 };
 
 // Output of one view: cached elements and their locate.
-class IViewOutput {
+class VELAHOST_API IViewOutput {
   public:
     virtual ICachedDraw* GetICachedDraw() = 0;
     virtual void DrawGkElem3d(GkElem* element, int mode) = 0;  // mode reserved (0)
@@ -80,7 +80,7 @@ class IViewOutput {
 };
 
 // Context of one draw pass, handed to view transient handlers.
-class ViewContext {
+class VELAHOST_API ViewContext {
   public:
     virtual int GetDrawPurpose() const = 0;  // 32 = a normal update of the view
     virtual Viewport* GetViewport() const = 0;
@@ -91,14 +91,14 @@ class ViewContext {
 };
 
 // Draws transient graphics into every view redraw.
-class IViewTransients {
+class VELAHOST_API IViewTransients {
   public:
     virtual void DrawTransients(ViewContext* context, bool isPreUpdate) = 0;
     virtual ~IViewTransients() = default;
 };
 
 // Told when a view's parameters change (by anyone but the caller that dropped the monitor).
-class IViewMonitor {
+class VELAHOST_API IViewMonitor {
   public:
     virtual void OnViewChanged(Viewport* viewport) = 0;
     virtual void OnViewOpened(Viewport*) {}
@@ -135,7 +135,7 @@ constexpr int XEN_DYNAMIC_ABORT_TIMEOUT = 3;
 constexpr int XEN_DYNAMIC_ABORT_HOST = 7;
 
 // One view on the screen: its parameters, conversions, symbology and redraw state.
-class Viewport {
+class VELAHOST_API Viewport {
   public:
     virtual int GetViewNumber() const = 0;
     virtual ModelRefP GetRootModel() const = 0;
@@ -180,7 +180,7 @@ class Viewport {
 
 // The host's full viewport, with the view frustum as eight corners (index bit 0: high x, bit 1:
 // high y, bit 2: high z = front).
-class OrbViewport : public Viewport {
+class VELAHOST_API OrbViewport : public Viewport {
   public:
     virtual void GetViewBox(DPoint3d corners[8], int coordSys) const = 0;
     // Sets the view from the frustum corners (root): parallel when front and back faces are the
@@ -192,7 +192,7 @@ class OrbViewport : public Viewport {
     ~OrbViewport() override = default;
 };
 
-class IViewManager {
+class VELAHOST_API IViewManager {
   public:
     static IViewManager& GetManager();
     virtual Viewport* GetViewport(int view) = 0;  // null unless the view is open (0..7)

@@ -5,7 +5,7 @@
 
 #include "velahost/XenTypes.h"
 
-class ApplicationSettings {
+class VELAHOST_API ApplicationSettings {
   public:
     virtual ~ApplicationSettings() = default;
     // Stores (replaces) the record (handlerId, id) with size bytes of data. XEN_ERROR for a null
@@ -17,7 +17,7 @@ class ApplicationSettings {
     virtual ModelRefP GetModelRef() const = 0;
 };
 
-class IOrbSettings {
+class VELAHOST_API IOrbSettings {
   public:
     // The host's settings service (always available).
     static IOrbSettings& GetCurrentSettings();
@@ -31,7 +31,7 @@ class IOrbSettings {
 
 // A read handle on one settings record. A copy of the data is held by the handle, so it stays
 // valid even when the record is replaced afterwards.
-class XAttributeHandle {
+class VELAHOST_API XAttributeHandle {
   public:
     XAttributeHandle();
     XAttributeHandle(const XAttributeHandle&) = delete;

@@ -5,6 +5,10 @@
 #include <cstddef>
 #include <cstdint>
 
+// Host classes keep default visibility, so that plug-ins built with hidden visibility share their
+// type information (dynamic_cast across the library boundary).
+#define VELAHOST_API __attribute__((visibility("default")))
+
 // Status of host calls: 0 is success; 0x8000 is the generic failure.
 using StatusInt = int;
 constexpr StatusInt XEN_SUCCESS = 0;

@@ -1,0 +1,132 @@
+// Full and dynamic updates: the abort reasons of a dynamic update, refresh flags and view monitors.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "velahost/HostSession.h"
+#include "velahost/ViewManager.h"
+#include "velahost/Win32Compat.h"
+#include "velahost/XenState.h"
+#include "velahost/XenView.h"
+
+namespace {
+
+class UpdateTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        velahost::ResetSession();
+        velahost::CreateEmptyModel(1000.0, true, true);
+    }
+    IViewManager& vm = IViewManager::GetManager();
+};
+
+TEST_F(UpdateTest, DynamicUpdateIsCutShortByScheduleAndPendingInput) {
+    Viewport* vp = vm.GetViewport(1);
+    ASSERT_NE(vp, nullptr);
+    DynamicUpdateInfo info;
+    info.stopInterval = vp->GetDynamicsStopInterval();
+    velahost::ScheduleDynamicAborts(1, {2, 3, 7});
+    EXPECT_EQ(vm.UpdateViewDynamic(vp, info), 2);
+    EXPECT_EQ(vm.UpdateViewDynamic(vp, info), 3);
+    EXPECT_EQ(vm.UpdateViewDynamic(vp, info), 7);
+    EXPECT_EQ(vm.UpdateViewDynamic(vp, info), 0);
+    // Mouse input waiting for the view cuts the update short; input for another view does not.
+    velahost::QueueMouseMessage(0, WM_MOUSEMOVE, 5, 5, 0);
+    EXPECT_EQ(vm.UpdateViewDynamic(vp, info), 0);
+    velahost::QueueMouseMessage(1, WM_MOUSEMOVE, 5, 5, 0);
+    EXPECT_EQ(vm.UpdateViewDynamic(vp, info), 2);
+    velahost::DispatchMessages();
+    EXPECT_EQ(vm.UpdateViewDynamic(vp, info), 0);
+    EXPECT_EQ(GetQueueStatus(QS_MOUSEMOVE), 0u);
+}
+
+struct CountingMonitor : IViewMonitor {
+    int changes = 0;
+    int lastView = -1;
+    void OnViewChanged(Viewport* vp) override {
+        ++changes;
+        lastView = vp->GetViewNumber();
+    }
+};
+
+struct CountingTransients : IViewTransients {
+    int draws = 0;
+    void DrawTransients(ViewContext* context, bool pre) override {
+        if (pre || context->GetDrawPurpose() != 32) return;
+        ++draws;
+        Viewport* vp = context->GetViewport();
+        TrgbColor c = vp->MakeTrgbColor(255, 0, 0, 0);
+        vp->SetSymbologyRGB(c, c, 3, 0);
+        DPoint3d line[2] = {{-10000, 0, 0}, {10000, 0, 0}};
+        context->GetIViewDraw()->DrawLineString3d(2, line, nullptr);
+    }
+};
+
+TEST_F(UpdateTest, MonitorsHearViewChangesAndTransientsDrawIntoEveryRedraw) {
+    CountingMonitor monitor;
+    CountingTransients transients;
+    vm.AddViewMonitor(&monitor);
+    vm.AddViewMonitor(&monitor);  // registered once
+    vm.AddViewTransientHandler(&transients);
+    DPoint3d eye{0, 0, 30000}, target{0, 0, 0};
+    ASSERT_EQ(
+        xenView_setCameraParameters(&eye, &target, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0),
+        XEN_SUCCESS);
+    EXPECT_EQ(monitor.changes, 1);
+    EXPECT_EQ(monitor.lastView, 0);
+    vm.DropViewMonitor(&monitor);
+    xenView_setCameraParameters(&target, &eye, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0);
+    EXPECT_EQ(monitor.changes, 1);
+
+    vm.SetNeedsRefreshOnAllViewports();
+    vm.RefreshAll(false);
+    EXPECT_EQ(transients.draws, 4);  // the four open views
+    EXPECT_FALSE(vm.GetViewport(0)->NeedsRefresh());
+    vm.RefreshAll(false);
+    EXPECT_EQ(transients.draws, 4);  // nothing needed a refresh
+    FullUpdateInfo info{};
+    vm.UpdateView(vm.GetViewport(2), 0, 1, info);
+    EXPECT_EQ(transients.draws, 5);
+    EXPECT_EQ(velahost::LastDrawCount(2), 1);
+    vm.DropViewTransientHandler(&transients);
+}
+
+}  // namespace
+
+namespace {
+
+struct TranslucentSquare : IViewTransients {
+    void DrawTransients(ViewContext* context, bool pre) override {
+        if (pre) return;
+        Viewport* vp = context->GetViewport();
+        TrgbColor red = vp->MakeTrgbColor(255, 0, 0, 0), half = vp->MakeTrgbColor(0, 0, 255, 128);
+        DPoint3d a[4] = {{-20000, -15000, 0}, {0, -15000, 0}, {0, 15000, 0}, {-20000, 15000, 0}};
+        vp->SetSymbologyRGB(red, red, 1, 0);
+        context->GetIViewDraw()->DrawShape3d(4, a, true, nullptr);
+        DPoint3d b[4] = {{-10000, -15000, 0}, {10000, -15000, 0}, {10000, 15000, 0}, {-10000, 15000, 0}};
+        vp->SetSymbologyRGB(half, half, 1, 0);
+        context->GetIViewDraw()->DrawShape3d(4, b, true, nullptr);
+    }
+};
+
+TEST_F(UpdateTest, FilledShapesBlendByTransparencyInTheSnapshot) {
+    TranslucentSquare square;
+    vm.AddViewTransientHandler(&square);
+    // View 0 looks down at the origin; its 40 m x 30 m window spans the 400 x 300 pixels.
+    auto png = std::filesystem::temp_directory_path() / ("update-" + std::to_string(::getpid()) + ".png");
+    ASSERT_EQ(velahost::Snapshot(0, png.string()), XEN_SUCCESS);
+    EXPECT_GT(std::filesystem::file_size(png), 100u);
+    std::filesystem::remove(png);
+    vm.DropViewTransientHandler(&square);
+    EXPECT_EQ(velahost::PixelAt(0, 20, 150), 0xFF0000FFu);  // red only
+    uint32_t mixed = velahost::PixelAt(0, 120, 150);        // red under half-transparent blue
+    EXPECT_NEAR(int(mixed & 0xFF), 127, 2);
+    EXPECT_NEAR(int((mixed >> 16) & 0xFF), 128, 2);
+    uint32_t blueOnBackground = velahost::PixelAt(0, 250, 150);
+    EXPECT_NEAR(int((blueOnBackground >> 16) & 0xFF), (255 + 0x30) / 2, 2);
+    EXPECT_EQ(velahost::PixelAt(0, 399, 150), 0xFF302820u);  // the background
+    EXPECT_EQ(velahost::PixelAt(0, 400, 150), 0u);
+}
+
+}  // namespace
