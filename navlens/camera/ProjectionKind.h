@@ -1,4 +1,4 @@
-// ProjectionKind: how a camera's window lies relative to its view axis.
+// ProjectionKind: how a camera's window lies relative to its view axis. Plain values; thread-safe.
 #pragma once
 
 enum ProjectionKind : int {

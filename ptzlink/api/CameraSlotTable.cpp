@@ -276,9 +276,9 @@ int CameraSlotTable::GetAbility() {
 }
 
 int CameraSlotTable::ImageIn(unsigned char* image, int* x, int* y, int* right, int* bottom) {
+    // A null output is skipped; the frame is still processed.
     for (int* out : {x, y, right, bottom})
         if (out != nullptr) *out = 0;
-    if (x == nullptr || y == nullptr || right == nullptr || bottom == nullptr) return kImageFailed;
     std::shared_ptr<FaceTracking> detector;
     {
         std::lock_guard<std::mutex> slots(m_slotsLock);

@@ -4,9 +4,13 @@
 #include <new>
 #include <utility>
 
+#include "ptzlink/capture/CaptureCameraDriver.h"
 #include "ptzlink/drivers/CanonVccDriver.h"
+#include "ptzlink/drivers/PelcoDDriver.h"
+#include "ptzlink/drivers/StarFrameDriver.h"
 #include "ptzlink/drivers/ViscaDriver.h"
 #include "ptzlink/drivers/ViscaVariantDriver.h"
+#include "ptzlink/drivers/XorFrameDriver.h"
 
 namespace ptz {
 namespace {
@@ -21,6 +25,10 @@ constexpr DriverClass kDriverClasses[] = {
     {TypeCode::Visca, &Make<ViscaDriver>},
     {TypeCode::CanonVcc, &Make<CanonVccDriver>},
     {TypeCode::ViscaVariant, &Make<ViscaVariantDriver>},
+    {TypeCode::XorFrame, &Make<XorFrameDriver>},
+    {TypeCode::StarFrame, &Make<StarFrameDriver>},
+    {TypeCode::PelcoD, &Make<PelcoDDriver>},
+    {TypeCode::CaptureCamera, &Make<CaptureCameraDriver>},
 };
 
 constexpr ProbeEntry kProbeOrder[] = {

@@ -1,6 +1,6 @@
 // FaceTracking: what the registry holds as its face detector. CameraInit creates one, CameraUninit
-// destroys it, and CameraImageIn hands it each frame. Until a tracker is built into the library the
-// factory gives none, and CameraImageIn reports every frame as not processed.
+// destroys it, and CameraImageIn hands it each frame. The built-in tracker is the face detector with
+// the tracking parameters read by the process's FaceTracker; tests may install their own factory.
 // Thread-safety: ImageIn is called from one thread at a time (the application's frame thread).
 #pragma once
 
@@ -8,6 +8,8 @@
 #include <memory>
 
 namespace ptz {
+
+class FaceSource;
 
 class FaceTracking {
   public:
@@ -19,6 +21,10 @@ class FaceTracking {
 
 // A new tracker with the fixed detector parameters, or none when it cannot be created.
 std::unique_ptr<FaceTracking> CreateFaceTracking();
+
+// Tracking on the faces that `faces` finds (the built-in tracker uses the detector), with the
+// process's FaceTracker steering the current camera; none when `faces` is null.
+std::unique_ptr<FaceTracking> MakeFaceTracking(std::unique_ptr<FaceSource> faces);
 
 // Replaces the tracker factory (an empty function restores the built-in one); returns the previous.
 using FaceTrackingFactory = std::function<std::unique_ptr<FaceTracking>()>;

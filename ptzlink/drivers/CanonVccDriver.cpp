@@ -60,6 +60,7 @@ bool CanonVccDriver::GetPowerStatus(uint8_t* on) {
 
 bool CanonVccDriver::GetPos(int* pan, int* tilt, uint16_t* zoom) {
     if (!CanServe()) return false;
+    if (pan == nullptr || tilt == nullptr || zoom == nullptr) return false;  // a caller fault
     if (!ControlBegin() || !QueryPanTilt(pan, tilt) || !QueryZoom(zoom)) {
         ControlEnd();
         return false;

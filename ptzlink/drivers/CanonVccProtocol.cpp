@@ -33,8 +33,10 @@ int Step(const StepTable& t, int d, unsigned z) {
 }  // namespace
 
 Bytes Request(std::initializer_list<uint8_t> command) {
-    Bytes out{0xFF, 0x30, 0x30, 0x00};
-    out.insert(out.end(), command.begin(), command.end());
+    Bytes out;
+    out.reserve(command.size() + 5);
+    for (uint8_t b : {uint8_t{0xFF}, uint8_t{0x30}, uint8_t{0x30}, uint8_t{0x00}}) out.push_back(b);
+    for (uint8_t b : command) out.push_back(b);
     out.push_back(kTerminator);
     return out;
 }
@@ -49,9 +51,11 @@ Bytes HexDigits(unsigned value, int digits) {
 
 namespace {
 Bytes WithDigits(std::initializer_list<uint8_t> head, const Bytes& digits) {
-    Bytes out{0xFF, 0x30, 0x30, 0x00};
-    out.insert(out.end(), head.begin(), head.end());
-    out.insert(out.end(), digits.begin(), digits.end());
+    Bytes out;
+    out.reserve(head.size() + digits.size() + 5);
+    for (uint8_t b : {uint8_t{0xFF}, uint8_t{0x30}, uint8_t{0x30}, uint8_t{0x00}}) out.push_back(b);
+    for (uint8_t b : head) out.push_back(b);
+    for (uint8_t b : digits) out.push_back(b);
     out.push_back(kTerminator);
     return out;
 }
@@ -109,8 +113,7 @@ Bytes SetPanTiltFrame(uint32_t pan, uint32_t tilt) {
     if (pan > kPanLimit) pan = kPanLimit;
     if (tilt > kTiltLimit) tilt = kTiltLimit;
     Bytes digits = HexDigits(pan, 4);
-    Bytes t = HexDigits(tilt, 4);
-    digits.insert(digits.end(), t.begin(), t.end());
+    for (uint8_t b : HexDigits(tilt, 4)) digits.push_back(b);
     return WithDigits({0x62}, digits);
 }
 

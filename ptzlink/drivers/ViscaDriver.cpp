@@ -109,6 +109,7 @@ bool ViscaDriver::GetPowerStatus(uint8_t* on) {
 }
 
 bool ViscaDriver::GetPos(int* pan, int* tilt, uint16_t* zoom) {
+    if (pan == nullptr || tilt == nullptr || zoom == nullptr) return false;  // a caller fault
     return QueryPosition(pan, tilt, zoom);
 }
 

@@ -3,10 +3,15 @@
 namespace ptz {
 
 int BlockingProfile::OpenPort(int cameraNumber, const SerialTimeouts& timeouts, NameForm form) {
+    return OpenPort(cameraNumber, timeouts, form, 9600, SerialLineSettings::kNoParity);
+}
+
+int BlockingProfile::OpenPort(int cameraNumber, const SerialTimeouts& timeouts, NameForm form, uint32_t baudRate,
+                              uint8_t parity) {
     port_ = OpenSerialPort(PortName(cameraNumber, form), SerialIoMode::kBlocking);
     if (!port_) return -4;
     SerialLineSettings line;
-    line.baudRate = 9600;
+    line.baudRate = baudRate;
     line.binary = true;
     line.parityCheck = false;
     line.outxCtsFlow = false;
@@ -19,7 +24,7 @@ int BlockingProfile::OpenPort(int cameraNumber, const SerialTimeouts& timeouts, 
     line.xonLim = 2048;
     line.xoffLim = 512;
     line.byteSize = 8;
-    line.parity = SerialLineSettings::kNoParity;
+    line.parity = parity;
     line.stopBits = SerialLineSettings::kOneStopBit;
     line.xonChar = 0x11;
     line.xoffChar = 0x13;

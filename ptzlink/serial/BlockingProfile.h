@@ -20,6 +20,10 @@ class BlockingProfile : public SerialChannel {
     // time-outs. Returns 0, -4 (the port cannot be opened) or -3 (settings or time-outs refused;
     // the port is closed again).
     int OpenPort(int cameraNumber, const SerialTimeouts& timeouts, NameForm form = NameForm::kColonDot);
+    // The same with another baud rate and parity in those line settings (a Pelco-D dome: 2400
+    // baud, SerialLineSettings::kEvenParity).
+    int OpenPort(int cameraNumber, const SerialTimeouts& timeouts, NameForm form, uint32_t baudRate,
+                 uint8_t parity);
 
     // Sends count bytes; false without a port or when the write fails.
     bool Write(const uint8_t* bytes, size_t count);

@@ -3,7 +3,8 @@
 namespace ptz {
 
 std::string SerialChannel::PortName(int cameraNumber, NameForm form) {
-    if (form == NameForm::kDevice) return "\\\\.\\COM" + std::to_string(cameraNumber);
+    // Only COM1 ... COM9 are device names without the device prefix: "COM12:." would name a file.
+    if (form == NameForm::kDevice || cameraNumber >= 10) return "\\\\.\\COM" + std::to_string(cameraNumber);
     return "COM" + std::to_string(cameraNumber) + ":.";
 }
 

@@ -17,7 +17,7 @@ class SerialChannel {
   public:
     // How a camera number becomes a port name.
     enum class NameForm {
-        kColonDot,  // "COM3:."
+        kColonDot,  // "COM3:." (ports 10 and above: "\\.\COM12", the only name they have)
         kDevice,    // "\\.\COM3"
     };
 

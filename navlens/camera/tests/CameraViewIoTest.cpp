@@ -98,29 +98,34 @@ TEST_F(CameraViewIoTest, RoundTripsForAllProjectionKinds) {
     struct Case {
         const char* name;
         bool cameraOn;
+        bool lookDown;
         DRange2d window;
         int kind;
-        double roll;
+        double pitchDelta, roll;
     };
     const Case cases[] = {
-        {"centred", true, {{-4, -3}, {4, 3}}, Centered, 0},
-        {"centred rolled", true, {{-4, -3}, {4, 3}}, Centered, 25},
-        {"off-axis", true, {{-2, -1}, {6, 5}}, OffAxis, 0},
-        {"two-point", true, {{-4, -1}, {4, 5}}, TwoPoint, 0},
-        {"parallel", false, {{-8, -6}, {8, 6}}, Parallel, 0},
-        {"parallel rolled", false, {{-8, -6}, {8, 6}}, Parallel, 25},
+        {"centred", true, false, {{-4, -3}, {4, 3}}, Centered, 10, 0},
+        {"centred rolled", true, false, {{-4, -3}, {4, 3}}, Centered, 10, 25},
+        {"centred looking down", true, true, {{-4, -3}, {4, 3}}, Centered, 0, 0},
+        {"off-axis", true, false, {{-2, -1}, {6, 5}}, OffAxis, 10, 0},
+        {"two-point", true, false, {{-4, -1}, {4, 5}}, TwoPoint, 0, 0},
+        {"parallel", false, false, {{-8, -6}, {8, 6}}, Parallel, 10, 0},
+        {"parallel rolled", false, false, {{-8, -6}, {8, 6}}, Parallel, 10, 25},
+        {"parallel looking down", false, true, {{-8, -6}, {8, 6}}, Parallel, 0, 0},
     };
     for (const Case& t : cases) {
-        const DPoint3d eye{-20, 3, 5}, target{0, 3, 5};
+        const DPoint3d eye = t.lookDown ? DPoint3d{3, 3, 25} : DPoint3d{-20, 3, 5};
+        const DPoint3d target = t.lookDown ? DPoint3d{3, 3, 5} : DPoint3d{0, 3, 5};
+        const DVec3d up = t.lookDown ? DVec3d{0, 1, 0} : kZ;
         if (t.cameraOn)
-            SetPerspective(3, eye, target, kZ, t.window, 2, 60);
+            SetPerspective(3, eye, target, up, t.window, 2, 60);
         else
-            SetParallel(3, eye, target, kZ, t.window, 2, 60);
+            SetParallel(3, eye, target, up, t.window, 2, 60);
         Camera c;
         ASSERT_EQ(c.ReadFromView(3), 0) << t.name;
         ASSERT_EQ(c.projectionKind, t.kind) << t.name;
 
-        c.Move(2, 1, 0.5, 15, t.kind == TwoPoint ? 0 : 10, true, false);
+        c.Move(2, 1, 0.5, 15, t.pitchDelta, true, false);
         if (t.roll != 0) c.SetRoll(t.roll);
         if (t.kind != Parallel) c.SetLensAngle(50);
         c.frontFraction = 0.2;

@@ -59,15 +59,36 @@ TEST_F(CameraViewUpdateTest, BudgetStopsAtItsCeiling) {
     EXPECT_EQ(update.updateState, 2);
 }
 
+// Draws the camera of view 0 into every view redraw, so a redraw of another view shows up in its
+// count of drawn primitives.
+class GlyphTransients : public IViewTransients {
+  public:
+    explicit GlyphTransients(Camera* c) : camera_(c) {}
+    void DrawTransients(ViewContext* context, bool isPreUpdate) override {
+        if (!isPreUpdate) camera_->Draw(context->GetViewport(), context->GetIViewDraw());
+    }
+
+  private:
+    Camera* camera_;
+};
+
 TEST_F(CameraViewUpdateTest, FullUpdateOnlyWhenOneIsDue) {
+    Camera camera;
+    ASSERT_EQ(camera.ReadFromView(0), 0);
+    GlyphTransients glyph(&camera);
+    IViewManager::GetManager().AddViewTransientHandler(&glyph);
+    Viewport* other = IViewManager::GetManager().GetViewport(1);
     update.updateState = 1;
-    update.UpdateView(viewport, true);
+    update.UpdateView(other, true);
     EXPECT_EQ(update.updateState, 0);
-    int drawn = velahost::LastDrawCount(0);
-    update.UpdateView(viewport, true);
+    int drawn = velahost::LastDrawCount(1);
+    EXPECT_GE(drawn, 9) << "the glyph was drawn by the full update";
+    camera.showClipPlanes = true;  // a redraw now would draw more
+    update.UpdateView(other, true);
     EXPECT_EQ(update.updateState, 0);
-    EXPECT_EQ(velahost::LastDrawCount(0), drawn);
+    EXPECT_EQ(velahost::LastDrawCount(1), drawn) << "no update was due";
     update.UpdateView(nullptr, true);
+    IViewManager::GetManager().DropViewTransientHandler(&glyph);
 }
 
 TEST_F(CameraViewUpdateTest, ContinueDynamicsRefinesACutShortUpdate) {
@@ -100,6 +121,7 @@ TEST_F(CameraViewUpdateTest, ApplyCameraWritesRedrawsAndPublishes) {
     g_guiItemsData.eye = {0, 0, 0};
     update.ApplyCamera(&camera, false, 1);
     EXPECT_EQ(mine.changes, 0) << "muted while it changes the view";
+    EXPECT_GT(other.changes, 0) << "only its own monitor is muted";
     EXPECT_EQ(update.updateState, 0);
     EXPECT_EQ(tcbP->refreshFlags & 0x200u, 0u);
     ExpectNear(g_guiItemsData.eye, camera.eye, 1e-12, "published eye");

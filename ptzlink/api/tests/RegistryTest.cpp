@@ -1,4 +1,5 @@
 #include <functional>
+#include <utility>
 #include <thread>
 
 #include "RegistryFixture.h"
@@ -283,7 +284,8 @@ class Tracker final : public FaceTracking {
     ~Tracker() override { --*alive_; }
     int ImageIn(unsigned char* image, int* x, int* y, int* right, int* bottom) override {
         if (image == nullptr) return CAMERA_IMAGE_FAILED;
-        *x = 1, *y = 2, *right = 3, *bottom = 4;
+        for (auto [out, value] : {std::pair{x, 1}, {y, 2}, {right, 3}, {bottom, 4}})
+            if (out) *out = value;
         return CAMERA_IMAGE_DONE;
     }
 
@@ -306,7 +308,11 @@ TEST_F(RegistryTest, ImageInUsesTheTrackerOfTheCurrentCycle) {
     EXPECT_EQ(std::vector<int>({x, y, r, b}), std::vector<int>({1, 2, 3, 4}));
     EXPECT_EQ(CameraImageIn(nullptr, &x, &y, &r, &b), CAMERA_IMAGE_FAILED);
     EXPECT_EQ(x + y + r + b, 0);
-    EXPECT_EQ(CameraImageIn(frame, nullptr, nullptr, nullptr, nullptr), CAMERA_IMAGE_FAILED);
+    // Null outputs are skipped, and the frame is still processed.
+    EXPECT_EQ(CameraImageIn(frame, nullptr, nullptr, nullptr, nullptr), CAMERA_IMAGE_DONE);
+    x = 9;
+    EXPECT_EQ(CameraImageIn(frame, &x, nullptr, nullptr, nullptr), CAMERA_IMAGE_DONE);
+    EXPECT_EQ(x, 1);
     CameraUninit();
     EXPECT_EQ(alive, 0);
     EXPECT_EQ(CameraImageIn(frame, &x, &y, &r, &b), CAMERA_IMAGE_FAILED);

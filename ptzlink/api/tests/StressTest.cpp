@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "RegistryFixture.h"
+#include "ptzlink/api/FaceTracking.h"
 #include "ptzlink/drivers/WorkerThreadDriver.h"
 
 namespace ptz::testing {
@@ -46,8 +47,17 @@ class LoopbackDriver final : public WorkerThreadDriver {
     bool open_ = false;  // touched under the I/O lock or before the worker starts
 };
 
+// The registry's side of CameraImageIn only: the real tracker takes frames from one thread at a time.
+class FrameCounter final : public FaceTracking {
+  public:
+    int ImageIn(unsigned char* image, int*, int*, int*, int*) override {
+        return image ? CAMERA_IMAGE_DONE : CAMERA_IMAGE_FAILED;
+    }
+};
+
 TEST_F(RegistryTest, ForwardingWhileOtherThreadsCycleTheRegistry) {
     std::atomic<int> executed{0};
+    FaceTrackingFactory previousTracking = SetFaceTrackingFactory([] { return std::make_unique<FrameCounter>(); });
     DriverFactoryFunction fakes = cameras.Factory();
     SetDriverFactory([&](int slot, int code) -> std::unique_ptr<CameraDriver> {
         if (code == 1) return std::make_unique<LoopbackDriver>(executed);
@@ -127,6 +137,7 @@ TEST_F(RegistryTest, ForwardingWhileOtherThreadsCycleTheRegistry) {
     CameraUninit();
     EXPECT_EQ(cameras.LiveDrivers(), 0);
     EXPECT_GT(executed.load(), 0);
+    SetFaceTrackingFactory(std::move(previousTracking));
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ class CanonTest : public ::testing::Test {
     }
     // Opens the driver and waits for the end of its start-up.
     void OpenReady() {
-        ASSERT_EQ(driver_->Open(1), DriverState::Answered);
+        ASSERT_TRUE(DriverState::IsPresent(driver_->Open(1)));
         ASSERT_TRUE(testing::Eventually([&] { return driver_->GetState() == DriverState::Ready; }));
         testing::Quiet(*camera_);
         camera_->ClearFrames();
@@ -64,7 +64,7 @@ TEST_F(CanonTest, StartUpIdentifiesEachModelAndSendsTheInitialisation) {
         driver_ = std::make_unique<CanonVccDriver>();
         Use(c.model);
         EXPECT_EQ(driver_->GetAbility(), 0);
-        ASSERT_EQ(driver_->Open(1), DriverState::Answered);
+        ASSERT_TRUE(DriverState::IsPresent(driver_->Open(1)));
         ASSERT_TRUE(testing::Eventually([&] { return driver_->GetState() == DriverState::Ready; }));
         EXPECT_EQ(driver_->GetAbility(), 15);
         const Frames expected = {
@@ -103,7 +103,9 @@ TEST_F(CanonTest, UnknownModelsNeverBecomeReady) {
         auto* canon = static_cast<camsim::CanonCamera*>(camera_.get());
         if (*c.text) canon->SetModelText(c.text);
         camera_->SetFault(c.fault);
-        ASSERT_EQ(driver_->Open(1), DriverState::Answered);
+        // Open returns 1 once ControlBegin is acknowledged (-5 if the model check was quicker).
+        const int opened = driver_->Open(1);
+        EXPECT_TRUE(opened == DriverState::Answered || opened == DriverState::NoAnswer) << opened;
         ASSERT_TRUE(testing::Eventually([&] { return driver_->GetState() == DriverState::NoAnswer; }));
         EXPECT_FALSE(driver_->Up());
         uint8_t on = 9;
@@ -240,7 +242,7 @@ class CanonRampTest : public ::testing::Test {
         s.pan = s.tilt = 0x8000;
         s.zoom = 1606;  // tilt ramp limit 20 + 2/3 * 600 * (2142 - 1606) / 2142 = 120
         camera_->SetState(s);
-        ASSERT_EQ(driver_.Open(1), DriverState::Answered);
+        ASSERT_TRUE(DriverState::IsPresent(driver_.Open(1)));
         ASSERT_TRUE(testing::Eventually([&] { return driver_.GetState() == DriverState::Ready; }));
         testing::Quiet(*camera_);
         camera_->ClearFrames();
@@ -336,7 +338,7 @@ TEST(CanonFaults, ACameraThatVanishesMidCommandLeavesTheWorkerResponsive) {
     testing::Environment env(clock, timers);
     auto camera = testing::StartCamera(folder, 1, "vc-c4");
     auto driver = std::make_unique<CanonVccDriver>();
-    ASSERT_EQ(driver->Open(1), DriverState::Answered);
+    ASSERT_TRUE(DriverState::IsPresent(driver->Open(1)));
     ASSERT_TRUE(testing::Eventually([&] { return driver->GetState() == DriverState::Ready; }));
     camera->SetFault(camsim::Fault::kVanish);
     EXPECT_TRUE(driver->Home());
@@ -356,7 +358,7 @@ TEST(CanonFaults, DestructionDoesNotSitOutThePowerOnWait) {
     off.power = false;
     camera->SetState(off);
     auto driver = std::make_unique<CanonVccDriver>();  // the real clock: a 7-second wait
-    ASSERT_EQ(driver->Open(1), DriverState::Answered);
+    ASSERT_TRUE(DriverState::IsPresent(driver->Open(1)));
     camera->WaitForFrames(3, std::chrono::seconds(5));
     auto start = std::chrono::steady_clock::now();
     driver.reset();

@@ -70,7 +70,13 @@ class ViscaTest : public ::testing::Test {
         cameras_[n] = testing::StartCamera(folder_, n, model);
         EXPECT_TRUE(cameras_[n]);
         auto driver = std::make_unique<Driver>();
-        EXPECT_EQ(driver->Open(n), expectOpen);
+        const int opened = driver->Open(n);
+        // The start-up may already have ended when Open looks: 2 instead of 1.
+        if (expectOpen == DriverState::Answered) {
+            EXPECT_TRUE(DriverState::IsPresent(opened));
+        } else {
+            EXPECT_EQ(opened, expectOpen);
+        }
         if (expectOpen > 0) {
             EXPECT_TRUE(testing::Eventually([&] { return driver->GetState() == DriverState::Ready; }));
             testing::Quiet(*cameras_[n], 100);
@@ -134,7 +140,7 @@ TEST_F(ViscaTest, ModelClassesChooseLimitsAndStartUp) {
         cameras_[1] = testing::StartCamera(folder_, 1, c.model);
         auto driver = std::make_unique<ViscaDriver>();
         EXPECT_EQ(driver->GetAbility(), 0);
-        ASSERT_EQ(driver->Open(1), DriverState::Answered);
+        ASSERT_TRUE(DriverState::IsPresent(driver->Open(1)));
         ASSERT_TRUE(testing::Eventually([&] { return driver->GetState() == DriverState::Ready; }));
         EXPECT_EQ(driver->GetAbility(), 15);
         Frames expected = common;

@@ -3,6 +3,8 @@
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -16,6 +18,12 @@ namespace ptz {
 namespace {
 
 using SteadyClock = std::chrono::steady_clock;
+
+// True for the device side of a Unix 98 pseudo-terminal (character majors 136 to 143).
+bool IsPseudoTerminal(int fd) {
+    struct stat st {};
+    return fstat(fd, &st) == 0 && S_ISCHR(st.st_mode) && major(st.st_rdev) >= 136 && major(st.st_rdev) <= 143;
+}
 
 struct BaudEntry {
     uint32_t baud;
@@ -107,7 +115,13 @@ class PosixSerialPort final : public SerialPort {
         if (s.inX) t.c_iflag |= IXOFF;
         t.c_cc[VMIN] = 0;
         t.c_cc[VTIME] = 0;
-        if (tcsetattr(fd_, TCSANOW, &t) != 0) return false;
+        if (tcsetattr(fd_, TCSANOW, &t) != 0) {
+            // A pseudo-terminal keeps no parity bits, and Linux refuses a request whose only
+            // change would be one; a simulated camera sits there, so drop them on such a device.
+            if ((t.c_cflag & PARENB) == 0 || !IsPseudoTerminal(fd_)) return false;
+            t.c_cflag &= ~static_cast<tcflag_t>(PARENB | PARODD);
+            if (tcsetattr(fd_, TCSANOW, &t) != 0) return false;
+        }
         // The DTR and RTS controls take effect with the settings, as SetCommState does; a
         // device without modem lines ignores them.
         SetDtr(s.dtrControl != SerialLineSettings::kControlDisable);

@@ -57,7 +57,9 @@ class ChannelTest : public ::testing::Test {
 };
 
 TEST(SerialNames, PortNamesAndDevices) {
-    EXPECT_EQ(SerialChannel::PortName(12), "COM12:.");
+    EXPECT_EQ(SerialChannel::PortName(3), "COM3:.");
+    EXPECT_EQ(SerialChannel::PortName(9), "COM9:.");
+    EXPECT_EQ(SerialChannel::PortName(12), "\\\\.\\COM12");
     EXPECT_EQ(SerialChannel::PortName(3, SerialChannel::NameForm::kDevice), "\\\\.\\COM3");
     EXPECT_EQ(SerialPortNumber("COM12:."), 12);
     EXPECT_EQ(SerialPortNumber("\\\\.\\COM30"), 30);

@@ -13,6 +13,7 @@ class CanonCamera : public SimulatedCamera {
   public:
     // model: "vc-c4", "vc-c50i" or "vc-c50ir".
     explicit CanonCamera(const std::string& model);
+    ~CanonCamera() override { Stop(); }
 
     // The text of the model reply (its first five characters name the model).
     void SetModelText(const std::string& text);

@@ -54,6 +54,11 @@ void SimulatedCamera::SetState(const CameraState& state) {
     motionAt_ = SimClock::now();
 }
 
+std::vector<ReceivedByte> SimulatedCamera::ReceivedBytes() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return bytes_;
+}
+
 std::vector<ReceivedFrame> SimulatedCamera::Frames() {
     std::lock_guard<std::mutex> lock(mutex_);
     return frames_;
@@ -62,6 +67,7 @@ std::vector<ReceivedFrame> SimulatedCamera::Frames() {
 void SimulatedCamera::ClearFrames() {
     std::lock_guard<std::mutex> lock(mutex_);
     frames_.clear();
+    bytes_.clear();
 }
 
 std::vector<ReceivedFrame> SimulatedCamera::WaitForFrames(size_t count, std::chrono::milliseconds timeout) {
@@ -118,6 +124,7 @@ void SimulatedCamera::Run() {
                     std::lock_guard<std::mutex> lock(mutex_);
                     if (pending_.empty()) pendingTime_ = now;
                     pending_.push_back(buf[i]);
+                    bytes_.push_back({buf[i], now});
                     lastByte_ = now;
                     if (!FrameComplete(pending_)) {
                         if (pending_.size() > 64) pending_.clear();  // noise without a frame end

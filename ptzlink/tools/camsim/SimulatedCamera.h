@@ -3,7 +3,8 @@
 // class) answer each frame. Faults make the camera misbehave in the ways a real one does.
 //
 // Thread-safety: all public functions may be called from any thread while the camera runs.
-// Protocol hooks run on the camera's thread with the camera's lock held.
+// Protocol hooks run on the camera's thread with the camera's lock held. A protocol's destructor
+// calls Stop() first, so that the thread has ended before the protocol's part goes.
 #pragma once
 
 #include <chrono>
@@ -30,6 +31,12 @@ enum class Fault {
     kLate,        // answers after lateMs
     kWrongModel,  // names a model that the library does not support
     kVanish,      // hangs up when the next frame arrives, before answering it
+};
+
+// One byte the camera received, with the time it arrived.
+struct ReceivedByte {
+    uint8_t byte;
+    SimClock::time_point time;
 };
 
 // One frame the camera received, with the time of its first byte.
@@ -78,7 +85,9 @@ class SimulatedCamera {
     CameraState State();
     void SetState(const CameraState& state);
 
-    // Everything received so far, cut into frames, and a way to forget it.
+    // Every byte received so far (noise too), and the same cut into frames; ClearFrames forgets
+    // both.
+    std::vector<ReceivedByte> ReceivedBytes();
     std::vector<ReceivedFrame> Frames();
     void ClearFrames();
     // Waits until at least count frames were received since the last ClearFrames, or the
@@ -130,6 +139,7 @@ class SimulatedCamera {
     SimClock::time_point pendingTime_;
     SimClock::time_point lastByte_ = SimClock::now();
     std::vector<ReceivedFrame> frames_;
+    std::vector<ReceivedByte> bytes_;
     struct Scheduled {
         SimClock::time_point due;
         Bytes bytes;

@@ -1,5 +1,7 @@
 #include "ptzlink/tools/camsim/ViscaCamera.h"
 
+#include <algorithm>
+
 #include <cstdlib>
 
 #include "ptzlink/tools/camsim/Catalog.h"
@@ -66,7 +68,11 @@ Bytes ViscaCamera::Noise(size_t length) const {
     return out;
 }
 
-void ViscaCamera::Answer(const Bytes& f, std::vector<Reply>* replies) {
+void ViscaCamera::Answer(const Bytes& frame, std::vector<Reply>* replies) {
+    // A message begins with its header byte 0x8X; what came before it is line noise (the
+    // detection scan's probes of other protocols, for one).
+    const Bytes f(std::find_if(frame.begin(), frame.end(), [](uint8_t b) { return (b & 0xF0) == 0x80; }),
+                  frame.end());
     CameraState& s = state();
     auto reply = [&](Bytes b) { replies->push_back({std::move(b), 0}); };
     auto is = [&](std::initializer_list<uint8_t> head) {

@@ -14,6 +14,7 @@ class ViscaCamera : public SimulatedCamera {
   public:
     // model: "visca-VVVV-MMMM" with the vendor and model codes in hexadecimal.
     explicit ViscaCamera(const std::string& model);
+    ~ViscaCamera() override { Stop(); }
 
     uint16_t Vendor() const { return vendor_; }
     uint16_t ModelCode() const { return modelCode_; }

@@ -97,10 +97,11 @@ GreyImage FrameCutter::Next(int width, int height) {
     const GreyImage& img = images_[std::uniform_int_distribution<size_t>(0, images_.size() - 1)(rng_)];
     const float aspect = static_cast<float>(width) / height;
     const float fullW = std::min<float>(img.width, img.height * aspect);
-    const float cover = Uniform(rng_, 0.3f, 1.0f);
+    const float cover = Uniform(rng_, 0.15f, 1.0f);
     const float cw = fullW * cover, ch = cw / aspect;
     const float x0 = Uniform(rng_, 0, img.width - cw), y0 = Uniform(rng_, 0, img.height - ch);
     const bool mirror = rng_() & 1;
+    const bool upsideDown = rng_() & 1;
     GreyImage out;
     out.width = width;
     out.height = height;
@@ -110,11 +111,12 @@ GreyImage FrameCutter::Next(int width, int height) {
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             const int xs = mirror ? width - 1 - x : x;
+            const int ys = upsideDown ? height - 1 - y : y;
             float sum = 0;
             for (int j = 0; j < taps; ++j) {
                 for (int i = 0; i < taps; ++i) {
                     sum += img.Sample(x0 + (xs + (i + 0.5f) / taps) * sx - 0.5f,
-                                      y0 + (y + (j + 0.5f) / taps) * sy - 0.5f);
+                                      y0 + (ys + (j + 0.5f) / taps) * sy - 0.5f);
                 }
             }
             out.pixels[static_cast<size_t>(y) * width + x] = static_cast<uint8_t>(sum / (taps * taps) + 0.5f);
@@ -129,8 +131,8 @@ Augment RandomAugment(std::mt19937& rng, float maxAngleDeg, float maxNoise, floa
     a.angle = Uniform(rng, -maxAngleDeg, maxAngleDeg) * 3.14159265f / 180;
     a.noise = Uniform(rng, 0, maxNoise);
     a.blur = Uniform(rng, 0, 1) < blurChance;
-    a.gain = Uniform(rng, 0.7f, 1.3f);
-    a.bias = Uniform(rng, -30, 30);
+    a.gain = Uniform(rng, 0.8f, 1.2f);
+    a.bias = Uniform(rng, -15, 15);
     return a;
 }
 
@@ -200,16 +202,18 @@ bool WindowCodesAt(const GreyImage& frame, float wx, float wy, float window, con
 }
 
 bool RenderPositive(const GreyImage& face, FrameCutter& backgrounds, const ptz::CascadeModel& layout,
-                    WindowCodes& codes) {
+                    const RenderOptions& options, WindowCodes& codes) {
     std::mt19937& rng = backgrounds.Rng();
     const float size = std::exp(Uniform(rng, std::log(30.0f), std::log(150.0f)));
     const int side = static_cast<int>(size * 1.6f) + 4;
     GreyImage frame = backgrounds.Next(side, side);
     const float x = (side - size) / 2, y = (side - size) / 2;
-    PasteFace(face, x, y, size, RandomAugment(rng, 10, 6, 0.3f), rng, frame);
+    PasteFace(face, x, y, size, RandomAugment(rng, options.maxAngle, options.maxNoise, options.blurChance),
+              rng, frame);
     // The pyramid steps by 1.3, so the nearest level's window is within a factor 1.14 of the face.
-    const float window = size * std::exp(Uniform(rng, -std::log(1.14f), std::log(1.14f)));
-    const float shift = 0.5f * window / ptz::CascadeModel::kWindow + 0.03f * size;
+    const float j = std::log(options.scaleJitter);
+    const float window = size * std::exp(Uniform(rng, -j, j));
+    const float shift = 0.5f * window / ptz::CascadeModel::kWindow + options.shift * size;
     const float wx = x + (size - window) / 2 + Uniform(rng, -shift, shift);
     const float wy = y + (size - window) / 2 + Uniform(rng, -shift, shift);
     return WindowCodesAt(frame, wx, wy, window, layout, codes);

@@ -42,7 +42,7 @@ bool AddCrops(const std::string& npy, int first, int count, std::vector<GreyImag
 std::vector<GreyImage> LoadBackgrounds(const std::vector<std::string>& folders);
 
 // Cuts random frames out of background images: a random image, scaled so the frame covers
-// 30..100 % of it, random position, random mirror.
+// 15..100 % of its width, random position, random mirror and upside-down flip.
 class FrameCutter {
   public:
     FrameCutter(const std::vector<GreyImage>& images, uint32_t seed) : images_(images), rng_(seed) {}
@@ -74,11 +74,20 @@ void PasteFace(const GreyImage& face, float x, float y, float size, const Augmen
 bool WindowCodesAt(const GreyImage& frame, float wx, float wy, float window, const ptz::CascadeModel& layout,
                    WindowCodes& codes);
 
+// Jitter of the positive windows.
+struct RenderOptions {
+    float scaleJitter = 1.14f;  // window side within face / j .. face * j
+    float shift = 0.03f;        // extra shift of the window, share of the face size
+    float maxAngle = 6;         // degrees
+    float maxNoise = 4;         // grey levels
+    float blurChance = 0.2f;
+};
+
 // A positive sample: `face` rendered at a random size of 30..150 pixels over a random background,
 // seen by a window whose side and position are jittered around the face the way the pyramid's
 // scale steps and window grid place it.
 bool RenderPositive(const GreyImage& face, FrameCutter& backgrounds, const ptz::CascadeModel& layout,
-                    WindowCodes& codes);
+                    const RenderOptions& options, WindowCodes& codes);
 
 // Converts a grey frame into the detector's colour input (24-bit, bottom row first).
 std::vector<uint8_t> ToBottomUpColour(const GreyImage& frame);

@@ -24,7 +24,8 @@ bool Passes(const ptz::CascadeModel& model, const facekit::WindowCodes& codes, i
 
 MinedSet MinePositives(const std::vector<facekit::GreyImage>& faces,
                        const std::vector<facekit::GreyImage>& backgrounds, const ptz::CascadeModel& model,
-                       int stages, size_t want, uint32_t seed, int threads) {
+                       int stages, size_t want, const facekit::RenderOptions& render, uint32_t seed,
+                       int threads) {
     MinedSet out;
     std::mutex lock;
     std::atomic<uint64_t> tried{0};
@@ -41,7 +42,7 @@ MinedSet MinePositives(const std::vector<facekit::GreyImage>& faces,
                     std::lock_guard<std::mutex> g(lock);
                     if (out.samples.size() >= want) return;
                 }
-                if (!facekit::RenderPositive(faces[n % faces.size()], cutter, model, codes)) continue;
+                if (!facekit::RenderPositive(faces[n % faces.size()], cutter, model, render, codes)) continue;
                 if (!Passes(model, codes, stages)) continue;
                 std::lock_guard<std::mutex> g(lock);
                 out.passed += 1;

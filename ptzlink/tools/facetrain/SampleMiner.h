@@ -20,7 +20,8 @@ struct MinedSet {
 // of `model` or 20 * want were tried.
 MinedSet MinePositives(const std::vector<facekit::GreyImage>& faces,
                        const std::vector<facekit::GreyImage>& backgrounds, const ptz::CascadeModel& model,
-                       int stages, size_t want, uint32_t seed, int threads);
+                       int stages, size_t want, const facekit::RenderOptions& render, uint32_t seed,
+                       int threads);
 
 // Scans face-free frames cut from `backgrounds` at the detector's pyramid, plus the given negative
 // crops, and keeps windows that pass the first `stages` stages, each with probability `take`, at

@@ -54,7 +54,7 @@ StageResult TrainStage(int stage, const std::vector<facekit::WindowCodes>& posit
     auto code = [&](size_t i, int f) { return i < np ? positives[i][f] : negatives[i - np][f]; };
     std::vector<std::vector<double>> strong(count, std::vector<double>(kBins, 0.0));
     std::vector<char> used(count, 0);
-    const double eps = 1e-3;  // smoothing: codes rare in both classes stay near 0
+    const double eps = options.eps;
 
     std::vector<double> z(count);
     std::vector<std::vector<double>> hp(count, std::vector<double>(kBins)),

@@ -15,6 +15,8 @@ struct StageOptions {
     int rounds = 100;         // boosting rounds (a feature may be chosen again)
     double shrink = 0.5;      // learning rate of each round
     double detection = 0.99;  // fraction of the training positives the stage must accept
+    double eps = 2e-4;        // added to both classes' weight of every code
+    double neighbours = 0;    // share of the weight of codes one bit away added to each code
     int threads = 8;
 };
 

@@ -40,6 +40,7 @@ int main(int argc, char** argv) {
     std::vector<double> rates = {0.998, 0.995, 0.995, 0.99};
     std::vector<int> rounds = {6, 60, 120, 500};
     int maxFrames = 20000;
+    double eps = 2e-4, neighbours = 0.2, shrink = 0.5;
     app.add_option("--faces", faceSources,
                    "face crops: file.npy[@first,count], an image folder, or image:x,y,size")
         ->required();
@@ -55,6 +56,15 @@ int main(int argc, char** argv) {
         ->delimiter(',');
     app.add_option("--rounds", rounds, "boosting rounds of each stage")->expected(4)->delimiter(',');
     app.add_option("--max-frames", maxFrames, "face-free frames scanned at most per stage");
+    app.add_option("--eps", eps, "smoothing weight added to every code of a table");
+    app.add_option("--neighbours", neighbours, "share of the weight of codes one bit away added to a code");
+    app.add_option("--shrink", shrink, "learning rate of each boosting round");
+    facekit::RenderOptions render;
+    app.add_option("--scale-jitter", render.scaleJitter, "positive windows are face / j .. face * j");
+    app.add_option("--shift", render.shift, "extra window shift of positives, share of the face size");
+    app.add_option("--max-angle", render.maxAngle, "largest rotation of positives, degrees");
+    app.add_option("--max-noise", render.maxNoise, "largest noise of positives, grey levels");
+    app.add_option("--blur", render.blurChance, "share of blurred positives");
     app.add_option("--seed", seed, "random seed");
     app.add_option("--threads", threads, "worker threads");
     CLI11_PARSE(app, argc, argv);
@@ -89,7 +99,8 @@ int main(int argc, char** argv) {
     table << "| stage | features | rounds | features used | positives | negatives | detection | false "
              "positives "
              "| windows passing earlier stages | seconds |\n|---|---|---|---|---|---|---|---|---|---|\n";
-    const double takes[4] = {0.004, 0.05, 0.5, 1.0};
+    // Windows are taken sparsely and at most 16 per frame, so each stage sees many different frames.
+    const double takes[4] = {0.0005, 0.002, 0.02, 0.2};
     for (int stage = 0; stage < ptz::CascadeModel::kStageCount; ++stage) {
         const auto start = std::chrono::steady_clock::now();
         // Each stage boosts on four fifths of the training faces and sets its threshold on the
@@ -98,13 +109,13 @@ int main(int argc, char** argv) {
         for (size_t i = 0; i < faces.train.size(); ++i) {
             (static_cast<int>(i % 5) == stage % 5 ? calibFaces : boostFaces).push_back(faces.train[i]);
         }
-        const facetrain::MinedSet pos = facetrain::MinePositives(boostFaces, backgrounds, model, stage,
-                                                                 positives, seed + 100 * stage, threads);
+        const facetrain::MinedSet pos = facetrain::MinePositives(
+            boostFaces, backgrounds, model, stage, positives, render, seed + 100 * stage, threads);
         const facetrain::MinedSet cal = facetrain::MinePositives(
-            calibFaces, backgrounds, model, stage, positives / 2, seed + 100 * stage + 2, threads);
+            calibFaces, backgrounds, model, stage, positives / 2, render, seed + 100 * stage + 2, threads);
         const facetrain::MinedSet neg =
-            facetrain::MineNegatives(backgrounds, crops, model, stage, negatives, takes[stage], 400,
-                                     maxFrames, seed + 100 * stage + 1, threads);
+            facetrain::MineNegatives(backgrounds, crops, model, stage, negatives, takes[stage], 16, maxFrames,
+                                     seed + 100 * stage + 1, threads);
         if (pos.samples.empty() || neg.samples.empty()) {
             std::fprintf(stderr, "facetrain: stage %d has no %s\n", stage,
                          pos.samples.empty() ? "positives" : "negatives");
@@ -114,6 +125,9 @@ int main(int argc, char** argv) {
         opt.rounds = rounds[stage];
         opt.detection = rates[stage];
         opt.threads = threads;
+        opt.eps = eps;
+        opt.neighbours = neighbours;
+        opt.shrink = shrink;
         const facetrain::StageResult r =
             facetrain::TrainStage(stage, pos.samples, neg.samples, cal.samples, opt, model);
         const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -144,11 +158,10 @@ int main(int argc, char** argv) {
             << "Faces: " << faces.train.size() << " for training, " << faces.heldOut.size()
             << " held out (every " << holdoutEvery << "th). Negative crops: " << crops.size()
             << ". Background images: " << backgrounds.size() << ". Seed " << seed << ".\n\n"
-            << "Detection and false positives are measured with the final integer costs on the stage's own "
-               "training "
-               "windows (positives and negatives that passed the earlier stages). The last column is the "
-               "share of "
-               "all scanned face-free windows that the earlier stages accepted.\n\n"
+            << "Measured with the final integer costs: detection on positives rendered from the training "
+               "faces that the stage's boosting did not see (a fifth, rotating by stage), false positives on "
+               "the stage's own training negatives; both sets passed the earlier stages. The last column is "
+               "the share of all scanned face-free windows that the earlier stages accepted.\n\n"
             << table.str();
         std::printf("wrote %s\n", report.c_str());
     }

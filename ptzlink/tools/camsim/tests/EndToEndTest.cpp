@@ -83,6 +83,7 @@ TEST_F(EndToEnd, EachFamilyMovesAndReportsItsPosition) {
         }));
         EXPECT_EQ(lib_.CameraStop(), CAMERA_OK);
         ASSERT_TRUE(Eventually([&] { return c.camera.State().panDirection == 0; }));
+        c.camera.WaitForQuiet(150ms, 5s);  // a command posted during the stop would be dropped
         EXPECT_EQ(lib_.CameraSetPos(c.pan, c.tilt, c.zoom), CAMERA_OK);
         ASSERT_TRUE(
             Eventually([&] { return c.camera.State().zoom == c.zoom && c.camera.State().pan == c.pan; }));

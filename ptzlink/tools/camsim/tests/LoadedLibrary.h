@@ -29,7 +29,9 @@ struct LoadedLibrary {
     _CAMERA_RETURN (*CameraSetPos)(int, int, int) = nullptr;
 
     explicit LoadedLibrary(const char* path) {
-        handle = dlopen(path, RTLD_NOW | RTLD_LOCAL);
+        // Never unloaded: the library's threads may outlive a test by a moment, and the sanitizer
+        // runtimes it pulls in must stay.
+        handle = dlopen(path, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
         if (!handle) return;
         Bind(CameraInit, "CameraInit");
         Bind(CameraUninit, "CameraUninit");
@@ -46,9 +48,6 @@ struct LoadedLibrary {
         Bind(CameraBrightUp, "CameraBrightUp");
         Bind(CameraGetPos, "CameraGetPos");
         Bind(CameraSetPos, "CameraSetPos");
-    }
-    ~LoadedLibrary() {
-        if (handle) dlclose(handle);
     }
     bool ok() const { return handle && CameraInit && CameraSetPos && CameraGetPos; }
 

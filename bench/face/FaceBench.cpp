@@ -1,0 +1,150 @@
+// Detect on 352 x 288 colour frames, single thread, beside OpenCV's LBP and Haar frontal-face
+// cascades over the same frames (held-out faces of 30..150 pixels pasted into face-free frames,
+// and face-free frames) and the same face-size range. Each benchmark also reports, as counters,
+// the share of face frames in which it found the face and its false positives per face-free frame.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <opencv2/core.hpp>
+#include <opencv2/core/utility.hpp>
+#include <opencv2/imgproc.hpp>
+#include <opencv2/objdetect.hpp>
+#include <string>
+#include <vector>
+
+#include "EvalFrames.h"
+#include "Samples.h"
+#include "ptzlink/face/FaceDetector.h"
+
+namespace {
+
+struct FrameSet {
+    std::vector<facekit::EvalFrame> frames;
+    std::vector<std::vector<uint8_t>> colour;  // bottom row first, as the detector takes them
+    std::string error;
+};
+
+const FrameSet& Frames() {
+    static const FrameSet set = [] {
+        FrameSet s;
+        facekit::FaceSet faces;
+        const std::string dir = FACE_DATA_DIR;
+        if (!facekit::AddFaces(dir + "/faces/lfw_subset.npy", 0, 100, 5, faces, s.error)) {
+            s.error += " (run scripts/fetch-face-data.sh)";
+            return s;
+        }
+        const auto bg = facekit::LoadBackgrounds({dir + "/backgrounds/eval"});
+        if (bg.empty()) {
+            s.error = "no evaluation backgrounds (run scripts/fetch-face-data.sh)";
+            return s;
+        }
+        s.frames = facekit::MakeEvalFrames(faces.heldOut, bg, 5, 100, 11);
+        for (const auto& f : s.frames) s.colour.push_back(facekit::ToBottomUpColour(f.grey));
+        return s;
+    }();
+    return set;
+}
+
+struct Score {
+    int faceFrames = 0, found = 0, emptyFrames = 0, falsePositives = 0;
+    void Add(const facekit::EvalFrame& f, const std::vector<facekit::Box>& boxes) {
+        int matched = 0, other = 0;
+        for (const facekit::Box& b : boxes) {
+            (f.hasFace && facekit::Overlap(b, f.face) >= 0.4f ? matched : other) += 1;
+        }
+        if (f.hasFace) {
+            ++faceFrames;
+            found += matched > 0;
+        } else {
+            ++emptyFrames;
+            falsePositives += other;
+        }
+    }
+    void Report(benchmark::State& state) const {
+        state.counters["detected_pct"] = 100.0 * found / std::max(1, faceFrames);
+        state.counters["fp_per_empty_frame"] = static_cast<double>(falsePositives) / std::max(1, emptyFrames);
+    }
+};
+
+void BM_FaceDetector(benchmark::State& state) {
+    const FrameSet& set = Frames();
+    if (set.frames.empty()) {
+        state.SkipWithError(set.error.c_str());
+        return;
+    }
+    ptz::FaceDetector detector(facekit::TrackingParams());
+    Score score;
+    for (size_t i = 0; i < set.frames.size(); ++i) {
+        detector.Detect(set.colour[i].data());
+        std::vector<facekit::Box> boxes;
+        for (int g = 0; g < detector.GroupCount(); ++g) {
+            const ptz::FaceHit& h = detector.Group(g);
+            boxes.push_back({static_cast<float>(h.x0), static_cast<float>(h.y0), static_cast<float>(h.size)});
+        }
+        score.Add(set.frames[i], boxes);
+    }
+    size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(detector.Detect(set.colour[i].data()));
+        i = (i + 1) % set.colour.size();
+    }
+    score.Report(state);
+    state.SetItemsProcessed(state.iterations());
+}
+
+// OpenCV's cascade, fed the same bottom-up colour buffers (conversion and flip included, as in
+// Detect), faces of 30..150 pixels, scale step from the benchmark argument (percent).
+void BM_OpenCv(benchmark::State& state, const char* file) {
+    const FrameSet& set = Frames();
+    if (set.frames.empty()) {
+        state.SkipWithError(set.error.c_str());
+        return;
+    }
+    cv::setNumThreads(1);
+    cv::CascadeClassifier cascade;
+    if (!cascade.load(std::string(OPENCV_CASCADE_DIR) + "/" + file)) {
+        state.SkipWithError("OpenCV cascade not found (install opencv-data)");
+        return;
+    }
+    const double scale = state.range(0) / 100.0;
+    cv::Mat grey, flipped;
+    std::vector<cv::Rect> faces;
+    auto run = [&](const std::vector<uint8_t>& frame) {
+        const cv::Mat bgr(288, 352, CV_8UC3, const_cast<uint8_t*>(frame.data()));
+        cv::cvtColor(bgr, grey, cv::COLOR_BGR2GRAY);
+        cv::flip(grey, flipped, 0);
+        cascade.detectMultiScale(flipped, faces, scale, 3, 0, cv::Size(30, 30), cv::Size(150, 150));
+    };
+    Score score;
+    for (size_t i = 0; i < set.frames.size(); ++i) {
+        run(set.colour[i]);
+        std::vector<facekit::Box> boxes;
+        for (const cv::Rect& r : faces) {
+            boxes.push_back({static_cast<float>(r.x), static_cast<float>(r.y),
+                             static_cast<float>((r.width + r.height) / 2)});
+        }
+        score.Add(set.frames[i], boxes);
+    }
+    size_t i = 0;
+    for (auto _ : state) {
+        run(set.colour[i]);
+        benchmark::DoNotOptimize(faces.data());
+        i = (i + 1) % set.colour.size();
+    }
+    score.Report(state);
+    state.SetItemsProcessed(state.iterations());
+}
+
+BENCHMARK(BM_FaceDetector)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_OpenCv, lbp_frontalface, "lbpcascades/lbpcascade_frontalface_improved.xml")
+    ->Arg(110)
+    ->Arg(130)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_OpenCv, haar_frontalface, "haarcascades/haarcascade_frontalface_default.xml")
+    ->Arg(110)
+    ->Arg(130)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

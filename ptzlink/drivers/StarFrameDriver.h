@@ -1,0 +1,57 @@
+// StarFrameDriver: drives a pan/tilt/zoom camera of the asterisk-framed ASCII protocol (type
+// code 5): eleven-byte frames that begin with "*2B", each answered by anything that begins with
+// "*2B". Moves, stop, zoom, brightness and the extra camera function behind PowerToggle are
+// posted to the worker; commands posted while one runs are dropped. Brightness and the extra
+// function send their frame and, when it was answered, the lens stop frame 25 ms later.
+//
+// Thread-safety: as WorkerThreadDriver.
+#pragma once
+
+#include "ptzlink/drivers/StarFrame.h"
+#include "ptzlink/drivers/WorkerThreadDriver.h"
+#include "ptzlink/serial/BlockingProfile.h"
+
+namespace ptz {
+
+class StarFrameDriver : public WorkerThreadDriver {
+  public:
+    StarFrameDriver() = default;
+    ~StarFrameDriver() override;
+
+    bool PowerToggle() override { return Post(DriverCommand::PowerToggle); }
+    bool Up() override { return Post(DriverCommand::Up); }
+    bool Down() override { return Post(DriverCommand::Down); }
+    bool Left() override { return Post(DriverCommand::Left); }
+    bool Right() override { return Post(DriverCommand::Right); }
+    bool Stop() override { return Post(DriverCommand::Stop); }
+    bool ZoomIn() override { return Post(DriverCommand::ZoomIn); }
+    bool ZoomOut() override { return Post(DriverCommand::ZoomOut); }
+    bool ZoomStop() override { return Post(DriverCommand::ZoomStop); }
+    bool BrightUp() override { return Post(DriverCommand::BrightUp); }
+    bool BrightDown() override { return Post(DriverCommand::BrightDown); }
+
+    static constexpr int kAbility = 3;
+    static constexpr int kStartupWaitMs = 100;  // between the start-up stop frame and its answer
+    static constexpr int kLensStopDelayMs = 25;
+
+  protected:
+    int OpenChannel(int cameraNumber) override;
+    void CloseChannel() override { m_channel.ClosePort(); }
+    bool IsChannelOpen() override { return m_channel.IsOpen(); }
+    int FirstExchange() override;
+    int ReadyAbility() override { return kAbility; }
+    void Execute(const DriverMailbox& mailbox) override;
+    // Drops the counts that piled up while the command ran.
+    void AfterCommand() override { DiscardPendingCommands(1); }
+
+  private:
+    // Writes a frame, waits waitMs, and makes one read of up to eleven bytes; true when it
+    // begins with "*2B".
+    bool Exchange(const starframe::Frame& frame, int waitMs = 0);
+    // A frame and, when it was answered, the lens stop frame after 25 ms; one I/O lock hold.
+    void ExchangeThenLensStop(const starframe::Frame& frame);
+
+    BlockingProfile m_channel;
+};
+
+}  // namespace ptz

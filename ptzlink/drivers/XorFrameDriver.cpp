@@ -1,0 +1,110 @@
+#include "ptzlink/drivers/XorFrameDriver.h"
+
+#include "ptzlink/drivers/DriverState.h"
+
+namespace ptz {
+namespace {
+
+using namespace xorframe;
+
+// Read interval 40 ms, read total 40 ms per byte plus 40, write total 25 ms per byte plus 25.
+constexpr SerialTimeouts kTimeouts{40, 40, 40, 25, 25};
+
+}  // namespace
+
+XorFrameDriver::~XorFrameDriver() {
+    StopWorker();
+}
+
+int XorFrameDriver::OpenChannel(int cameraNumber) {
+    return m_channel.OpenPort(cameraNumber, kTimeouts);
+}
+
+int XorFrameDriver::FirstExchange() {
+    {
+        std::lock_guard<std::recursive_mutex> io(IoLock());
+        m_channel.DrainInput();
+    }
+    int pan = 0, tilt = 0;
+    std::uint16_t zoom = 0;
+    return ReadPosition(&pan, &tilt, &zoom) ? 0 : DriverState::NoAnswer;
+}
+
+bool XorFrameDriver::Exchange(const Frame& frame, bool checked, std::uint16_t* value) {
+    std::lock_guard<std::recursive_mutex> io(IoLock());
+    if (!m_channel.Write(frame.data(), frame.size())) return false;
+    std::uint8_t reply[6];
+    for (std::uint8_t& byte : reply) {
+        std::size_t count = 1;
+        if (!m_channel.Read(&byte, &count) || count != 1) return false;
+    }
+    return !checked || ParseReply(reply, sizeof(reply), value);
+}
+
+bool XorFrameDriver::ReadPosition(int* pan, int* tilt, std::uint16_t* zoom) {
+    std::lock_guard<std::recursive_mutex> io(IoLock());
+    std::uint16_t value = 0;
+    if (!Exchange(Build(kReadZoom, 0, 0), true, &value)) return false;
+    *zoom = value;
+    if (!Exchange(Build(kReadPan, 0, 0), true, &value)) return false;
+    *pan = value;
+    if (!Exchange(Build(kReadTilt, 0, 0), true, &value)) return false;
+    *tilt = value;
+    return true;
+}
+
+bool XorFrameDriver::WritePosition(int pan, int tilt, std::uint16_t zoom) {
+    std::lock_guard<std::recursive_mutex> io(IoLock());
+    return Exchange(BuildValue(kSetPan, static_cast<std::uint16_t>(pan)), true) &&
+           Exchange(BuildValue(kSetTilt, static_cast<std::uint16_t>(tilt)), true) &&
+           Exchange(BuildValue(kSetZoom, zoom), true);
+}
+
+bool XorFrameDriver::GetPos(int* pan, int* tilt, std::uint16_t* zoom) {
+    if (pan == nullptr || tilt == nullptr || zoom == nullptr) return false;
+    return ReadPosition(pan, tilt, zoom);
+}
+
+bool XorFrameDriver::SetPos(int pan, int tilt, std::uint16_t zoom) {
+    return Post(DriverCommand::SetPos, pan, tilt, zoom);
+}
+
+void XorFrameDriver::Execute(const DriverMailbox& mailbox) {
+    switch (mailbox.command) {
+        case DriverCommand::Up:
+            Exchange(Build(kDrive, kDriveUp, kDriveData2), false);
+            break;
+        case DriverCommand::Down:
+            Exchange(Build(kDrive, kDriveDown, kDriveData2), false);
+            break;
+        case DriverCommand::Left:
+            Exchange(Build(kDrive, kDriveLeft, kDriveData2), false);
+            break;
+        case DriverCommand::Right:
+            Exchange(Build(kDrive, kDriveRight, kDriveData2), false);
+            break;
+        case DriverCommand::Stop: {
+            const bool panning = m_previousCommand == static_cast<int>(DriverCommand::Left) ||
+                                 m_previousCommand == static_cast<int>(DriverCommand::Right);
+            Exchange(Build(panning ? kPanStop : kTiltStop, 0, 0), false);
+            break;
+        }
+        case DriverCommand::ZoomIn:
+            Exchange(Build(kZoom, kZoomIn, 0), false);
+            break;
+        case DriverCommand::ZoomOut:
+            Exchange(Build(kZoom, kZoomOut, 0), false);
+            break;
+        case DriverCommand::ZoomStop:
+            Exchange(Build(kZoom, kZoomStop, 0), false);
+            break;
+        case DriverCommand::SetPos:
+            WritePosition(mailbox.param1, mailbox.param2, static_cast<std::uint16_t>(mailbox.param3));
+            break;
+        default:
+            break;
+    }
+    m_previousCommand = static_cast<int>(mailbox.command);
+}
+
+}  // namespace ptz

@@ -1,0 +1,62 @@
+// XorFrameDriver: drives a pan/tilt/zoom head of the six-byte XOR-checksum protocol (type code
+// 4) on the serial port of its slot. Moves, stops, zoom moves and absolute positions are posted
+// to the worker, which carries out every count of the command semaphore (posts are not merged);
+// reading the position runs on the caller's thread. Every frame is answered by six bytes; reads
+// and sets need a good checksum in the answer, moves only the six bytes.
+//
+// Thread-safety: as WorkerThreadDriver; GetPos may be called from any thread at any time after
+// construction, and its three exchanges never interleave with a command of the worker.
+#pragma once
+
+#include <cstdint>
+
+#include "ptzlink/drivers/WorkerThreadDriver.h"
+#include "ptzlink/drivers/XorFrame.h"
+#include "ptzlink/serial/BlockingProfile.h"
+
+namespace ptz {
+
+class XorFrameDriver : public WorkerThreadDriver {
+  public:
+    XorFrameDriver() = default;
+    ~XorFrameDriver() override;
+
+    bool Up() override { return Post(DriverCommand::Up); }
+    bool Down() override { return Post(DriverCommand::Down); }
+    bool Left() override { return Post(DriverCommand::Left); }
+    bool Right() override { return Post(DriverCommand::Right); }
+    bool Stop() override { return Post(DriverCommand::Stop); }
+    bool ZoomIn() override { return Post(DriverCommand::ZoomIn); }
+    bool ZoomOut() override { return Post(DriverCommand::ZoomOut); }
+    bool ZoomStop() override { return Post(DriverCommand::ZoomStop); }
+    // Reads zoom, pan and tilt in this order on the caller's thread, whatever the driver's state.
+    // False at the first missing or bad answer (outputs already written stay written) and when an
+    // output pointer is null (then nothing is sent).
+    bool GetPos(int* pan, int* tilt, std::uint16_t* zoom) override;
+    // Posts setting pan, tilt and zoom (each taken as 16 bits).
+    bool SetPos(int pan, int tilt, std::uint16_t zoom) override;
+
+    static constexpr int kAbility = 15;
+
+  protected:
+    int OpenChannel(int cameraNumber) override;
+    void CloseChannel() override { m_channel.ClosePort(); }
+    bool IsChannelOpen() override { return m_channel.IsOpen(); }
+    int FirstExchange() override;
+    int ReadyAbility() override { return kAbility; }
+    // The head is ready as soon as it answered the first position read: Open returns 2.
+    bool OpenWaitsForInitialise() override { return true; }
+    void Execute(const DriverMailbox& mailbox) override;
+
+  private:
+    // Writes a frame and reads its six-byte answer with six one-byte reads. With `checked`, the
+    // answer's checksum must fit, and *value (when given) gets its data bytes.
+    bool Exchange(const xorframe::Frame& frame, bool checked, std::uint16_t* value = nullptr);
+    bool ReadPosition(int* pan, int* tilt, std::uint16_t* zoom);
+    bool WritePosition(int pan, int tilt, std::uint16_t zoom);
+
+    BlockingProfile m_channel;
+    int m_previousCommand = 0;  // code carried out last; worker thread only
+};
+
+}  // namespace ptz

@@ -1,0 +1,163 @@
+// The XOR-frame, Pelco-D and asterisk-frame cameras through the exported functions of the shared
+// library, next to the other serial families: the detection scan over all six, the frames that
+// the exports produce, and position calls with null pointers on every family.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "Ptzlink.h"
+#include "ptzlink/drivers/tests/SimulatorWire.h"
+#include "ptzlink/tools/camsim/Catalog.h"
+#include "ptzlink/tools/camsim/PelcoDDome.h"
+#include "ptzlink/tools/camsim/WorkFolder.h"
+
+namespace ptz {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::WaitForWire;
+using testing::Wire;
+
+bool Eventually(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= end) return false;
+        std::this_thread::sleep_for(5ms);
+    }
+    return true;
+}
+
+class SerialFamiliesExportTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        for (int n = 1; n <= 30; ++n) folder_.MapPort(n, folder_.path() + "/absent" + std::to_string(n));
+    }
+    void TearDown() override { CameraUninit(); }
+    camsim::SimulatedCamera& Add(int n, const std::string& model) {
+        cameras_.push_back(camsim::MakeCamera(model));
+        EXPECT_TRUE(cameras_.back()->Start()) << model;
+        folder_.MapPort(n, cameras_.back()->Path());
+        return *cameras_.back();
+    }
+    void Configure(int slot, int type) {
+        folder_.Set("Ptzlink", "CameraDevice" + std::to_string(slot), std::to_string(type));
+    }
+    void SelectReady(int ordinal) {
+        CameraSelCam(ordinal);
+        ASSERT_TRUE(Eventually([] { return CameraGetAbility() != 0; })) << "ordinal " << ordinal;
+    }
+
+    camsim::WorkFolder folder_;
+    std::vector<std::unique_ptr<camsim::SimulatedCamera>> cameras_;
+};
+
+TEST_F(SerialFamiliesExportTest, TheScanFindsEverySerialFamily) {
+    Add(1, "vc-c4");
+    Add(2, "visca-0001-0402");
+    Add(3, "visca-0005-0501");
+    Add(4, "xor-head");
+    Add(5, "star-2b");
+    camsim::SimulatedCamera& dome = Add(6, "pelco-d");
+    folder_.Set("SpeedDome", "CameraDevice6", "10");
+    folder_.Set("SpeedDome", "CameraDevice7", "10");  // its port leads nowhere: it is not opened
+    folder_.Set("SpeedDome", "CameraDevice8", "9");   // any other value is ignored
+    const struct {
+        const char* detectAll;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"0",
+         {"CameraDevice1=2", "CameraDevice2=1", "CameraDevice3=3", "CameraDevice4=0", "CameraDevice5=0",
+          "CameraDevice6=10", "CameraDevice7=10", "CameraDevice8=0", "Total=5"}},
+        {"1",
+         {"CameraDevice1=2", "CameraDevice2=1", "CameraDevice3=3", "CameraDevice4=4", "CameraDevice5=5",
+          "CameraDevice6=10", "CameraDevice7=10", "CameraDevice8=0", "Total=7"}},
+    };
+    for (const auto& c : cases) {
+        folder_.Set("Ptzlink", "DetectAll", c.detectAll);
+        EXPECT_EQ(CameraDetect(), CAMERA_OK);
+        const std::string ini = folder_.IniText();
+        for (const auto& line : c.lines)
+            EXPECT_NE(ini.find(line + "\n"), std::string::npos)
+                << "DetectAll=" << c.detectAll << ": " << line << "\n"
+                << ini;
+    }
+    EXPECT_TRUE(dome.Frames().empty());
+}
+
+TEST_F(SerialFamiliesExportTest, TheExportsDriveTheThreeFamilies) {
+    camsim::SimulatedCamera& head = Add(1, "xor-head");
+    camsim::SimulatedCamera& dome = Add(2, "pelco-d");
+    camsim::SimulatedCamera& star = Add(3, "star-2b");
+    Configure(1, 4);
+    Configure(2, 10);
+    Configure(3, 5);
+    folder_.Set("Ptzlink", "Total", "3");
+    ASSERT_EQ(CameraInit(0), CAMERA_NOT_READY);
+
+    SelectReady(0);
+    EXPECT_EQ(CameraGetAbility(), 15);
+    head.ClearFrames();
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(CameraUp(), CAMERA_OK);
+    const std::vector<int> up{0x01, 0x00, 0x18, 0x02, 0x09, 0x12};
+    EXPECT_EQ(WaitForWire(head, 3), (Wire{up, up, up}));
+    head.ClearFrames();
+    EXPECT_EQ(CameraSetPos(0x1234, 0x0010, 0x10200), CAMERA_OK);  // the zoom keeps its low 16 bits
+    EXPECT_EQ(WaitForWire(head, 3), (Wire{{0x01, 0x00, 0x07, 0x34, 0x12, 0x20},
+                                          {0x01, 0x00, 0x08, 0x10, 0x00, 0x19},
+                                          {0x01, 0x00, 0x05, 0x00, 0x02, 0x06}}));
+    int pan = 0, tilt = 0;
+    unsigned short zoom = 0;
+    EXPECT_EQ(CameraGetPos(&pan, &tilt, &zoom), CAMERA_OK);
+    EXPECT_EQ(pan, 0x1234);
+    EXPECT_EQ(tilt, 0x10);
+    EXPECT_EQ(zoom, 0x200);
+
+    SelectReady(1);
+    EXPECT_EQ(CameraGetAbility(), 79);
+    dome.ClearFrames();
+    EXPECT_EQ(CameraSpeedLeft(10), CAMERA_OK);
+    EXPECT_EQ(CameraZoomStop(), CAMERA_OK);
+    int preset = 5;
+    EXPECT_EQ(CameraGetPos(&preset, &tilt, &zoom), CAMERA_OK);
+    EXPECT_EQ(WaitForWire(dome, 3), (Wire{{0xFF, 0x01, 0x00, 0x04, 0x0A, 0x00, 0x0F},
+                                          {0xFF, 0x01, 0x00, 0x00, 0x00, 0x00, 0x01},
+                                          {0xFF, 0x01, 0x00, 0x03, 0x00, 0x05, 0x09}}));
+    EXPECT_EQ(static_cast<camsim::PelcoDDome&>(dome).Presets().count(5), 1u);
+
+    SelectReady(2);
+    EXPECT_EQ(CameraGetAbility(), 3);
+    star.ClearFrames();
+    EXPECT_EQ(CameraBrightUp(), CAMERA_OK);
+    EXPECT_EQ(WaitForWire(star, 2),
+              (Wire{{0x2A, 0x32, 0x42, 0x37, 0x35, 0x31, 0x45, 0x30, 0x30, 0x0E, 0x00},
+                    {0x2A, 0x32, 0x42, 0x37, 0x35, 0x30, 0x39, 0x30, 0x30, 0x0D, 0x03}}));
+}
+
+TEST_F(SerialFamiliesExportTest, NullPositionPointersCrashNoDriver) {
+    const char* models[] = {"vc-c4", "visca-0001-0439", "visca-0005-0501", "xor-head", "star-2b", "pelco-d"};
+    const int types[] = {2, 1, 3, 4, 5, 10};
+    for (int i = 0; i < 6; ++i) {
+        Add(i + 1, models[i]);
+        Configure(i + 1, types[i]);
+    }
+    folder_.Set("Ptzlink", "Total", "6");
+    ASSERT_EQ(CameraInit(0), CAMERA_NOT_READY);
+    int pan = 0, tilt = 0;
+    unsigned short zoom = 0;
+    for (int ordinal = 0; ordinal < 6; ++ordinal) {
+        SCOPED_TRACE(models[ordinal]);
+        SelectReady(ordinal);
+        CameraGetPos(nullptr, nullptr, nullptr);
+        CameraGetPos(nullptr, &tilt, &zoom);
+        CameraGetPos(&pan, nullptr, &zoom);
+        CameraGetPos(&pan, &tilt, nullptr);
+        EXPECT_NE(CameraGetAbility(), 0) << "the driver is still there and ready";
+    }
+}
+
+}  // namespace
+}  // namespace ptz

@@ -1,0 +1,78 @@
+#include "ptzlink/platform/BackendCaptureDevices.h"
+
+#include <utility>
+
+namespace ptz {
+
+BackendCaptureDevices::BackendCaptureDevices(std::function<CaptureBackendList()> source)
+    : source_(std::move(source)) {}
+
+BackendCaptureDevices::BackendCaptureDevices(CaptureBackendList devices)
+    : source_([devices = std::move(devices)] { return devices; }) {}
+
+bool BackendCaptureDevices::Enumerate() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    CaptureBackendList found = source_ ? source_() : CaptureBackendList{};
+    entries_.clear();
+    if (found.empty()) return false;
+    for (auto& device : found) {
+        if (static_cast<int>(entries_.size()) == kMaxCaptureDevices) break;
+        entries_.push_back(device && !device->FriendlyName().empty() ? device : nullptr);
+    }
+    return true;
+}
+
+int BackendCaptureDevices::Count() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return static_cast<int>(entries_.size());
+}
+
+bool BackendCaptureDevices::IsListed(int index) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return index >= 0 && index < static_cast<int>(entries_.size()) && entries_[index] != nullptr;
+}
+
+int BackendCaptureDevices::Find(const std::string& displayName) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (displayName.empty()) return -1;
+    for (std::size_t i = 0; i < entries_.size(); ++i)
+        if (entries_[i] && entries_[i]->DisplayName() == displayName) return static_cast<int>(i);
+    return -1;
+}
+
+void BackendCaptureDevices::Select(int index) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::shared_ptr<CaptureDeviceBackend> device;
+    if (index >= 0 && index < static_cast<int>(entries_.size())) device = entries_[index];
+    if (device && selected_ && device->DisplayName() == selected_->DisplayName()) return;
+    selected_ = device;
+    hasFilter_ = device && device->OpenFilter();
+}
+
+int BackendCaptureDevices::Selected() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!selected_) return -1;
+    for (std::size_t i = 0; i < entries_.size(); ++i)
+        if (entries_[i] && entries_[i]->DisplayName() == selected_->DisplayName()) return static_cast<int>(i);
+    return -1;
+}
+
+int BackendCaptureDevices::Check() {
+    if (!selected_ || !hasFilter_) return kPropertyNoFilter;
+    if (!selected_->HasPropertyInterface()) return kPropertyNoInterface;
+    return kPropertyOk;
+}
+
+int BackendCaptureDevices::GetProperty(const PropertySetId& set, std::uint32_t id, std::int32_t* value) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (int r = Check(); r != kPropertyOk) return r;
+    return selected_->Get(set, id, value) ? kPropertyOk : kPropertyFailed;
+}
+
+int BackendCaptureDevices::SetProperty(const PropertySetId& set, std::uint32_t id, std::int32_t value) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (int r = Check(); r != kPropertyOk) return r;
+    return selected_->Set(set, id, value) ? kPropertyOk : kPropertyFailed;
+}
+
+}  // namespace ptz

@@ -1,0 +1,62 @@
+// BackendCaptureDevices: a CaptureDevices list built from device backends, one object per
+// device that names itself and answers property calls. The POSIX platform fills it with the
+// system's video devices; tests and tools fill it with simulated capture cameras.
+// Thread-safety: every member may be called from any thread; calls are serialised by one lock,
+// and a backend's calls are made with that lock held.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "ptzlink/platform/CaptureDevices.h"
+
+namespace ptz {
+
+class CaptureDeviceBackend {
+  public:
+    virtual ~CaptureDeviceBackend() = default;
+    // The name shown to users; empty when the device has none (its list entry stays empty).
+    virtual std::string FriendlyName() = 0;
+    // The name that identifies the device in the configuration; unique among the devices.
+    virtual std::string DisplayName() = 0;
+    // Prepares the device's filter; false when it cannot be built.
+    virtual bool OpenFilter() { return true; }
+    // False when the filter offers no property calls at all.
+    virtual bool HasPropertyInterface() { return true; }
+    // One property call; false when the device refuses it.
+    virtual bool Get(const PropertySetId& set, std::uint32_t id, std::int32_t* value) = 0;
+    virtual bool Set(const PropertySetId& set, std::uint32_t id, std::int32_t value) = 0;
+};
+
+using CaptureBackendList = std::vector<std::shared_ptr<CaptureDeviceBackend>>;
+
+class BackendCaptureDevices final : public CaptureDevices {
+  public:
+    // `source` is asked for the devices at every Enumerate.
+    explicit BackendCaptureDevices(std::function<CaptureBackendList()> source);
+    // A fixed set of devices.
+    explicit BackendCaptureDevices(CaptureBackendList devices);
+
+    bool Enumerate() override;
+    int Count() override;
+    bool IsListed(int index) override;
+    int Find(const std::string& displayName) override;
+    void Select(int index) override;
+    int Selected() override;
+    int GetProperty(const PropertySetId& set, std::uint32_t id, std::int32_t* value) override;
+    int SetProperty(const PropertySetId& set, std::uint32_t id, std::int32_t value) override;
+
+  private:
+    int Check();
+
+    std::mutex mutex_;  // guards every member below
+    std::function<CaptureBackendList()> source_;
+    CaptureBackendList entries_;  // null where the device has no friendly name
+    std::shared_ptr<CaptureDeviceBackend> selected_;
+    bool hasFilter_ = false;
+};
+
+}  // namespace ptz

@@ -1,0 +1,193 @@
+// The POSIX capture devices: the system's V4L2 video devices (/dev/video0 ... in /sys order),
+// each answered by a backend that maps the standard camera controls onto the capture camera's
+// relative property set: pan and tilt steps (relative controls, or the absolute ones stepped by a
+// hundredth of their range), home (the controls' defaults), zoom 0..60 and brightness 0..100
+// scaled onto the controls' ranges.
+#include <fcntl.h>
+#include <linux/videodev2.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
+#include "ptzlink/platform/BackendCaptureDevices.h"
+
+namespace ptz {
+namespace {
+
+// The property ids of the relative set as the driver uses them.
+constexpr PropertySetId kRelativeSet = {
+    0x1EE30992, 0xFCE1, 0x4296, {0x99, 0x53, 0x5A, 0xA6, 0x81, 0x7E, 0x3A, 0x70}};
+constexpr std::uint32_t kIdent = 701, kSecond = 702, kStatus = 706, kTrace = 301;
+constexpr std::uint32_t kPan = 322, kTilt = 323, kZoom = 317;
+constexpr std::int32_t kIdentValue = 2770;
+constexpr std::int32_t kHomeValue = 72797769;
+
+int Ioctl(int fd, unsigned long request, void* arg) {
+    int r;
+    do {
+        r = ::ioctl(fd, request, arg);
+    } while (r < 0 && errno == EINTR);
+    return r;
+}
+
+class V4l2Device final : public CaptureDeviceBackend {
+  public:
+    V4l2Device(std::string path, std::string name) : path_(std::move(path)), name_(std::move(name)) {}
+    ~V4l2Device() override {
+        if (fd_ >= 0) ::close(fd_);
+    }
+
+    std::string FriendlyName() override { return name_; }
+    std::string DisplayName() override { return path_; }
+
+    bool OpenFilter() override {
+        if (fd_ < 0) fd_ = ::open(path_.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+        return fd_ >= 0;
+    }
+
+    bool Get(const PropertySetId& set, std::uint32_t id, std::int32_t* value) override {
+        if (set == kVideoProcAmpSet && id == kVideoProcAmpBrightness)
+            return ReadScaled(V4L2_CID_BRIGHTNESS, 100, value);
+        if (!(set == kRelativeSet) || !MovesAtAll()) return false;
+        switch (id) {
+            case kIdent:
+                *value = kIdentValue;
+                return true;
+            case kSecond:
+                *value = 1;
+                return true;
+            case kStatus:
+                *value = 1;
+                return true;
+            case kTrace:
+                *value = 0;
+                return true;
+            case kZoom:
+                return ReadScaled(V4L2_CID_ZOOM_ABSOLUTE, 60, value);
+            default:
+                return false;
+        }
+    }
+
+    bool Set(const PropertySetId& set, std::uint32_t id, std::int32_t value) override {
+        if (set == kVideoProcAmpSet && id == kVideoProcAmpBrightness)
+            return WriteScaled(V4L2_CID_BRIGHTNESS, 100, value);
+        if (!(set == kRelativeSet)) return false;
+        if (id == kPan && value == kHomeValue) {
+            bool pan = ToDefault(V4L2_CID_PAN_ABSOLUTE);
+            bool tilt = ToDefault(V4L2_CID_TILT_ABSOLUTE);
+            return pan || tilt;
+        }
+        // The relative set steps left and up with positive values; V4L2 pans right with positive
+        // values and tilts up with positive values.
+        if (id == kPan) return StepAxis(V4L2_CID_PAN_RELATIVE, V4L2_CID_PAN_ABSOLUTE, value > 0 ? -1 : 1);
+        if (id == kTilt) return StepAxis(V4L2_CID_TILT_RELATIVE, V4L2_CID_TILT_ABSOLUTE, value > 0 ? 1 : -1);
+        if (id == kZoom) return WriteScaled(V4L2_CID_ZOOM_ABSOLUTE, 60, value);
+        return false;
+    }
+
+  private:
+    std::optional<v4l2_queryctrl> Query(std::uint32_t control) {
+        if (fd_ < 0) return std::nullopt;
+        v4l2_queryctrl q{};
+        q.id = control;
+        if (Ioctl(fd_, VIDIOC_QUERYCTRL, &q) != 0 || (q.flags & V4L2_CTRL_FLAG_DISABLED)) return std::nullopt;
+        return q;
+    }
+
+    bool GetControl(std::uint32_t control, std::int32_t* value) {
+        v4l2_control c{};
+        c.id = control;
+        if (Ioctl(fd_, VIDIOC_G_CTRL, &c) != 0) return false;
+        *value = c.value;
+        return true;
+    }
+
+    bool SetControl(std::uint32_t control, std::int32_t value) {
+        v4l2_control c{};
+        c.id = control;
+        c.value = value;
+        return Ioctl(fd_, VIDIOC_S_CTRL, &c) == 0;
+    }
+
+    bool MovesAtAll() {
+        return Query(V4L2_CID_PAN_ABSOLUTE) || Query(V4L2_CID_TILT_ABSOLUTE) ||
+               Query(V4L2_CID_PAN_RELATIVE) || Query(V4L2_CID_TILT_RELATIVE);
+    }
+
+    // The control's value mapped onto 0..top.
+    bool ReadScaled(std::uint32_t control, int top, std::int32_t* value) {
+        auto q = Query(control);
+        std::int32_t raw = 0;
+        if (!q || q->maximum <= q->minimum || !GetControl(control, &raw)) return false;
+        *value = static_cast<std::int32_t>((static_cast<long long>(raw) - q->minimum) * top /
+                                           (q->maximum - q->minimum));
+        return true;
+    }
+
+    bool WriteScaled(std::uint32_t control, int top, std::int32_t value) {
+        auto q = Query(control);
+        if (!q || q->maximum <= q->minimum) return false;
+        long long v = std::clamp<long long>(value, 0, top);
+        long long raw = q->minimum + v * (static_cast<long long>(q->maximum) - q->minimum) / top;
+        return SetControl(control, static_cast<std::int32_t>(raw));
+    }
+
+    bool ToDefault(std::uint32_t control) {
+        auto q = Query(control);
+        return q && SetControl(control, q->default_value);
+    }
+
+    bool StepAxis(std::uint32_t relative, std::uint32_t absolute, int sign) {
+        if (auto q = Query(relative)) return SetControl(relative, sign * std::max(q->step, 1));
+        auto q = Query(absolute);
+        std::int32_t now = 0;
+        if (!q || q->maximum <= q->minimum || !GetControl(absolute, &now)) return false;
+        long long step =
+            std::max<long long>(q->step, (static_cast<long long>(q->maximum) - q->minimum) / 100);
+        long long next = std::clamp<long long>(now + sign * step, q->minimum, q->maximum);
+        return SetControl(absolute, static_cast<std::int32_t>(next));
+    }
+
+    const std::string path_;
+    const std::string name_;
+    int fd_ = -1;
+};
+
+CaptureBackendList SystemVideoDevices() {
+    namespace fs = std::filesystem;
+    std::vector<std::pair<int, std::string>> found;  // (number, node name)
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator("/sys/class/video4linux", ec)) {
+        std::string node = entry.path().filename().string();
+        if (node.rfind("video", 0) != 0) continue;
+        char* end = nullptr;
+        long n = std::strtol(node.c_str() + 5, &end, 10);
+        if (end == node.c_str() + 5 || *end != '\0') continue;
+        found.emplace_back(static_cast<int>(n), node);
+    }
+    std::sort(found.begin(), found.end());
+    CaptureBackendList devices;
+    for (const auto& [n, node] : found) {
+        std::ifstream nameFile("/sys/class/video4linux/" + node + "/name");
+        std::string name;
+        std::getline(nameFile, name);
+        devices.push_back(std::make_shared<V4l2Device>("/dev/" + node, name));
+    }
+    return devices;
+}
+
+}  // namespace
+
+CaptureDevices& PlatformCaptureDevices() {
+    static BackendCaptureDevices devices(SystemVideoDevices);
+    return devices;
+}
+
+}  // namespace ptz

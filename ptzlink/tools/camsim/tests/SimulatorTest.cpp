@@ -1,0 +1,108 @@
+// The simulators on their own: each catalogued model answers its identification as the real
+// camera does, the faults change the answers as named, and every byte is recorded.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+
+#include "ptzlink/serial/BlockingProfile.h"
+#include "ptzlink/tools/camsim/Catalog.h"
+#include "ptzlink/tools/camsim/WorkFolder.h"
+
+namespace camsim {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Sends a frame to a camera and returns what came back within the time-outs.
+Bytes Ask(ptz::BlockingProfile& channel, const Bytes& frame, size_t max = 16) {
+    EXPECT_TRUE(channel.Write(frame.data(), frame.size()));
+    Bytes answer(max);
+    size_t n = max;
+    EXPECT_TRUE(channel.Read(answer.data(), &n));
+    answer.resize(n);
+    return answer;
+}
+
+const Bytes kVersion{0x81, 0x09, 0x00, 0x02, 0xFF};
+const Bytes kCanonModel{0xFF, 0x30, 0x30, 0x00, 0x87, 0xEF};
+
+TEST(Simulators, EveryModelIdentifiesItself) {
+    WorkFolder folder;
+    const auto models = Models();
+    ASSERT_EQ(models.size(), 11u);
+    for (const auto& m : models) {
+        SCOPED_TRACE(m.name);
+        auto camera = MakeCamera(m.name);
+        ASSERT_TRUE(camera && camera->Start());
+        folder.MapPort(1, camera->Path());
+        ptz::BlockingProfile channel;
+        ASSERT_EQ(channel.OpenPort(1, ptz::SerialTimeouts{30, 0, 60, 0, 60}), 0);
+        if (m.typeCode == 2) {
+            Bytes answer = Ask(channel, kCanonModel, 20);
+            ASSERT_GE(answer.size(), 11u);
+            EXPECT_EQ(answer[0], 0xFE);
+            EXPECT_EQ(answer.back(), 0xEF);
+            const std::string name(answer.begin() + 5, answer.begin() + 10);
+            EXPECT_EQ(name, m.name == "vc-c4" ? "VC-C4" : m.name == "vc-c50ir" ? "C50iR" : "C50i ");
+        } else {
+            Bytes answer = Ask(channel, kVersion, 12);
+            ASSERT_EQ(answer.size(), 10u);
+            char code[16];
+            std::snprintf(code, sizeof(code), "visca-%02x%02x-%02x%02x", answer[2], answer[3], answer[4],
+                          answer[5]);
+            EXPECT_EQ(code, m.name);
+        }
+    }
+    EXPECT_EQ(MakeCamera("no-such-camera"), nullptr);
+}
+
+TEST(Simulators, FaultsChangeTheAnswersAndEveryByteIsRecorded) {
+    WorkFolder folder;
+    auto camera = MakeCamera("visca-0001-0439");
+    ASSERT_TRUE(camera && camera->Start());
+    folder.MapPort(1, camera->Path());
+    ptz::BlockingProfile channel;
+    ASSERT_EQ(channel.OpenPort(1, ptz::SerialTimeouts{30, 0, 60, 0, 60}), 0);
+    struct Case {
+        Fault fault;
+        size_t length;  // of the answer to the version inquiry
+        bool wellFormed;
+    } cases[] = {{Fault::kNone, 10, true},    {Fault::kSilent, 0, false},     {Fault::kGarbage, 10, false},
+                 {Fault::kPartial, 5, false}, {Fault::kWrongModel, 10, true}, {Fault::kLate, 0, false}};
+    for (const auto& c : cases) {
+        camera->SetFault(c.fault, 200);
+        Bytes answer = Ask(channel, kVersion, 12);
+        EXPECT_EQ(answer.size(), c.length) << static_cast<int>(c.fault);
+        EXPECT_EQ(!answer.empty() && answer[0] == 0x90 && answer.back() == 0xFF, c.wellFormed);
+        if (c.fault == Fault::kWrongModel) {
+            EXPECT_EQ(answer[5], 0x03);
+        }
+        channel.DrainInput();
+    }
+    std::this_thread::sleep_for(250ms);
+    channel.DrainInput();  // the late answer
+    camera->SetFault(Fault::kNone);
+    camera->ClearFrames();
+    const Bytes noise{0x01, 0x02, 0x03};
+    ASSERT_TRUE(channel.Write(noise.data(), noise.size()));
+    Ask(channel, {0x81, 0x01, 0x04, 0x07, 0x24, 0xFF}, 6);
+    auto bytes = camera->ReceivedBytes();
+    ASSERT_EQ(bytes.size(), 9u);
+    EXPECT_EQ(bytes[0].byte, 0x01);
+    for (size_t i = 1; i < bytes.size(); ++i) EXPECT_LE(bytes[i - 1].time, bytes[i].time);
+    // The noise ran into the frame, which the camera then could not read.
+    ASSERT_EQ(camera->Frames().size(), 1u);
+    EXPECT_EQ(camera->Frames()[0].bytes.size(), 9u);
+
+    camera->SetFault(Fault::kVanish);
+    Bytes none(6);
+    size_t n = none.size();
+    ASSERT_TRUE(channel.Write(kVersion.data(), kVersion.size()));
+    EXPECT_FALSE(channel.Read(none.data(), &n));  // the device has hung up
+}
+
+}  // namespace
+}  // namespace camsim

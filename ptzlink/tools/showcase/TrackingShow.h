@@ -1,0 +1,29 @@
+// TrackingShow: the second half of the showcase. For each chosen camera model it sets up the
+// closed tracking loop through CameraInit and CameraImageIn and writes annotated frames of the run
+// (the first frame, every frame that moved the camera, the first frame after each move has
+// settled, and the last) into a folder.
+// Thread-safety: none; it changes the current directory and the library's global state.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "TrackingLoop.h"
+
+namespace showcase {
+
+struct TrackingShowRun {
+    std::string model;
+    int typeCode = 0;
+    bool ready = false;
+    TrackingRun run;
+    std::vector<std::string> pictures;  // file names written, in frame order
+};
+
+// Runs the loop for `model` (a simulated camera model with optics) with the face at
+// (faceDx, faceDy) scene pixels from the scene centre; writes pictures below `folder` (absolute),
+// named after `prefix`.
+TrackingShowRun ShowTracking(const std::string& model, int typeCode, int faceDx, int faceDy,
+                             const std::string& folder, const std::string& prefix);
+
+}  // namespace showcase
