@@ -3,16 +3,15 @@
 // the move. Continuous navigation runs one such step per 25 ms loop interval, so a step must take
 // well under 25 ms; the counter budget_pct reports the mean step time in per cent of it.
 //
-// Scenes: the sample building (a few hundred triangles) and a generated model: the building's
-// walls over a terrain mesh of 1 125 000 triangles that the probes have to search.
+// Models: the sample building (a few hundred triangles) and a generated one: a terrain mesh of
+// 1 125 000 triangles under a roof, with a wall, that the probes have to search.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <string>
+#include <vector>
 
 #include "camera/Camera.h"
 #include "frame/NavInfo.h"
@@ -25,52 +24,50 @@ namespace {
 constexpr int kView = 2;
 constexpr double kEye = 1727.2;
 
-// A rolling terrain of cells x cells squares (two triangles each) over size x size design units,
-// with a 3 m high wall across it at x = 0.8 size.
-std::string WriteLargeScene(const std::filesystem::path& dir, int cells, double size) {
-    std::filesystem::create_directories(dir);
-    const std::filesystem::path obj = dir / "terrain.obj";
-    {
-        std::FILE* f = std::fopen(obj.c_str(), "w");
-        const double step = size / cells;
-        for (int j = 0; j <= cells; ++j)
-            for (int i = 0; i <= cells; ++i) {
-                const double x = i * step, y = j * step;
-                std::fprintf(f, "v %.1f %.1f %.1f\n", x, y,
-                             40.0 * std::sin(x * 0.002) * std::cos(y * 0.0015));
-            }
-        const int row = cells + 1;
-        for (int j = 0; j < cells; ++j)
-            for (int i = 0; i < cells; ++i) {
-                const int a = j * row + i + 1, b = a + 1, c = a + row, d = c + 1;
-                std::fprintf(f, "f %d %d %d\nf %d %d %d\n", a, b, d, a, d, c);
-            }
-        std::fclose(f);
-    }
-    const std::filesystem::path scene = dir / "large.json";
-    std::ofstream(scene)
-        << "{\"units\": {\"uorPerMeter\": 1000.0, \"metric\": true}, \"elements\": [\n"
-        << "{\"type\": \"obj\", \"name\": \"terrain\", \"file\": \"terrain.obj\"},\n"
-        << "{\"type\": \"box\", \"name\": \"wall\", \"min\": [" << 0.8 * size << ", 0, -100], "
-        << "\"max\": [" << 0.8 * size + 200 << ", " << size << ", 3000]},\n"
-        << "{\"type\": \"box\", \"name\": \"roof\", \"min\": [0, 0, 2900], \"max\": [" << size << ", " << size
-        << ", 3000]}],\n"
-        << "\"views\": [{\"view\": 2, \"camera\": true, \"eye\": [1000, 1000, 1727.2], "
-        << "\"target\": [6000, 1000, 1727.2], \"lensAngle\": 70, \"front\": 100, \"back\": 200000}]}\n";
-    return scene.string();
+// A generated model: a rolling terrain of cells x cells squares (two triangles each) over size x
+// size design units, a roof 2.9 m above it and a wall across it at x = 0.8 size; the camera of
+// view 2 switched on. Returns false without a model.
+bool BuildLargeModel(int cells, double size) {
+    velahost::ResetSession();
+    velahost::CreateEmptyModel(1000.0, true, true);
+    std::vector<DPoint3d> v;
+    std::vector<uint32_t> idx;
+    const double step = size / cells;
+    const uint32_t row = uint32_t(cells + 1);
+    v.reserve(size_t(row) * row);
+    idx.reserve(size_t(cells) * cells * 6);
+    for (int j = 0; j <= cells; ++j)
+        for (int i = 0; i <= cells; ++i)
+            v.push_back(
+                {i * step, j * step, 40.0 * std::sin(i * step * 0.002) * std::cos(j * step * 0.0015)});
+    for (uint32_t j = 0; j < uint32_t(cells); ++j)
+        for (uint32_t i = 0; i < uint32_t(cells); ++i) {
+            const uint32_t a = j * row + i, b = a + 1, c = a + row, d = c + 1;
+            idx.insert(idx.end(), {a, b, d, a, d, c});
+        }
+    if (velahost::AddTriangleMesh(v, idx, "terrain") == 0) return false;
+    const auto box = [](DPoint3d lo, DPoint3d hi, const char* name) {
+        std::vector<DPoint3d> corners;
+        for (int k = 0; k < 8; ++k)
+            corners.push_back({(k & 1) ? hi.x : lo.x, (k & 2) ? hi.y : lo.y, (k & 4) ? hi.z : lo.z});
+        const std::vector<uint32_t> faces = {0, 2, 3, 0, 3, 1, 4, 5, 7, 4, 7, 6, 0, 1, 5, 0, 5, 4,
+                                             2, 6, 7, 2, 7, 3, 0, 4, 6, 0, 6, 2, 1, 3, 7, 1, 7, 5};
+        return velahost::AddTriangleMesh(corners, faces, name) != 0;
+    };
+    if (!box({0.8 * size, 0.0, -100.0}, {0.8 * size + 200.0, size, 3000.0}, "wall") ||
+        !box({0.0, 0.0, 2900.0}, {size, size, 3000.0}, "roof"))
+        return false;
+    return xenView_setDisplayControl(XEN_DISPLAY_CAMERA, kView, 1) == XEN_SUCCESS;
 }
 
 class Session {
   public:
-    // Loads the scene and puts the camera of view 2 at eye looking along +x.
-    Session(const std::string& scene, const DPoint3d& eye) {
-        velahost::ResetSession();
-        std::string error;
-        ok_ = velahost::LoadScene(scene, &error) == XEN_SUCCESS;
-        if (!ok_) {
-            error_ = error;
-            return;
-        }
+    // Takes the model loaded (ok false: it could not be) and puts the camera of view 2 at eye
+    // looking along +x.
+    Session(bool loaded, const std::string& error, const DPoint3d& eye) {
+        ok_ = loaded;
+        error_ = error;
+        if (!ok_) return;
         navInfo = NavInfo();
         navInfo.eyeHeight = kEye;
         navInfo.collision = true;
@@ -113,6 +110,11 @@ void RunSteps(benchmark::State& state, Session& session) {
         return;
     }
     session.Step();  // the host builds its locate index on the first probe
+    const double floor = navigationEditor.ProbeDistance(kProbeVertical, Walk, 0.0, true, false);
+    if (std::fabs(floor - kEye) > 1.0) {
+        state.SkipWithError("the eye is not kept at the eye height above the floor");
+        return;
+    }
     int moved = 0;
     const auto begin = std::chrono::steady_clock::now();
     for (auto _ : state) moved += session.Step() ? 1 : 0;
@@ -124,14 +126,16 @@ void RunSteps(benchmark::State& state, Session& session) {
 
 void BM_MouseStepSampleBuilding(benchmark::State& state) {
     // Walking east along the corridor from its west end, clear of the furniture and the tour path.
-    Session session(NAVLENS_SCENE_DIR "/building.json", DPoint3d{1500.0, 7800.0, kEye});
+    velahost::ResetSession();
+    std::string error;
+    const bool loaded = velahost::LoadScene(NAVLENS_SCENE_DIR "/building.json", &error) == XEN_SUCCESS;
+    Session session(loaded, error, DPoint3d{1500.0, 7800.0, kEye});
     RunSteps(state, session);
 }
 
 void BM_MouseStepLargeModel(benchmark::State& state) {
-    static const std::string scene =
-        WriteLargeScene(std::filesystem::temp_directory_path() / "navlens_bench", 750, 100000.0);
-    Session session(scene, DPoint3d{1000.0, 1000.0, kEye});
+    const bool built = BuildLargeModel(750, 100000.0);
+    Session session(built, "the generated model could not be built", DPoint3d{1000.0, 1000.0, kEye});
     RunSteps(state, session);
     state.counters["triangles"] = 750.0 * 750.0 * 2.0 + 24.0;
 }
