@@ -1,7 +1,7 @@
 // navigation_session: a sample navigation session in the stand-in host on the sample building.
 // The navigation engine drives the camera of view 2 through the host's input queue: a walk down
 // the corridor into the wall of the low passage, a climb of the stairs with the eye height kept,
-// a turn, and a reset. After each part it writes a snapshot of the camera view and of the plan
+// a turn, and a reset. After each stage it writes a snapshot of the camera view and of the plan
 // view with the camera glyph, and a log of the cameras and messages.
 // The plug-in library is loaded too, so that the host finds the plug-in's resource file (its
 // messages) for the engine linked into this program.
@@ -61,7 +61,7 @@ class Session {
   public:
     Session(std::filesystem::path out, std::ostream& log) : out_(std::move(out)), log_(log) {}
 
-    void Part(const std::string& name, const std::string& what) {
+    void Stage(const std::string& name, const std::string& what) {
         log_ << "\n## " << name << ": " << what << "\n";
         velahost::ClearMessages();
     }
@@ -141,7 +141,7 @@ int main(int argc, char** argv) {
             << ": continuous navigation with acceleration, collision on\n";
 
     // 1. Down the corridor, fast, until the wall of the low passage stops the walk.
-    session.Part("corridor", "walk east down the corridor into the wall of the low passage");
+    session.Stage("corridor", "walk east down the corridor into the wall of the low passage");
     velahost::Advance(1000);
     PlaceCamera({1500.0, 7800.0, kEyeHeight}, 0.0);  // clear of the open door and the ramp
     velahost::DataButton(kCameraView, 200, 150, 0);
@@ -151,7 +151,7 @@ int main(int argc, char** argv) {
     session.Snapshots("1-corridor");
 
     // 2. Up the stairs with the eye height kept, until the ceiling above them is too low.
-    session.Part("stairs", "climb the stairs with the eye height on");
+    session.Stage("stairs", "climb the stairs with the eye height on");
     navInfo.height = true;
     PlaceCamera({13000.0, 9000.0, kEyeHeight}, 0.0);
     velahost::DataButton(kCameraView, 200, 150, 0);
@@ -161,12 +161,12 @@ int main(int argc, char** argv) {
     session.Snapshots("2-stairs");
 
     // 3. Turn on the spot with Ctrl held (the Turn binding), then 4. reset: back to where it began.
-    session.Part("turn", "turn right with Ctrl held");
+    session.Stage("turn", "turn right with Ctrl held");
     velahost::DataButton(kCameraView, 200, 150, 0);
     velahost::Motion(kCameraView, 300, 150, 8);
     velahost::Rest(kCameraView, 300, 150, 1000);
     session.Snapshots("3-turn");
-    session.Part("reset", "the reset button restores the camera of the start click");
+    session.Stage("reset", "the reset button restores the camera of the start click");
     velahost::ResetButton(kCameraView, 300, 150, 0);
     session.Snapshots("4-reset");
 
