@@ -5,9 +5,12 @@
 #include "frame/GuiItemsData.h"
 #include "frame/NavInfo.h"
 #include "frame/PluginFrame.h"
+#include "navigation/CameraNavigation.h"
 #include "velahost/XenSystem.h"
 
 Camera activeCamera;
+
+CameraNavigation navigationEditor;
 
 NavInfo navInfo;
 

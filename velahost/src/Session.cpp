@@ -148,6 +148,16 @@ void QueueMouseMessage(int view, unsigned message, int x, int y, unsigned wParam
     Enqueue(view, message, x, y, wParam);
 }
 
+void QueueKey(uint32_t code) {
+    Host& h = Host::Get();
+    MSG m{};
+    m.message = WM_KEYDOWN;
+    m.wParam = (code & 0xF0000000u) ? (code & 0xFF) : code;
+    m.lParam = LPARAM(code);
+    m.time = h.clock;
+    h.queue.push_back(m);
+}
+
 void DispatchMessages() {
     DispatchQueue();
 }

@@ -73,6 +73,9 @@ void Rest(int view, int x, int y, uint32_t ms);
 void Key(uint32_t code, int qualifier);
 // Queues raw mouse messages without dispatching them (for tests of queue handling).
 void QueueMouseMessage(int view, unsigned message, int x, int y, unsigned wParam);
+// Queues a key (code as for Key) for the window with the input focus without dispatching it, at
+// the present host time (for tests of queue handling).
+void QueueKey(uint32_t code);
 // Dispatches everything queued.
 void DispatchMessages();
 // Advances the host clock.

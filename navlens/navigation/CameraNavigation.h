@@ -1,0 +1,89 @@
+// CameraNavigation: the navigation engine. Moves the driven camera through the model in one of the
+// ten navigation modes, by fixed key steps or by the cursor's deflection from an anchor, with step
+// sizes that follow the elapsed host time, and keeps or restores the camera when a navigation ends.
+// Its movement primitives probe for obstacles and keep the eye above the floor through the host's
+// locate.
+//
+// One instance, navigationEditor. Not thread-safe: the host's user-interface thread only.
+#pragma once
+
+#include "camera/CameraViewUpdate.h"
+#include "frame/NavInfo.h"
+#include "velahost/VelaHost.h"
+
+// Probe directions of ProbeDistance.
+enum ProbeDirection : int {
+    kProbeForward = 1,   // towards the focus
+    kProbeBackward = 2,  // away from the focus
+    kProbeSideways = 3,  // along a sideways move
+    kProbeUp = 4,        // along a move on the camera's up vector
+    kProbeVertical = 5,  // straight down or up
+};
+
+// Continuous navigation takes at most one step per this many milliseconds.
+constexpr unsigned kLoopInterval = 25;
+
+class CameraNavigation : public CameraViewUpdate {
+  public:
+    CameraNavigation() = default;
+    ~CameraNavigation() override;
+
+    // Starts a navigation (first click: the camera is remembered, the anchor set, the mouse filter
+    // installed) or ends it keeping the navigated camera (second click). Nothing unless camera and
+    // settings are set and the event is in the camera's view. Returns true.
+    virtual bool OnDataButton(const OrbButtonEvent& event);
+    // Restores the camera of the start click and ends the navigation. Nothing unless a navigation
+    // runs and, for a given event, the event is in the camera's view. Returns true.
+    virtual bool OnResetButton(const OrbButtonEvent* event);
+    // One mouse step in the mode bound to the current qualifiers, shown with a dynamic update.
+    // Returns true.
+    virtual bool OnModelMotion(const OrbButtonEvent& event);
+    // Continuous navigation while the cursor rests: one step at most every 25 ms until the data
+    // button is released or a dynamic update is cut short by input. Returns true.
+    virtual bool OnModelNoMotion(const OrbButtonEvent& event);
+    // Moves and turns by a 3-D input device report; false when there is nothing to drive or the
+    // report is too small to move.
+    virtual bool OnInputDeviceEvent(const InputDeviceEvent& event);
+
+    // One key step of a mode in a direction (0 forward, 16 left, 32 back, 48 right). Returns the
+    // movement primitive's result, true for rotations and other combinations; false without camera
+    // or settings.
+    bool KeyStep(int mode, int direction);
+    // One step from the cursor deflection of event from the anchor; true when the camera is to be
+    // redrawn, false without camera or settings or when there is nothing to step.
+    bool MouseStep(int mode, const OrbButtonEvent& event);
+
+    // Distance from the eye to the first element along the probe; 0 when nothing is hit (or only
+    // behind the eye), when probing is off (collision off and the direction not 5), or when the
+    // camera's view has no viewport. The view is left exactly as it was.
+    double ProbeDistance(int direction, int mode, double amount, bool down, bool fromFocus);
+    // Forward (positive) or backward with a turn (degrees, positive to the left).
+    bool MoveForward(int mode, double forward, double turn);
+    // Up (positive) or down along the camera's up, and sideways (positive to the right).
+    bool MoveSlide(int mode, double up, double sideways);
+    // Forward or backward and sideways without turning.
+    // Each primitive returns true when a movement or turn was requested and not cancelled by a
+    // collision; a cancelled step shows the collision message.
+    bool MoveDolly(int mode, double forward, double sideways);
+
+    // Draws the anchor into viewport while a navigation runs there under the active view tool.
+    void DrawAnchor(Viewport* viewport);
+
+    NavInfo* settings = nullptr;  // options and speeds; not owned
+    int navigating = 0;           // 1 while a navigation runs
+    unsigned lastTick = 0;        // host time of the last mouse step; 0 = none yet
+    DPoint3d startPoint{};        // design point of the start click
+    DPoint3d anchor{};            // screen point from which the deflection is measured
+    POINT cursorAnchor{};         // where the cursor is put back without continuous navigation
+    unsigned lastLoopTick = 0;    // host time of the last continuous step
+    bool followPath = false;      // forward motion follows a path curve
+
+  private:
+    // After a move: puts the eye at the eye height above the floor, or undoes the move (back to
+    // eyeBefore, keeping any turn) when the free height there is lower than the eye height.
+    // Returns true when the step is to count as a collision.
+    bool KeepEyeHeight(int mode, const DPoint3d& eyeBefore, bool collided);
+    void GiveCursorBack();
+};
+
+extern CameraNavigation navigationEditor;
