@@ -18,6 +18,7 @@ FaceDetector::FaceDetector(const DetectorParams& params) : FaceDetector(params, 
 FaceDetector::FaceDetector(const DetectorParams& params, const CascadeModel& model)
     : model_(model), width_(params.width), height_(params.height), grayInput_(params.grayInput != 0) {
     nonNegativeCosts_ = HasNonNegativeCosts(model_);
+    if (nonNegativeCosts_) model_ = OrderForEarlyStop(model_);
     frameInterval_ = FrameIntervalFor(params.mode, params.frameRate);
     const int largest = BuildPyramid(width_, height_, params.minFace, params.maxFace, model_, levels_);
     scaled_.assign(static_cast<size_t>(largest), 0);

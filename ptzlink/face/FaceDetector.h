@@ -65,7 +65,7 @@ class FaceDetector {
     // Scans one level; returns false once the hit list is full.
     bool ScanLevel(const ScaleLevel& level);
 
-    CascadeModel model_;
+    CascadeModel model_;             // features may be reordered within a stage (same sums)
     bool nonNegativeCosts_ = false;  // lets a stage stop once its sum is over the threshold
     int width_;
     int height_;

@@ -149,6 +149,27 @@ int EvaluateWindow(const CascadeModel& model, const uint16_t* window, const int*
     return CascadeModel::kStageCount;
 }
 
+CascadeModel OrderForEarlyStop(const CascadeModel& model) {
+    CascadeModel out = model;
+    for (int s = 0; s < CascadeModel::kStageCount; ++s) {
+        const int first = model.FirstFeature(s);
+        std::vector<std::pair<int64_t, int>> order;
+        for (int f = first; f < first + model.featureCounts[s]; ++f) {
+            int64_t sum = 0;
+            for (int c = 0; c < CascadeModel::kBins; ++c) sum += model.Table(f)[c];
+            order.emplace_back(-sum, f);
+        }
+        std::stable_sort(order.begin(), order.end());
+        for (size_t i = 0; i < order.size(); ++i) {
+            const int to = first + static_cast<int>(i), from = order[i].second;
+            out.x[to] = model.x[from];
+            out.y[to] = model.y[from];
+            std::copy_n(model.Table(from), CascadeModel::kBins, out.Table(to));
+        }
+    }
+    return out;
+}
+
 bool HasNonNegativeCosts(const CascadeModel& model) {
     for (int16_t c : model.costs) {
         if (c < 0) return false;

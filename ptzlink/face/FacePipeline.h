@@ -53,6 +53,11 @@ void CensusTransform(const uint8_t* image, int w, int h, uint16_t* census);
 int EvaluateWindow(const CascadeModel& model, const uint16_t* window, const int* offsets, int32_t& score,
                    bool nonNegativeCosts = false);
 
+// The same model with the features of each stage in the order of falling mean cost, so that a
+// stage that stops early (non-negative costs) usually stops after fewer lookups. Stage sums, and
+// so every decision, are unchanged.
+CascadeModel OrderForEarlyStop(const CascadeModel& model);
+
 // True when no cost of the model is negative.
 bool HasNonNegativeCosts(const CascadeModel& model);
 

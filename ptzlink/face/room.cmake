@@ -14,3 +14,9 @@ file(WRITE ${face_table_cpp}.tmp
   "const size_t kDefaultCascadeSize = ${face_size};\n}\n")
 configure_file(${face_table_cpp}.tmp ${face_table_cpp} COPYONLY)
 list(APPEND PTZ_EXTRA_SOURCES ${face_table_cpp})
+
+# The per-frame loops are worth full optimisation even in builds that default to -O2.
+if(NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
+  set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/FacePipeline.cpp ${CMAKE_CURRENT_LIST_DIR}/FaceDetector.cpp
+    PROPERTIES COMPILE_OPTIONS "-O3")
+endif()

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ptzlink/face/FaceDetector.h"
+#include "ptzlink/face/FacePipeline.h"
 
 namespace ptz {
 namespace {
@@ -123,6 +124,67 @@ TEST(FaceDetector, HardFramesRunCleanWithTheShippedModel) {
             EXPECT_EQ(d.TrackCount(), 0) << c.name;
         }
     }
+}
+
+TEST(FaceDetector, ScanMatchesAPlainFullCascadeScan) {
+    // Reference: every window of every level through the whole cascade, in file order and without
+    // early stops; the detector (reordered features, early stops, inlined first stage) must report
+    // the same hits in the same order. The shipped costs are cut by a tenth so that random frames give
+    // windows that pass every stage.
+    CascadeModel model = DefaultCascade();
+    for (int16_t& c : model.costs) c = static_cast<int16_t>(c * 9 / 10);
+    const DetectorParams p = Tracking(1);
+    std::vector<ScaleLevel> levels;
+    const int largest = BuildPyramid(p.width, p.height, p.minFace, p.maxFace, model, levels);
+    std::vector<uint8_t> scaled(largest);
+    std::vector<uint16_t> census(largest);
+    FaceDetector d(p, model);
+    int total = 0, full = 0;
+    for (uint32_t seed = 1; seed <= 6; ++seed) {
+        std::mt19937 rng(seed);
+        std::vector<uint8_t> frame(352 * 288);
+        const int block = 2 + static_cast<int>(seed % 5);
+        for (int y = 0; y < 288; ++y) {
+            for (int x = 0; x < 352; ++x) {
+                const uint32_t cell =
+                    static_cast<uint32_t>((y / block) * 977 + x / block) * 2654435761u + seed;
+                frame[y * 352 + x] = static_cast<uint8_t>((cell >> 24) / 2 + rng() % 8);
+            }
+        }
+        ASSERT_TRUE(d.Detect(frame.data()));
+        std::vector<FaceHit> expected;
+        for (const ScaleLevel& l : levels) {
+            if (expected.size() >= 100) break;
+            Resample(frame.data(), 352, 288, l, scaled.data());
+            CensusTransform(scaled.data(), l.scaledWidth, l.scaledHeight, census.data());
+            for (int y = 0; y <= ((287 * l.down) >> 10) - 22 && expected.size() < 100; ++y) {
+                for (int x = 0; x <= ((351 * l.down) >> 10) - 22 && expected.size() < 100; ++x) {
+                    int32_t score = 0;
+                    if (EvaluateWindow(model, census.data() + y * l.scaledWidth + x, l.offsets.data(),
+                                       score) == 4) {
+                        FaceHit h;
+                        h.x0 = static_cast<int16_t>((x * l.up) >> 10);
+                        h.y0 = static_cast<int16_t>((y * l.up) >> 10);
+                        h.size = l.window;
+                        h.score = score;
+                        expected.push_back(h);
+                    }
+                }
+            }
+        }
+        ASSERT_EQ(d.HitCount(), static_cast<int>(expected.size())) << seed;
+        for (size_t i = 0; i < expected.size(); ++i) {
+            const FaceHit& h = d.Hit(static_cast<int>(i));
+            EXPECT_EQ(h.x0, expected[i].x0);
+            EXPECT_EQ(h.y0, expected[i].y0);
+            EXPECT_EQ(h.size, expected[i].size);
+            EXPECT_EQ(h.score, expected[i].score);
+        }
+        total += static_cast<int>(expected.size());
+        full += expected.size() == 100;
+    }
+    EXPECT_GT(total, 0) << "no window passed every stage; the comparison proves little";
+    EXPECT_LT(full, 6) << "every frame hit the limit; later levels were never compared";
 }
 
 TEST(FaceDetector, UnusableSizesRefuseFrames) {

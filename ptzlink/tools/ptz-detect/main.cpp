@@ -95,9 +95,11 @@ int main(int argc, char** argv) {
     for (const std::string& input : inputs) {
         const std::string stem = std::filesystem::path(input).stem().string();
         if (IsVideo(input)) {
-            const std::string cmd = "ffmpeg -nostdin -loglevel error -i '" + input +
-                                    "' -vf scale=" + std::to_string(kW) + ":" + std::to_string(kH) +
-                                    " -f rawvideo -pix_fmt rgb24 -";
+            const std::string cmd =
+                "ffmpeg -nostdin -loglevel error -i '" + input + "' -vf scale=" + std::to_string(kW) + ":" +
+                std::to_string(kH) +
+                (maxFrames > 0 ? " -frames:v " + std::to_string(maxFrames) : std::string()) +
+                " -f rawvideo -pix_fmt rgb24 -";
             std::FILE* pipe = popen(cmd.c_str(), "r");
             if (pipe == nullptr) {
                 std::fprintf(stderr, "ptz-detect: cannot run ffmpeg\n");
