@@ -14,7 +14,8 @@ endif()
 include(GoogleTest)
 
 # project_add_gtest(NAME name SOURCES ... [LIBS ...] [LABELS ...])
-# Builds one GoogleTest binary and registers each of its tests with CTest.
+# Builds one GoogleTest binary and registers each of its tests with CTest (natively), or the
+# whole binary as one test when cross-compiled.
 function(project_add_gtest)
   cmake_parse_arguments(T "" "NAME;WORKING_DIRECTORY" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
@@ -22,9 +23,15 @@ function(project_add_gtest)
   if(NOT T_WORKING_DIRECTORY)
     set(T_WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   endif()
-  gtest_discover_tests(${T_NAME}
-    WORKING_DIRECTORY ${T_WORKING_DIRECTORY}
-    DISCOVERY_TIMEOUT 120
-    DISCOVERY_MODE PRE_TEST
-    PROPERTIES LABELS "${T_LABELS}" TIMEOUT 300)
+  if(CMAKE_CROSSCOMPILING)
+    # Under the emulator (Wine) every process start costs seconds: run each binary once, whole.
+    add_test(NAME ${T_NAME} COMMAND ${T_NAME} WORKING_DIRECTORY ${T_WORKING_DIRECTORY})
+    set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS}" TIMEOUT 600)
+  else()
+    gtest_discover_tests(${T_NAME}
+      WORKING_DIRECTORY ${T_WORKING_DIRECTORY}
+      DISCOVERY_TIMEOUT 120
+      DISCOVERY_MODE PRE_TEST
+      PROPERTIES LABELS "${T_LABELS}" TIMEOUT 300)
+  endif()
 endfunction()
