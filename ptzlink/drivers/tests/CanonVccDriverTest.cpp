@@ -191,8 +191,8 @@ TEST_F(CanonTest, BrightnessBoundsAndPositionQueries) {
         camera_->SetState(OnCamera(0x8100, 0x7F00, 500, c.brightness));
         camera_->ClearFrames();
         EXPECT_TRUE(c.up ? driver_->BrightUp() : driver_->BrightDown());
-        camera_->WaitForFrames(3, std::chrono::seconds(5));
-        testing::Quiet(*camera_);
+        // Control begin, the query, the new value when it changes, control end.
+        testing::AwaitFrames(*camera_, c.after != c.brightness ? 4 : 3);
         EXPECT_EQ(State().brightness, c.after) << c.brightness;
     }
     int pan = 0, tilt = 0;
