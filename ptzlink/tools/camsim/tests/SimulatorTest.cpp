@@ -39,7 +39,9 @@ TEST(Simulators, EveryModelIdentifiesItself) {
         ASSERT_TRUE(camera && camera->Start());
         folder.MapPort(1, camera->Path());
         ptz::BlockingProfile channel;
-        ASSERT_EQ(channel.OpenPort(1, ptz::SerialTimeouts{30, 0, 60, 0, 60}), 0);
+        // A generous wait for the answer (a loaded machine may be slow to run the simulator); the
+        // answer ends when no byte follows for a while (the simulator writes it at once).
+        ASSERT_EQ(channel.OpenPort(1, ptz::SerialTimeouts{200, 0, 5000, 0, 5000}), 0);
         if (m.typeCode == 2) {
             Bytes answer = Ask(channel, kCanonModel, 20);
             ASSERT_GE(answer.size(), 11u);
