@@ -48,11 +48,12 @@ int WorkerThreadDriver::Open(int cameraNumber) {
 }
 
 void WorkerThreadDriver::FailStartup(int state, bool releaseOpen) {
-    m_state = state;
+    // The port is let go before the failure shows: whoever sees the state may open the port again.
     {
         std::lock_guard<std::recursive_mutex> io(m_ioLock);
         CloseChannel();
     }
+    m_state = state;
     if (releaseOpen) m_openDoneSemaphore.Release();
 }
 

@@ -73,7 +73,7 @@ TEST_F(CanonTest, StartUpIdentifiesEachModelAndSendsTheInitialisation) {
             Lit({0x59, 0x32}),      Lit({0xB4, 0x33}), Lit({0x50, '0', '0', '8'}), Lit({0x51, '0', '1', '4'}),
             Lit({0xB4, 0x31, '7'}), Lit({0xB4, 0x30}), Lit({0x90, 0x31}),
         };
-        EXPECT_EQ(testing::Quiet(*camera_), expected);
+        EXPECT_EQ(testing::AwaitFrames(*camera_, expected.size()), expected);
         EXPECT_EQ(driver_->Open(1), DriverState::AlreadyOpen);
         EXPECT_TRUE(clock_.Waits().empty());
     }
@@ -191,8 +191,8 @@ TEST_F(CanonTest, BrightnessBoundsAndPositionQueries) {
         camera_->SetState(OnCamera(0x8100, 0x7F00, 500, c.brightness));
         camera_->ClearFrames();
         EXPECT_TRUE(c.up ? driver_->BrightUp() : driver_->BrightDown());
-        camera_->WaitForFrames(3, std::chrono::seconds(5));
-        testing::Quiet(*camera_);
+        // Control begin, the query, the new value when it changes, control end.
+        testing::AwaitFrames(*camera_, c.after != c.brightness ? 4 : 3);
         EXPECT_EQ(State().brightness, c.after) << c.brightness;
     }
     int pan = 0, tilt = 0;
@@ -262,7 +262,7 @@ TEST_F(CanonRampTest, TiltRampSendsSixtyHundredHundredFortyAHundredMillisecondsA
     const std::int64_t base = clock_.WaitEntries();
     ASSERT_TRUE(driver_.Up());
     AwaitWait(base + 1);
-    EXPECT_EQ(testing::Quiet(*camera_, 60),
+    EXPECT_EQ(testing::AwaitFrames(*camera_, 3, 60),
               (Frames{Lit({0x90, 0x30}), Lit({0x51, '0', '1', '4'}), Lit({0x60, 0x30, 0x31})}));
     const char* speeds[] = {"03C", "064", "08C"};
     for (int i = 0; i < 3; ++i) {

@@ -163,6 +163,14 @@ inline std::vector<Bytes> Quiet(camsim::SimulatedCamera& camera, int quietMs = 1
     return FrameBytes(camera.WaitForQuiet(std::chrono::milliseconds(quietMs), std::chrono::seconds(10)));
 }
 
+// Waits (at most 10 s) until the camera has received `count` frames, then until it has been quiet
+// for a while, so that a frame too many shows as well; returns what it received. Waiting for the
+// count first keeps a slow machine from ending the burst early at a pause between two frames.
+inline std::vector<Bytes> AwaitFrames(camsim::SimulatedCamera& camera, size_t count, int quietMs = 150) {
+    camera.WaitForFrames(count, std::chrono::seconds(10));
+    return Quiet(camera, quietMs);
+}
+
 // Waits in real time (at most 10 s) until done() holds.
 template <class F>
 bool Eventually(F done) {

@@ -149,7 +149,7 @@ TEST_F(ViscaTest, ModelClassesChooseLimitsAndStartUp) {
         EXPECT_EQ(driver->GetAbility(), 15);
         Frames expected = common;
         for (const auto& f : c.class0 ? class0Tail : sonyTail) expected.push_back(f);
-        EXPECT_EQ(testing::Quiet(Camera()), expected);
+        EXPECT_EQ(testing::AwaitFrames(Camera(), expected.size()), expected);
         EXPECT_EQ(Run([&] { return driver->SpeedUp(100); }, 1), (Frames{Drive(0, c.tiltMax, 3, 1)}));
         Place(350, 10, 0);
         Frames step = Run([&] { return driver->StepMove(100, 0); }, 3);
@@ -314,7 +314,7 @@ TEST_F(ViscaTest, CommandsPostedWhileOneRunsAreDropped) {
     Camera().WaitForFrames(1, std::chrono::seconds(5));
     EXPECT_TRUE(d->ZoomIn());
     EXPECT_TRUE(d->Home());
-    Frames f = testing::Quiet(Camera(), 300);
+    Frames f = testing::AwaitFrames(Camera(), 3, 300);
     ASSERT_EQ(f.size(), 3u);
     EXPECT_EQ(f[0], kZoomInq);
     EXPECT_EQ(f[1], kPanTiltInq);
@@ -376,8 +376,8 @@ TEST_F(ViscaTest, VariantStartsUpInItsOwnOrderAndIgnoresStepMoves) {
     EXPECT_EQ(d.GetAbility(), 0);
     ASSERT_EQ(d.Open(1), DriverState::Ready);
     EXPECT_EQ(d.GetAbility(), 15);
-    EXPECT_EQ(testing::Quiet(Camera()), (Frames{kIfClear, kAddressSet, kVersion, kAddressSet, kPowerOn,
-                                                kAutoFocus, kBacklightOff, kZoomInq}));
+    EXPECT_EQ(testing::AwaitFrames(Camera(), 8), (Frames{kIfClear, kAddressSet, kVersion, kAddressSet,
+                                                         kPowerOn, kAutoFocus, kBacklightOff, kZoomInq}));
     struct Case {
         const char* name;
         std::function<bool()> post;

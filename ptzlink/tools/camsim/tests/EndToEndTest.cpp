@@ -3,6 +3,7 @@
 // and position queries per family, the detection scan, and cameras that fail.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -23,6 +24,17 @@ bool Eventually(const std::function<bool()>& done, std::chrono::milliseconds lim
         std::this_thread::sleep_for(5ms);
     }
     return done();
+}
+
+// True when a frame that starts with `start` has come since the first `from` frames.
+bool ReceivedSince(SimulatedCamera& camera, size_t from, const std::vector<uint8_t>& start) {
+    const auto frames = camera.Frames();
+    for (size_t i = from; i < frames.size(); ++i) {
+        const auto& bytes = frames[i].bytes;
+        if (bytes.size() >= start.size() && std::equal(start.begin(), start.end(), bytes.begin()))
+            return true;
+    }
+    return false;
 }
 
 class EndToEnd : public ::testing::Test {
@@ -64,10 +76,26 @@ TEST_F(EndToEnd, EachFamilyMovesAndReportsItsPosition) {
         SimulatedCamera& camera;
         int pan, tilt, zoom;
         std::vector<uint8_t> leftFrame;
+        std::vector<uint8_t> setPosEnd;  // the start of the last frame that a position move sends
     } cases[] = {
-        {canon, 0x8100, 0x7F00, 900, {0xFF, 0x30, 0x30, 0x00, 0x60, 0x32, 0x30, 0xEF}},
-        {sony, 12000, 3000, 4000, {0x81, 0x01, 0x06, 0x01, 0x01, 0x01, 0x01, 0x03, 0xFF}},
-        {variant, 1000, 500, 2000, {0x81, 0x01, 0x06, 0x01, 0x01, 0x01, 0x01, 0x03, 0xFF}},
+        {canon,
+         0x8100,
+         0x7F00,
+         900,
+         {0xFF, 0x30, 0x30, 0x00, 0x60, 0x32, 0x30, 0xEF},
+         {0xFF, 0x30, 0x30, 0x00, 0x90, 0x31, 0xEF}},
+        {sony,
+         12000,
+         3000,
+         4000,
+         {0x81, 0x01, 0x06, 0x01, 0x01, 0x01, 0x01, 0x03, 0xFF},
+         {0x81, 0x01, 0x06, 0x02}},
+        {variant,
+         1000,
+         500,
+         2000,
+         {0x81, 0x01, 0x06, 0x01, 0x01, 0x01, 0x01, 0x03, 0xFF},
+         {0x81, 0x01, 0x06, 0x02}},
     };
     for (int ordinal = 0; ordinal < 3; ++ordinal) {
         SCOPED_TRACE(ordinal);
@@ -81,13 +109,20 @@ TEST_F(EndToEnd, EachFamilyMovesAndReportsItsPosition) {
                 if (f.bytes == c.leftFrame) return true;
             return false;
         }));
+        const size_t beforeStop = c.camera.Frames().size();
         EXPECT_EQ(lib_.CameraStop(), CAMERA_OK);
         ASSERT_TRUE(Eventually([&] { return c.camera.State().panDirection == 0; }));
+        if (&c.camera == &canon) {  // the stop ends with the end of control, answered like the move
+            ASSERT_TRUE(Eventually([&] { return ReceivedSince(c.camera, beforeStop, c.setPosEnd); }));
+        }
         c.camera.WaitForQuiet(150ms, 5s);  // a command posted during the stop would be dropped
+        const size_t before = c.camera.Frames().size();
         EXPECT_EQ(lib_.CameraSetPos(c.pan, c.tilt, c.zoom), CAMERA_OK);
         ASSERT_TRUE(
             Eventually([&] { return c.camera.State().zoom == c.zoom && c.camera.State().pan == c.pan; }));
-        c.camera.WaitForQuiet(100ms, 5s);  // the move has ended (its notices come later)
+        // The move has ended once its last frame has come: the worker holds the line until that
+        // frame is answered, so the position query that follows cannot run into the move.
+        ASSERT_TRUE(Eventually([&] { return ReceivedSince(c.camera, before, c.setPosEnd); }));
         int pan = -1, tilt = -1;
         unsigned short zoom = 0;
         ASSERT_EQ(lib_.CameraGetPos(&pan, &tilt, &zoom), CAMERA_OK);

@@ -5,7 +5,6 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "ptzlink/serial/BlockingProfile.h"
@@ -43,7 +42,9 @@ TEST(Simulators, EveryModelIdentifiesItself) {
         ASSERT_TRUE(camera && camera->Start());
         folder.MapPort(1, camera->Path());
         ptz::BlockingProfile channel;
-        ASSERT_EQ(channel.OpenPort(1, ptz::SerialTimeouts{30, 0, 60, 0, 60}), 0);
+        // A generous wait for the answer (a loaded machine may be slow to run the simulator); the
+        // answer ends when no byte follows for a while (the simulator writes it at once).
+        ASSERT_EQ(channel.OpenPort(1, ptz::SerialTimeouts{200, 0, 5000, 0, 5000}), 0);
         if (m.typeCode == 2) {
             Bytes answer = Ask(channel, kCanonModel, 20);
             ASSERT_GE(answer.size(), 11u);
@@ -69,7 +70,9 @@ TEST(Simulators, FaultsChangeTheAnswersAndEveryByteIsRecorded) {
     ASSERT_TRUE(camera && camera->Start());
     folder.MapPort(1, camera->Path());
     ptz::BlockingProfile channel;
-    ASSERT_EQ(channel.OpenPort(1, ptz::SerialTimeouts{30, 0, 60, 0, 60}), 0);
+    // An answer is awaited for a second; a late one comes after 1.5 seconds, so it cannot be in
+    // time however slow the machine is, while one on time has plenty of room.
+    ASSERT_EQ(channel.OpenPort(1, ptz::SerialTimeouts{200, 0, 1000, 0, 1000}), 0);
     struct Case {
         Fault fault;
         size_t length;  // of the answer to the version inquiry
@@ -77,17 +80,26 @@ TEST(Simulators, FaultsChangeTheAnswersAndEveryByteIsRecorded) {
     } cases[] = {{Fault::kNone, 10, true},    {Fault::kSilent, 0, false},     {Fault::kGarbage, 10, false},
                  {Fault::kPartial, 5, false}, {Fault::kWrongModel, 10, true}, {Fault::kLate, 0, false}};
     for (const auto& c : cases) {
-        camera->SetFault(c.fault, 200);
+        camera->SetFault(c.fault, 1500);
         Bytes answer = Ask(channel, kVersion, 12);
         EXPECT_EQ(answer.size(), c.length) << static_cast<int>(c.fault);
         EXPECT_EQ(!answer.empty() && answer[0] == 0x90 && answer.back() == 0xFF, c.wellFormed);
         if (c.fault == Fault::kWrongModel) {
             EXPECT_EQ(answer[5], 0x03);
         }
-        channel.DrainInput();
+        if (c.fault != Fault::kLate) channel.DrainInput();  // the late answer is awaited below
     }
-    std::this_thread::sleep_for(250ms);
-    channel.DrainInput();  // the late answer
+    // The late answer comes after all: wait for it (at most 10 s) so that it is out of the way.
+    Bytes late;
+    for (auto end = std::chrono::steady_clock::now() + 10s;
+         late.size() < 10 && std::chrono::steady_clock::now() < end;) {
+        Bytes part(10 - late.size());
+        size_t n = part.size();
+        channel.Read(part.data(), &n);
+        late.insert(late.end(), part.begin(), part.begin() + static_cast<std::ptrdiff_t>(n));
+    }
+    EXPECT_EQ(late.size(), 10u);
+    channel.DrainInput();
     camera->SetFault(Fault::kNone);
     camera->ClearFrames();
     const Bytes noise{0x01, 0x02, 0x03};
