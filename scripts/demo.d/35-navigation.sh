@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A navigation session of the navlens engine in the stand-in host on the sample building: a walk
-# down the corridor into a wall, a climb of the stairs with the eye height kept, a turn and a
-# reset. Snapshots of the camera view and of the plan view with the camera glyph, and the log of
+# down the corridor into a wall, a climb of the stairs through the stairwell onto the landing with
+# the eye height kept, a turn, a reset, and a walk up the ramp onto its landing. Snapshots of the camera view and of the plan view with the camera glyph, and the log of
 # cameras and messages, go to $OUT/navigation.
 set -euo pipefail
 : "${BUILD:?}" "${OUT:?}"

@@ -1,7 +1,7 @@
 // navigation_session: a sample navigation session in the stand-in host on the sample building.
 // The navigation engine drives the camera of view 2 through the host's input queue: a walk down
-// the corridor into the wall of the low passage, a climb of the stairs with the eye height kept,
-// a turn, and a reset. After each stage it writes a snapshot of the camera view and of the plan
+// the corridor into the wall of the low passage, a climb of the stairs through the stairwell onto
+// the landing with the eye height kept, a turn, a reset, and a walk up the ramp onto its landing. After each stage it writes a snapshot of the camera view and of the plan
 // view with the camera glyph, and a log of the cameras and messages.
 // The plug-in library is loaded too, so that the host finds the plug-in's resource file (its
 // messages) for the engine linked into this program.
@@ -150,8 +150,8 @@ int main(int argc, char** argv) {
     velahost::DataButton(kCameraView, 200, 45, 0);  // keep
     session.Snapshots("1-corridor");
 
-    // 2. Up the stairs with the eye height kept, until the ceiling above them is too low.
-    session.Stage("stairs", "climb the stairs with the eye height on");
+    // 2. Up the stairs with the eye height kept, through the stairwell onto the landing at 1.8 m.
+    session.Stage("stairs", "climb the stairs with the eye height on, onto the landing");
     navInfo.height = true;
     PlaceCamera({13000.0, 9000.0, kEyeHeight}, 0.0);
     velahost::DataButton(kCameraView, 200, 150, 0);
@@ -160,7 +160,8 @@ int main(int argc, char** argv) {
     velahost::DataButton(kCameraView, 200, 95, 0);
     session.Snapshots("2-stairs");
 
-    // 3. Turn on the spot with Ctrl held (the Turn binding), then 4. reset: back to where it began.
+    // 3. Turn on the spot on the landing with Ctrl held (the Turn binding), then 4. reset: back to
+    // where it began.
     session.Stage("turn", "turn right with Ctrl held");
     velahost::DataButton(kCameraView, 200, 150, 0);
     velahost::Motion(kCameraView, 300, 150, 8);
@@ -169,6 +170,16 @@ int main(int argc, char** argv) {
     session.Stage("reset", "the reset button restores the camera of the start click");
     velahost::ResetButton(kCameraView, 300, 150, 0);
     session.Snapshots("4-reset");
+
+    // 5. Up the ramp with the eye height kept, onto its landing at 0.5 m, until the wall of the low
+    // passage beyond the landing stops the walk.
+    session.Stage("ramp", "walk up the ramp with the eye height on, onto its landing");
+    PlaceCamera({1000.0, 8900.0, kEyeHeight}, 0.0);
+    velahost::DataButton(kCameraView, 200, 150, 0);
+    velahost::Motion(kCameraView, 200, 95, 0);
+    velahost::Rest(kCameraView, 200, 95, 4000);
+    velahost::DataButton(kCameraView, 200, 95, 0);
+    session.Snapshots("5-ramp");
 
     IViewManager::GetManager().DropViewTransientHandler(&glyph);
     navigationEditor.camera = nullptr;

@@ -177,45 +177,49 @@ class EyeHeightTest : public MovementTest {
     }
 };
 
-TEST_F(EyeHeightTest, FollowsTheStairsUntilTheCeilingIsTooLow) {
-    // Ten steps of 0.18 m rise up from x = 14 m under a ceiling at 2.6 m: from the fifth step on
-    // the free height is less than the eye height.
+TEST_F(EyeHeightTest, FollowsTheStairsToTheLanding) {
+    // Ten steps of 0.18 m rise up from x = 14 m, 0.4 m deep, to the landing at 1.8 m, x 18..19.8 m,
+    // under the stairwell roof at 4.3 m: the free height stays above the eye height all the way.
+    constexpr double kRise = 180.0, kTop = 10 * kRise;
     PlaceCamera({13000.0, 9000.0, kEye}, 0.0);
     double highest = 0.0;
-    int refused = 0;
-    for (int i = 0; i < 40 && refused == 0; ++i) {
-        velahost::ClearMessages();
+    int steps = 0;
+    for (; steps < 60 && activeCamera.eye.x < 19000.0; ++steps) {
         const double x = activeCamera.eye.x;
-        navigationEditor.KeyStep(Walk, 0);
-        if (activeCamera.eye.x == x) {
-            refused = i;
-            break;
-        }
+        ASSERT_TRUE(navigationEditor.KeyStep(Walk, 0));
+        ASSERT_GT(activeCamera.eye.x, x) << "refused at x " << x;
         const double floor = activeCamera.eye.z - kEye;
-        // On a tread: a multiple of the rise.
-        EXPECT_NEAR(std::remainder(floor, 180.0), 0.0, 1e-6) << "at x " << activeCamera.eye.x;
+        // On a tread or the landing: a multiple of the rise.
+        EXPECT_NEAR(std::remainder(floor, kRise), 0.0, 1e-6) << "at x " << activeCamera.eye.x;
         EXPECT_GE(floor, highest - 1e-6);  // never down on the way up
         highest = std::max(highest, floor);
     }
-    EXPECT_GT(refused, 0);
-    EXPECT_NEAR(highest, 720.0, 1e-6);  // the fourth step: 2.6 - 0.9 < eye height on the fifth
-    EXPECT_EQ(MessagesOfType(kCollisionMessageType), 1);
-    EXPECT_LT(activeCamera.eye.x, 14000.0 + 5 * 400.0);
+    EXPECT_LT(steps, 60);
+    EXPECT_EQ(MessagesOfType(kCollisionMessageType), 0);
+    EXPECT_NEAR(activeCamera.eye.z, kTop + kEye, 1e-6);  // on the landing at the top tread's height
+    EXPECT_NEAR(navigationEditor.ProbeDistance(kProbeVertical, Walk, 0.0, true, false), kEye, 1e-6);
+    // The stairwell roof above: the free height is well above the eye height.
+    EXPECT_NEAR(navigationEditor.ProbeDistance(kProbeVertical, Walk, 0.0, false, false),
+                4300.0 - kTop - kEye, 1e-6);
 }
 
-TEST_F(EyeHeightTest, FollowsTheRamp) {
-    // The ramp rises 0.5 m from x = 2 m to x = 7 m at y 8.2..9.6.
+TEST_F(EyeHeightTest, FollowsTheRampToItsLanding) {
+    // The ramp rises 0.5 m from x = 2 m to x = 7 m at y 8.2..9.6, onto a landing 0.5 m high at
+    // x 7..8 m under the corridor ceiling at 2.6 m.
     PlaceCamera({1000.0, 8900.0, kEye}, 0.0);
-    for (int i = 0; i < 40; ++i) {
-        navigationEditor.KeyStep(Walk, 0);
+    for (int i = 0; i < 60 && activeCamera.eye.x < 7500.0; ++i) {
+        const double before = activeCamera.eye.x;
+        ASSERT_TRUE(navigationEditor.KeyStep(Walk, 0));
         const double x = activeCamera.eye.x;
-        if (x > 6900.0) break;
+        ASSERT_GT(x, before) << "refused at x " << before;
         const double ramp = std::clamp((x - 2000.0) * 0.1, 0.0, 500.0);
         // The floor is probed within about a foot around the eye: the rise of a foot ahead.
         EXPECT_GE(activeCamera.eye.z - kEye, ramp - 1e-6) << "at x " << x;
         EXPECT_LE(activeCamera.eye.z - kEye, ramp + 0.1 * 1.2 * kFoot + 1e-6) << "at x " << x;
     }
-    EXPECT_GT(activeCamera.eye.z - kEye, 450.0);
+    EXPECT_GE(activeCamera.eye.x, 7500.0);
+    EXPECT_NEAR(activeCamera.eye.z, 500.0 + kEye, 1e-6);  // on the landing at the ramp's top
+    EXPECT_EQ(MessagesOfType(kCollisionMessageType), 0);
 }
 
 TEST_F(EyeHeightTest, APassageLowerThanTheEyeUndoesTheStep) {
