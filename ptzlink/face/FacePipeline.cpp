@@ -80,22 +80,47 @@ int BuildPyramid(int width, int height, int minFace, int maxFace, const CascadeM
 
 void Resample(const uint8_t* grey, int width, int height, const ScaleLevel& level, uint8_t* scaled) {
     const int sw = level.scaledWidth;
+    if (width > kMaxFrameSide) {
+        for (int r = 0; r < level.scaledHeight; ++r) {
+            const int Y = level.yMap[r];
+            const int row = Y >> 4;
+            const int fy = Y & 15;
+            const uint8_t* top = grey + static_cast<size_t>(row) * width;
+            const uint8_t* below = row + 1 < height ? top + width : top;
+            uint8_t* out = scaled + static_cast<size_t>(r) * sw;
+            for (int c = 0; c < sw; ++c) {
+                const int X = level.xMap[c];
+                const int col = X >> 4;
+                const int right = col + 1 < width ? col + 1 : col;
+                const int fx = X & 15;
+                const int a = top[col], b = top[right], cc = below[col], d = below[right];
+                const int t = (b - a) * fx + 16 * a;
+                const int bottom = (d - cc) * fx + 16 * cc;
+                out[c] = static_cast<uint8_t>(((bottom - t) * fy + 16 * t) >> 8);
+            }
+        }
+        return;
+    }
+    // The weights are applied down the columns first (a loop the compiler vectorises), then across:
+    // the exact integer sum before the final shift is the same in either order. Every vertical value
+    // lies in 0..4080; the extra entry repeats the last column for the right neighbour at the edge.
+    int16_t vertical[kMaxFrameSide + 1];
     for (int r = 0; r < level.scaledHeight; ++r) {
         const int Y = level.yMap[r];
         const int row = Y >> 4;
         const int fy = Y & 15;
         const uint8_t* top = grey + static_cast<size_t>(row) * width;
         const uint8_t* below = row + 1 < height ? top + width : top;
+        for (int c = 0; c < width; ++c)
+            vertical[c] = static_cast<int16_t>((below[c] - top[c]) * fy + 16 * top[c]);
+        vertical[width] = vertical[width - 1];
         uint8_t* out = scaled + static_cast<size_t>(r) * sw;
         for (int c = 0; c < sw; ++c) {
             const int X = level.xMap[c];
             const int col = X >> 4;
-            const int right = col + 1 < width ? col + 1 : col;
             const int fx = X & 15;
-            const int a = top[col], b = top[right], cc = below[col], d = below[right];
-            const int t = (b - a) * fx + 16 * a;
-            const int bottom = (d - cc) * fx + 16 * cc;
-            out[c] = static_cast<uint8_t>(((bottom - t) * fy + 16 * t) >> 8);
+            const int a = vertical[col], b = vertical[col + 1];
+            out[c] = static_cast<uint8_t>(((b - a) * fx + 16 * a) >> 8);
         }
     }
 }
