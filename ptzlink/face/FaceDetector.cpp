@@ -23,6 +23,10 @@ FaceDetector::FaceDetector(const DetectorParams& params, const CascadeModel& mod
     const int largest = BuildPyramid(width_, height_, params.minFace, params.maxFace, model_, levels_);
     scaled_.assign(static_cast<size_t>(largest), 0);
     census_.assign(static_cast<size_t>(largest), 0);
+    size_t widest = 0;
+    for (const ScaleLevel& l : levels_) widest = std::max(widest, static_cast<size_t>(l.scaledWidth));
+    candidates_.assign(widest, 0);
+    sums_.assign(widest, 0);
     if (ValidFrameSize(width_, height_)) {
         grey_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_), 0);
         AddDefaultRegion(0, 0, width_ - 1, height_ - 1);
@@ -61,24 +65,51 @@ FaceDetector::ScanResult FaceDetector::Scan(const unsigned char* frame) {
     return ScanResult::kDone;
 }
 
+namespace {
+
+// Stages `stage` onwards of the cascade for one window, stopping a stage as soon as its partial sum
+// is over the threshold (non-negative costs only). True when every stage accepts; `score` then holds
+// the last stage's sum minus its threshold.
+bool AcceptFrom(const CascadeModel& model, int stage, const uint16_t* window, const int* offsets,
+                int32_t& score) {
+    int f = model.FirstFeature(stage);
+    for (int s = stage; s < CascadeModel::kStageCount; ++s) {
+        const int end = f + model.featureCounts[s];
+        const int32_t threshold = model.thresholds[s];
+        int32_t sum = 0;
+        for (; f < end; ++f) {
+            sum += model.Table(f)[window[offsets[f]]];
+            if (sum > threshold) return false;
+        }
+        score = sum - threshold;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool FaceDetector::ScanLevel(const ScaleLevel& level) {
     const int sw = level.scaledWidth;
     Resample(grey_.data(), width_, height_, level, scaled_.data());
     CensusTransform(scaled_.data(), sw, level.scaledHeight, census_.data());
     const int* offsets = level.offsets.data();
+    // The first stage (two features) rejects most windows: its lookups are done here first.
+    const int16_t* table0 = model_.Table(0);
+    const int16_t* table1 = model_.Table(1);
+    const int offset0 = offsets[0], offset1 = offsets[1];
+    const int32_t threshold0 = model_.thresholds[0];
     for (int r = 0; r < regionCount_; ++r) {
         const SearchRegion& region = regions_[r];
         const int yBegin = (region.y0 * level.down) >> 10;
         const int yEnd = ((region.y1 * level.down) >> 10) - CascadeModel::kWindow;
         const int xBegin = (region.x0 * level.down) >> 10;
         const int xEnd = ((region.x1 * level.down) >> 10) - CascadeModel::kWindow;
-        // The first stage (two features) rejects most windows: its lookups are done here first.
-        const int16_t* table0 = model_.Table(0);
-        const int16_t* table1 = model_.Table(1);
-        const int offset0 = offsets[0], offset1 = offsets[1];
-        const int32_t threshold0 = model_.thresholds[0];
         for (int y = yBegin; y <= yEnd; ++y) {
             const uint16_t* row = census_.data() + static_cast<size_t>(y) * sw;
+            if (nonNegativeCosts_) {
+                if (!ScanRowEarlyStop(level, row, xBegin, xEnd, y)) return false;
+                continue;
+            }
             for (int x = xBegin; x <= xEnd; ++x) {
                 const uint16_t* window = row + x;
                 if (table0[window[offset0]] + table1[window[offset1]] > threshold0) continue;
@@ -87,22 +118,90 @@ bool FaceDetector::ScanLevel(const ScaleLevel& level) {
                     CascadeModel::kStageCount) {
                     continue;
                 }
-                FaceHit& h = hits_[hitCount_++];
-                const int x0 = (x * level.up) >> 10;
-                const int y0 = (y * level.up) >> 10;
-                h.x0 = static_cast<int16_t>(x0);
-                h.y0 = static_cast<int16_t>(y0);
-                h.x1 = static_cast<int16_t>(x0 + level.window);
-                h.y1 = static_cast<int16_t>(y0 + level.window);
-                h.cx = static_cast<int16_t>((h.x0 + h.x1) >> 1);
-                h.cy = static_cast<int16_t>((h.y0 + h.y1) >> 1);
-                h.size = level.window;
-                h.score = score;
-                if (hitCount_ >= kMaxHits) return false;
+                if (!AddHit(level, x, y, score)) return false;
             }
         }
     }
     return true;
+}
+
+bool FaceDetector::ScanRowEarlyStop(const ScaleLevel& level, const uint16_t* row, int xBegin, int xEnd, int y) {
+    if (xEnd < xBegin) return true;
+    const int* offsets = level.offsets.data();
+    int* cand = candidates_.data();
+    int32_t* sums = sums_.data();
+    // Stage 0 over the whole row without branches: every window is written, and the count moves on
+    // only for the ones that pass, which keeps them in scan order.
+    int n = 0;
+    {
+        const int16_t* table0 = model_.Table(0);
+        const int16_t* table1 = model_.Table(1);
+        const uint16_t* codes0 = row + offsets[0];
+        const uint16_t* codes1 = row + offsets[1];
+        const int32_t threshold0 = model_.thresholds[0];
+        for (int x = xBegin; x <= xEnd; ++x) {
+            cand[n] = x;
+            n += static_cast<int>(table0[codes0[x]] + table1[codes1[x]] <= threshold0);
+        }
+    }
+    // Stage 1 in chunks of features over all survivors; a window whose partial sum is over the
+    // threshold is dropped (costs are non-negative, so its full sum would be too).
+    const int first1 = model_.FirstFeature(1);
+    const int end1 = first1 + model_.featureCounts[1];
+    const int32_t threshold1 = model_.thresholds[1];
+    for (int i = 0; i < n; ++i) sums[i] = 0;
+    constexpr int kChunk = 4;
+    for (int f = first1; f < end1 && n > 0; f += kChunk) {
+        int m = 0;
+        if (f + kChunk <= end1) {
+            const int16_t* t0 = model_.Table(f);
+            const int16_t* t1 = model_.Table(f + 1);
+            const int16_t* t2 = model_.Table(f + 2);
+            const int16_t* t3 = model_.Table(f + 3);
+            const int o0 = offsets[f], o1 = offsets[f + 1], o2 = offsets[f + 2], o3 = offsets[f + 3];
+            for (int i = 0; i < n; ++i) {
+                const int x = cand[i];
+                const uint16_t* w = row + x;
+                const int32_t s = sums[i] + t0[w[o0]] + t1[w[o1]] + t2[w[o2]] + t3[w[o3]];
+                cand[m] = x;
+                sums[m] = s;
+                m += static_cast<int>(s <= threshold1);
+            }
+        } else {
+            for (int i = 0; i < n; ++i) {
+                const int x = cand[i];
+                const uint16_t* w = row + x;
+                int32_t s = sums[i];
+                for (int g = f; g < end1; ++g) s += model_.Table(g)[w[offsets[g]]];
+                cand[m] = x;
+                sums[m] = s;
+                m += static_cast<int>(s <= threshold1);
+            }
+        }
+        n = m;
+    }
+    // The few windows left go through the remaining stages one by one, in scan order.
+    for (int i = 0; i < n; ++i) {
+        int32_t score = 0;
+        if (!AcceptFrom(model_, 2, row + cand[i], offsets, score)) continue;
+        if (!AddHit(level, cand[i], y, score)) return false;
+    }
+    return true;
+}
+
+bool FaceDetector::AddHit(const ScaleLevel& level, int x, int y, int32_t score) {
+    FaceHit& h = hits_[hitCount_++];
+    const int x0 = (x * level.up) >> 10;
+    const int y0 = (y * level.up) >> 10;
+    h.x0 = static_cast<int16_t>(x0);
+    h.y0 = static_cast<int16_t>(y0);
+    h.x1 = static_cast<int16_t>(x0 + level.window);
+    h.y1 = static_cast<int16_t>(y0 + level.window);
+    h.cx = static_cast<int16_t>((h.x0 + h.x1) >> 1);
+    h.cy = static_cast<int16_t>((h.y0 + h.y1) >> 1);
+    h.size = level.window;
+    h.score = score;
+    return hitCount_ < kMaxHits;
 }
 
 }  // namespace ptz

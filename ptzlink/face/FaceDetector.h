@@ -64,6 +64,11 @@ class FaceDetector {
     ScanResult Scan(const unsigned char* frame);
     // Scans one level; returns false once the hit list is full.
     bool ScanLevel(const ScaleLevel& level);
+    // Scans windows xBegin..xEnd of row y of the census buffer (`row`) with early stops; the
+    // first two stages run over the whole row at once. Returns false once the hit list is full.
+    bool ScanRowEarlyStop(const ScaleLevel& level, const uint16_t* row, int xBegin, int xEnd, int y);
+    // Stores the hit of window (x, y) of `level`; returns false when the hit list is now full.
+    bool AddHit(const ScaleLevel& level, int x, int y, int32_t score);
 
     CascadeModel model_;             // features may be reordered within a stage (same sums)
     bool nonNegativeCosts_ = false;  // lets a stage stop once its sum is over the threshold
@@ -77,6 +82,8 @@ class FaceDetector {
     std::vector<uint8_t> scaled_;
     std::vector<uint16_t> census_;
     std::vector<ScaleLevel> levels_;
+    std::vector<int> candidates_;  // windows of one row still in the cascade, one per level column
+    std::vector<int32_t> sums_;    // their partial stage sums
     std::array<SearchRegion, kMaxRegions> regions_{};
     int regionCount_ = 0;
     std::array<SearchRegion, kMaxRegions> defaultRegions_{};

@@ -125,6 +125,40 @@ TEST(FaceResample, BilinearSixteenthsOnFixture) {
     EXPECT_EQ(out[5], 255);
 }
 
+TEST(FaceResample, MatchesTheDefinitionOnRandomImages) {
+    // Every level of a down- and an up-sampling pyramid, against the formula computed pixel by pixel.
+    struct Size {
+        int w, h, minFace, maxFace;
+    };
+    const Size sizes[] = {{352, 288, 30, 150}, {40, 30, 8, 30}, {37, 23, 10, 60}};
+    std::mt19937 rng(7);
+    for (const Size& z : sizes) {
+        std::vector<uint8_t> grey(static_cast<size_t>(z.w) * z.h);
+        for (uint8_t& p : grey) p = static_cast<uint8_t>(rng());
+        std::vector<ScaleLevel> levels;
+        const int largest = BuildPyramid(z.w, z.h, z.minFace, z.maxFace, MakeCascadeLayout(), levels);
+        ASSERT_FALSE(levels.empty()) << z.w;
+        std::vector<uint8_t> out(static_cast<size_t>(largest));
+        for (const ScaleLevel& l : levels) {
+            Resample(grey.data(), z.w, z.h, l, out.data());
+            for (int r = 0; r < l.scaledHeight; ++r) {
+                for (int c = 0; c < l.scaledWidth; ++c) {
+                    const int X = l.xMap[c], Y = l.yMap[r];
+                    const int col = X >> 4, row = Y >> 4, fx = X & 15, fy = Y & 15;
+                    const int right = col + 1 < z.w ? col + 1 : col;
+                    const int below = row + 1 < z.h ? row + 1 : row;
+                    const int a = grey[row * z.w + col], b = grey[row * z.w + right];
+                    const int cc = grey[below * z.w + col], d = grey[below * z.w + right];
+                    const int top = (b - a) * fx + 16 * a;
+                    const int bottom = (d - cc) * fx + 16 * cc;
+                    ASSERT_EQ(out[r * l.scaledWidth + c], static_cast<uint8_t>(((bottom - top) * fy + 16 * top) >> 8))
+                        << z.w << " level " << l.scaledWidth << " at " << c << "," << r;
+                }
+            }
+        }
+    }
+}
+
 TEST(FaceCensus, CodesOnFixture) {
     // 4 x 3 image; interior pixels (1,1) and (2,1).
     const uint8_t img[] = {9, 0, 0, 0,  //
