@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "RunProgram.h"
 #include "ptzlink/tools/camsim/PelcoDDome.h"
 #include "ptzlink/tools/camsim/StarFrameCamera.h"
 #include "ptzlink/tools/camsim/WorkFolder.h"
@@ -23,41 +24,13 @@ namespace {
 
 using ::testing::HasSubstr;
 
-struct Outcome {
-    int code = -1;
-    std::string out, err;
-};
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using ptzctl_test::Outcome;
 
 // Runs ptzctl with -C folder and the arguments, standard input from `input`.
 Outcome Ptzctl(const camsim::WorkFolder& folder, std::vector<std::string> args,
                const std::string& input = "") {
-    const std::string base = folder.path() + "/run";
-    std::ofstream(base + ".in") << input;
     args.insert(args.begin(), {PTZCTL_PATH, "-C", folder.path()});
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int in = open((base + ".in").c_str(), O_RDONLY);
-        const int out = open((base + ".out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int err = open((base + ".err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(in, 0);
-        dup2(out, 1);
-        dup2(err, 2);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(base + ".out"), ReadFile(base + ".err")};
+    return ptzctl_test::RunProgram(folder.path(), std::move(args), input);
 }
 
 // A folder whose 30 ports lead nowhere unless a test maps one to a simulated camera.

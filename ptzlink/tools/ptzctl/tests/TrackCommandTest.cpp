@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "RunProgram.h"
 #include "ptzlink/tools/camsim/Catalog.h"
 #include "ptzlink/tools/camsim/SceneCamera.h"
 #include "ptzlink/tools/camsim/WorkFolder.h"
@@ -23,36 +24,8 @@ namespace {
 
 using ::testing::HasSubstr;
 
-struct Outcome {
-    int code = -1;
-    std::string out, err;
-};
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// Runs a program with its output and error in files of the folder.
-Outcome RunProgram(const std::string& folder, std::vector<std::string> args) {
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const std::string base = folder + "/run";
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (!std::freopen((base + ".out").c_str(), "w", stdout) ||
-            !std::freopen((base + ".err").c_str(), "w", stderr))
-            _exit(126);
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(base + ".out"), ReadFile(base + ".err")};
-}
+using ptzctl_test::Outcome;
+using ptzctl_test::RunProgram;
 
 class TrackCommandTest : public ::testing::Test {
   protected:
