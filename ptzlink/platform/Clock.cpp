@@ -24,23 +24,25 @@ class SteadyClock final : public Clock {
     }
 };
 
-SteadyClock g_systemClock;
 std::atomic<Clock*> g_clock{nullptr};
 
 }  // namespace
 
+// Never destroyed: the registry, built when the library is loaded and destroyed after this file's
+// objects, still stops its refresh thread through the clock while the library unloads.
 Clock& SystemClock() {
-    return g_systemClock;
+    static SteadyClock* const clock = new SteadyClock;
+    return *clock;
 }
 
 Clock& GetClock() {
     Clock* clock = g_clock.load(std::memory_order_acquire);
-    return clock ? *clock : g_systemClock;
+    return clock ? *clock : SystemClock();
 }
 
 Clock* SetClock(Clock* clock) {
     Clock* previous = g_clock.exchange(clock, std::memory_order_acq_rel);
-    return previous ? previous : &g_systemClock;
+    return previous ? previous : &SystemClock();
 }
 
 }  // namespace ptz
