@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <new>
 #include <thread>
 
 #include "ptzlink/platform/Waitable.h"
@@ -28,10 +29,11 @@ std::atomic<Clock*> g_clock{nullptr};
 
 }  // namespace
 
-// Never destroyed: the registry, built when the library is loaded and destroyed after this file's
+// Never destroyed (built in static storage, no destructor runs): the registry, built when the library is loaded and destroyed after this file's
 // objects, still stops its refresh thread through the clock while the library unloads.
 Clock& SystemClock() {
-    static SteadyClock* const clock = new SteadyClock;
+    alignas(SteadyClock) static unsigned char storage[sizeof(SteadyClock)];
+    static SteadyClock* const clock = new (storage) SteadyClock;
     return *clock;
 }
 
