@@ -29,8 +29,9 @@ std::atomic<Clock*> g_clock{nullptr};
 
 }  // namespace
 
-// Never destroyed (built in static storage, no destructor runs): the registry, built when the library is loaded and destroyed after this file's
-// objects, still stops its refresh thread through the clock while the library unloads.
+// Never destroyed (built in static storage, no destructor runs): the registry, built when the library is
+// loaded and destroyed after this file's objects, still stops its refresh thread through the clock while the
+// library unloads.
 Clock& SystemClock() {
     alignas(SteadyClock) static unsigned char storage[sizeof(SteadyClock)];
     static SteadyClock* const clock = new (storage) SteadyClock;
