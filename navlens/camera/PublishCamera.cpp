@@ -21,7 +21,8 @@ constexpr int kLensLengthText = 22;
 constexpr int kLensOption = 60;
 constexpr int kNormalLens = 3;
 
-// The lens values of the camera's view that the tool settings dialog shows.
+}  // namespace
+
 void RefreshLensState(int view) {
     DialogState* state = xnDialogStateP;
     if (xenView_getDisplayControl(XEN_DISPLAY_CAMERA, view) == 1) {
@@ -39,8 +40,6 @@ void RefreshLensState(int view) {
         state->lensLength = length;
     }
 }
-
-}  // namespace
 
 void PublishCamera(const Camera* camera, bool synchronise) {
     if (!camera) return;

@@ -10,3 +10,7 @@ class Camera;
 // g_guiItemsData. With `synchronise` it then re-synchronises the dialog items that show them and
 // the lens values of the camera's view. Nothing for a null camera.
 void PublishCamera(const Camera* camera, bool synchronise);
+
+// The lens values of the host's dialog state (angle in degrees, lens length, kind) from the camera
+// of `view`: its own lens with the camera on, the normal standard lens with it off.
+void RefreshLensState(int view);

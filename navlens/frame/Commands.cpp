@@ -23,24 +23,6 @@ void ReportCommandNotAvailable() {
 void StartCameraNavigationTool(const char*) {
     ReportCommandNotAvailable();
 }
-void StartCameraSetupTool(const char*) {
-    ReportCommandNotAvailable();
-}
-void StartCameraProjectionTool(const char*) {
-    ReportCommandNotAvailable();
-}
-void ApplyProjectionCommand(const char*) {
-    ReportCommandNotAvailable();
-}
-void StartCameraRollTool(const char*) {
-    ReportCommandNotAvailable();
-}
-void StartCameraFocalDistanceTool(const char*) {
-    ReportCommandNotAvailable();
-}
-void StartCameraSwivelTool(const char*) {
-    ReportCommandNotAvailable();
-}
 void StartNavigateTool(const char*) {
     ReportCommandNotAvailable();
 }

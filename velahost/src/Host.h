@@ -73,6 +73,7 @@ struct Host {
     OrbTool* primitiveTool = nullptr;     // the current command (holds one reference)
     OrbTool* viewTool = nullptr;          // a view command on top of it (holds one reference)
     std::vector<OrbTool*> releasedTools;  // exited tools, released after the current event
+    bool restartPending = false;          // restart the primitive tool after the current event
     OrbButtonEvent currentEvent;
     // Releases tools exited during the last event.
     void FlushReleasedTools();

@@ -169,6 +169,14 @@ uint32_t Now() {
     return Host::Get().clock;
 }
 
+int RegisteredViewMonitors() {
+    return int(Host::Get().monitors.size());
+}
+
+int RegisteredTransientHandlers() {
+    return int(Host::Get().transients.size());
+}
+
 void ScheduleDynamicAborts(int view, const std::vector<int>& reasons) {
     View* v = Host::Get().GetView(view);
     if (!v) return;

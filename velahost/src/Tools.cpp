@@ -14,10 +14,16 @@ using velahost::Host;
 
 namespace velahost {
 void Host::FlushReleasedTools() {
-    while (!releasedTools.empty()) {
+    while (!releasedTools.empty() || restartPending) {
         std::vector<OrbTool*> batch;
         batch.swap(releasedTools);
         for (OrbTool* t : batch) t->Release();
+        // A restart asked for during the event runs once the tools that exited are gone, so that
+        // their destructors cannot undo what the restarted command sets up.
+        if (restartPending && releasedTools.empty()) {
+            restartPending = false;
+            if (auto* t = dynamic_cast<OrbPrimitiveTool*>(primitiveTool)) t->RestartTool();
+        }
     }
 }
 }  // namespace velahost
@@ -149,7 +155,7 @@ void xenState_startDefaultCommand() {
 }
 
 void xenState_restartCurrentCommand() {
-    if (auto* t = dynamic_cast<OrbPrimitiveTool*>(Host::Get().primitiveTool)) t->RestartTool();
+    Host::Get().restartPending = true;
 }
 
 }  // extern "C"

@@ -16,6 +16,8 @@
 #include "velahost/XenModel.h"
 #include "velahost/XenResource.h"
 #include "velahost/XenSettings.h"
+#include "velahost/XenSystem.h"
+#include "velahost/Tools.h"
 
 namespace {
 
@@ -240,12 +242,13 @@ TEST_F(PluginFrameTest, EveryCommandNumberRunsWithoutFault) {
         if (m.text.find("not available yet") != std::string::npos) ++notAvailable;
     }
     EXPECT_GT(notAvailable, 40);
-    // A projection choice queues the projection tool's command.
+    // A projection choice queues the projection tool's command, which starts the tool.
     velahost::ClearMessages();
+    xenState_startDefaultCommand();
     ASSERT_EQ(velahost::RunCommand(0x01040300, ""), XEN_SUCCESS);
     EXPECT_EQ(data->toolProjection, 2);
-    ASSERT_EQ(velahost::Messages().size(), 1u);
-    EXPECT_NE(velahost::Messages()[0].text.find("0x01040000"), std::string::npos);
+    EXPECT_NE(OrbTool::GetActiveViewTool(), nullptr);
+    EXPECT_TRUE(velahost::Messages().empty());
 }
 
 TEST_F(PluginFrameTest, SpeedAndOptionKeyinsChangeTheStoredSettings) {

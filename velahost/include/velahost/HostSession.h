@@ -81,6 +81,9 @@ void DispatchMessages();
 // Advances the host clock.
 void Advance(uint32_t ms);
 uint32_t Now();
+// How many view monitors and view transient handlers are registered with the view manager.
+int RegisteredViewMonitors();
+int RegisteredTransientHandlers();
 // Makes the next dynamic updates of a view stop with the given reasons, one each (2, 3 or 7).
 void ScheduleDynamicAborts(int view, const std::vector<int>& reasons);
 

@@ -48,7 +48,7 @@ static_assert(sizeof(UserPrefs) == 2048);
 // Dialog state: the lens values shown by the tool settings dialog.
 struct DialogState {
     double reserved[4];
-    double lensAngle;   // radians
+    double lensAngle;   // degrees
     double lensLength;  // design-independent focal length (42.4 unit frame)
     int lensKind;       // 0..6 standard lens, 7 none
     int reserved2;

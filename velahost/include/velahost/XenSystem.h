@@ -49,7 +49,8 @@ StatusInt xenDialog_cmdNumQueueExt(int atEnd, uint32_t commandNumber, const char
 StatusInt xenSystem_queueKeyin(const char* keyin);
 // Starts the host's default command (ends the current primitive tool).
 void xenState_startDefaultCommand();
-// Restarts the current primitive command (its RestartTool).
+// Restarts the current primitive command (its RestartTool) once the current event has been handled
+// and the tools that exited during it are released.
 void xenState_restartCurrentCommand();
 // Starts a view command: function is called with the view of the next data point (null: none);
 // prompt and cursor are host numbers. Ended by xenState_exitViewCommand.
