@@ -87,7 +87,7 @@ void CameraSlotTable::TakeAllDrivers() {
 int CameraSlotTable::FindSlotOfOrdinal(int n) const {
     int count = 0;
     for (int i = 0; i < kSlotCount; ++i) {
-        if (m_typeCodes[static_cast<std::size_t>(i)].load() != 0 && ++count == n + 1) return i;
+        if (m_typeCodes[static_cast<std::size_t>(i)].load() != 0 && count++ == n) return i;
     }
     return -1;
 }

@@ -78,13 +78,22 @@ void WorkerThreadDriver::WorkerMain() {
     if (!released) m_openDoneSemaphore.Release();
 
     while (m_commandSemaphore.Acquire()) {
-        {
-            std::lock_guard<std::recursive_mutex> worker(m_workerLock);
-            if (m_running.load() == 0) return;
-            Execute(Mailbox());
-        }
-        AfterCommand();
+        do {
+            m_keepPosted = false;
+            {
+                std::lock_guard<std::recursive_mutex> worker(m_workerLock);
+                if (m_running.load() == 0) return;
+                Execute(TakeMailbox());
+            }
+            AfterCommand();
+        } while (m_keepPosted);
     }
+}
+
+DriverMailbox WorkerThreadDriver::TakeMailbox() {
+    std::lock_guard<std::mutex> lock(m_mailboxLock);
+    m_posted = false;
+    return m_mailbox;
 }
 
 bool WorkerThreadDriver::Post(DriverCommand command, int param1, int param2, int param3) {
@@ -92,14 +101,18 @@ bool WorkerThreadDriver::Post(DriverCommand command, int param1, int param2, int
     {
         std::lock_guard<std::mutex> lock(m_mailboxLock);
         m_mailbox = DriverMailbox{command, param1, param2, param3};
+        m_posted = true;
     }
     // At the semaphore's limit the worker has a wake-up pending anyway and finds this command.
     m_commandSemaphore.Release();
     return true;
 }
 
-bool WorkerThreadDriver::Repost() {
+bool WorkerThreadDriver::Repost(DriverCommand expected) {
     if (!CanServe()) return false;
+    // Checked and released under the mailbox lock: a post cannot slip in between.
+    std::lock_guard<std::mutex> lock(m_mailboxLock);
+    if (m_mailbox.command != expected) return false;
     return m_commandSemaphore.Release();
 }
 
@@ -111,6 +124,10 @@ DriverMailbox WorkerThreadDriver::Mailbox() {
 void WorkerThreadDriver::DiscardPendingCommands(std::int64_t gapMs) {
     while (m_commandSemaphore.TryAcquire() || GetClock().WaitMs(m_commandSemaphore, gapMs)) {
     }
+    // A count that a post adds after this look stays pending; the discarding after the kept
+    // command takes it, so the post is carried out once.
+    std::lock_guard<std::mutex> lock(m_mailboxLock);
+    m_keepPosted = m_posted;
 }
 
 bool WorkerThreadDriver::WaitForCommand(std::int64_t ms) {

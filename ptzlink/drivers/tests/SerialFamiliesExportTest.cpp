@@ -1,9 +1,12 @@
 // The XOR-frame, Pelco-D and asterisk-frame cameras through the exported functions of the shared
 // library, next to the other serial families: the detection scan over all six, the frames that
-// the exports produce, and position calls with null pointers on every family.
+// the exports produce, position calls with null pointers on every family, and stops that fall on
+// a running command.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -19,6 +22,7 @@ namespace ptz {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::AsWire;
 using testing::WaitForWire;
 using testing::Wire;
 
@@ -156,6 +160,100 @@ TEST_F(SerialFamiliesExportTest, NullPositionPointersCrashNoDriver) {
         CameraGetPos(&pan, nullptr, &zoom);
         CameraGetPos(&pan, &tilt, nullptr);
         EXPECT_NE(CameraGetAbility(), 0) << "the driver is still there and ready";
+    }
+}
+
+// A stop posted while the worker is inside an exchange, on the real library with its real clock
+// and timers: VISCA and the variant at ticks of the speed ramp, the asterisk-frame head at a
+// running move. The camera holds every answer but the stops' for kHoldMs, so that each exchange
+// is a window a post can be aimed at; a post that missed its window (a loaded machine) is simply
+// tried again, but every stop must reach the wire.
+TEST_F(SerialFamiliesExportTest, AStopPostedWhileACommandRunsReachesTheWire) {
+    using Clock = std::chrono::steady_clock;
+    constexpr auto kHoldMs = 60ms;  // below the 80 ms read time-out of these drivers
+    constexpr auto kRampPeriod = 300ms;
+    constexpr int kLandings = 6, kTrials = 24;
+    const struct {
+        const char* model;
+        int type;
+        bool ramp;  // aimed at a ramp tick (else at the move's own exchange)
+    } families[] = {{"visca-0001-0439", 1, true}, {"visca-0005-0501", 3, true}, {"star-2b", 5, false}};
+    const struct {
+        const char* name;
+        _CAMERA_RETURN (*post)();
+        std::chrono::milliseconds callerWait;  // VISCA's wait before the post
+    } stops[] = {{"CameraStop", &CameraStop, 100ms}, {"CameraZoomStop", &CameraZoomStop, 30ms}};
+
+    for (int i = 0; i < 3; ++i) {
+        Add(i + 1, families[i].model);
+        Configure(i + 1, families[i].type);
+    }
+    folder_.Set("Ptzlink", "Total", "3");
+    ASSERT_EQ(CameraInit(0), CAMERA_NOT_READY);
+    for (int ordinal = 0; ordinal < 3; ++ordinal) {
+        const auto& family = families[ordinal];
+        camsim::SimulatedCamera& camera = *cameras_[static_cast<size_t>(ordinal)];
+        SelectReady(ordinal);
+        for (const auto& stop : stops) {
+            SCOPED_TRACE(std::string(family.model) + " " + stop.name);
+            const auto wait = family.ramp ? stop.callerWait : 0ms;
+            // The stop's frames, as the idle driver sends them.
+            camera.SetReplyShaper(nullptr);
+            camera.WaitForQuiet(150ms, 5s);
+            camera.ClearFrames();
+            ASSERT_EQ(stop.post(), CAMERA_OK);
+            camera.WaitForFrames(1, 5s);
+            const Wire stopFrames = AsWire(camera.WaitForQuiet(150ms, 5s));
+            ASSERT_FALSE(stopFrames.empty());
+            const auto isStop = [&](const camsim::Bytes& frame) {
+                return std::find(stopFrames.begin(), stopFrames.end(),
+                                 std::vector<int>(frame.begin(), frame.end())) != stopFrames.end();
+            };
+            camera.SetReplyShaper([&](const camsim::Bytes& frame, size_t) {
+                return isStop(frame) ? 0 : static_cast<int>(kHoldMs.count());
+            });
+
+            int landings = 0;
+            for (int trial = 0; trial < kTrials && landings < kLandings; ++trial) {
+                camera.WaitForQuiet(150ms, 5s);
+                camera.ClearFrames();
+                Clock::time_point aim;
+                if (family.ramp) {
+                    ASSERT_EQ(CameraRight(), CAMERA_OK);
+                    auto frames = camera.WaitForFrames(2, 5s);  // the drive and the ramp's first tick
+                    ASSERT_GE(frames.size(), 2u);
+                    aim = frames[1].time + kRampPeriod - wait + 20ms;  // 20 ms into the next tick
+                } else {
+                    ASSERT_EQ(CameraRight(), CAMERA_OK);
+                    auto frames = camera.WaitForFrames(1, 5s);
+                    ASSERT_GE(frames.size(), 1u);
+                    aim = Clock::now();
+                }
+                std::this_thread::sleep_until(aim);
+                const auto called = Clock::now();
+                ASSERT_EQ(stop.post(), CAMERA_OK);
+                const auto returned = Clock::now();
+                camera.WaitForFrames(camera.Frames().size() + 1, 3s);  // a lost stop shows as none
+                const auto frames = camera.WaitForQuiet(250ms, 5s);
+                // Did the post fall inside an exchange of another command?
+                bool landed = false;
+                for (const auto& f : frames)
+                    if (!isStop(f.bytes) && f.time <= called + wait && returned < f.time + kHoldMs)
+                        landed = true;
+                const bool stopped =
+                    std::any_of(frames.begin(), frames.end(), [&](const camsim::ReceivedFrame& f) {
+                        return isStop(f.bytes) && f.time >= called + wait;
+                    });
+                EXPECT_TRUE(stopped) << "trial " << trial << (landed ? ", posted inside an exchange" : "");
+                if (landed) ++landings;
+                if (!stopped) break;
+                CameraStop();  // the zoom stop leaves the head turning
+            }
+            EXPECT_GE(landings, 1) << "no post fell inside an exchange";
+            std::printf("%s %s: %d of the posts fell inside an exchange\n", family.model, stop.name,
+                        landings);
+        }
+        camera.SetReplyShaper(nullptr);
     }
 }
 
