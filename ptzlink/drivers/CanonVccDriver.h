@@ -20,7 +20,7 @@ namespace ptz {
 
 class CanonVccDriver final : public WorkerThreadDriver {
   public:
-    CanonVccDriver() = default;
+    CanonVccDriver();
     ~CanonVccDriver() override;
 
     bool PowerOn() override { return Post(DriverCommand::PowerOn); }
