@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -255,6 +256,68 @@ TEST_F(SerialFamiliesExportTest, AStopPostedWhileACommandRunsReachesTheWire) {
         }
         camera.SetReplyShaper(nullptr);
     }
+}
+
+// Every export with hostile arguments on every serial family: null pointers, the ends of the int
+// range and the values around the percent and pixel scales. Nothing may crash or overflow (the
+// sanitizer stage halts on either), and every driver stays ready.
+TEST_F(SerialFamiliesExportTest, HostileArgumentsOnEveryFamilyLeaveEveryDriverReady) {
+    const char* models[] = {"vc-c4", "visca-0001-0439", "visca-0005-0501", "xor-head", "star-2b", "pelco-d"};
+    const int types[] = {2, 1, 3, 4, 5, 10};
+    for (int i = 0; i < 6; ++i) {
+        Add(i + 1, models[i]);
+        Configure(i + 1, types[i]);
+    }
+    folder_.Set("Ptzlink", "Total", "6");
+    ASSERT_EQ(CameraInit(0), CAMERA_NOT_READY);
+    const int values[] = {INT_MIN, INT_MIN + 1, -65536, -101,  -1,    0,     1,           99,
+                          100,     101,         176,    28672, 65535, 65536, INT_MAX - 1, INT_MAX};
+    for (int ordinal : {INT_MIN, -1, 6, INT_MAX}) {
+        EXPECT_NE(CameraGetStatus(ordinal), CAMERA_OK) << ordinal;
+        EXPECT_NE(CameraSelCam(ordinal), CAMERA_OK) << ordinal;
+    }
+    for (int ordinal = 0; ordinal < 6; ++ordinal) {
+        SCOPED_TRACE(models[ordinal]);
+        SelectReady(ordinal);
+        CameraGetPowerStatus(nullptr);
+        CameraGetPos(nullptr, nullptr, nullptr);
+        CameraImageIn(nullptr, nullptr, nullptr, nullptr, nullptr);
+        for (int v : values) {
+            CameraUp(v);
+            CameraSpeedDown(v);
+            CameraSpeedLeft(v);
+            CameraSpeedRight(v);
+            CameraStepZoom(v);
+            CameraStepMove(v, v);
+            CameraStepMove(v, v == INT_MIN ? INT_MAX : -v);
+            CameraSetPos(v, v, v);
+        }
+        CameraStop();
+        EXPECT_NE(CameraGetAbility(), 0) << "the driver is still there and ready";
+    }
+}
+
+// A Canon camera that acknowledges the home move but never sends its done notice: the worker
+// waits for the notice for up to 5000 polls, but CameraUninit cuts that wait short.
+TEST_F(SerialFamiliesExportTest, UninitEndsAWaitForANoticeThatNeverComes) {
+    camsim::SimulatedCamera& canon = Add(1, "vc-c4");
+    Configure(1, 2);
+    folder_.Set("Ptzlink", "Total", "1");
+    ASSERT_EQ(CameraInit(0), CAMERA_NOT_READY);
+    SelectReady(0);
+    canon.WaitForQuiet(150ms, 5s);
+    canon.SetReplyShaper([](const camsim::Bytes&, size_t index) { return index == 0 ? 0 : -1; });
+    canon.ClearFrames();
+    ASSERT_EQ(CameraHome(), CAMERA_OK);
+    canon.WaitForFrames(3, 5s);  // control, notices on, home: the worker now waits for the notice
+    canon.WaitForQuiet(150ms, 5s);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(CameraUninit(), CAMERA_NOT_SELECTED);
+    const auto took = std::chrono::steady_clock::now() - start;
+    // The 200 ms pause of CameraUninit and the exchanges that follow, far from the notice's 5 s.
+    EXPECT_LT(took, 2s) << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
+    std::printf("CameraUninit during a withheld notice: %lld ms\n",
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
 }
 
 }  // namespace
