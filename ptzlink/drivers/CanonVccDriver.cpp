@@ -28,7 +28,7 @@ constexpr uint16_t kRampIncrement = 40;
 
 CanonVccDriver::CanonVccDriver() {
     // Destruction cuts every poll of an exchange short, also the long wait for a notice.
-    channel.SetStopCheck([](void* self) { return static_cast<CanonVccDriver*>(self)->IsStopping(); }, this);
+    StopChannelWithDriver(channel);
 }
 
 CanonVccDriver::~CanonVccDriver() {

@@ -16,7 +16,7 @@ namespace ptz {
 
 class StarFrameDriver : public WorkerThreadDriver {
   public:
-    StarFrameDriver() = default;
+    StarFrameDriver();
     ~StarFrameDriver() override;
 
     bool PowerToggle() override { return Post(DriverCommand::PowerToggle); }

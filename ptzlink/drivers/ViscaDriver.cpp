@@ -36,6 +36,7 @@ void Debug(const char* text) {
 }  // namespace
 
 ViscaDriver::ViscaDriver() {
+    StopChannelWithDriver(channel);  // a long drain ends when the driver goes
     std::lock_guard<std::mutex> lock(g_rampLock);
     for (int i = 0; i < 30; ++i) {
         if (!g_rampDrivers[i]) {

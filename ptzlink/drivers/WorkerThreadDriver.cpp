@@ -5,6 +5,7 @@
 #include "ptzlink/drivers/DriverState.h"
 #include "ptzlink/platform/Clock.h"
 #include "ptzlink/platform/ThreadEnd.h"
+#include "ptzlink/serial/SerialChannel.h"
 
 namespace ptz {
 
@@ -128,6 +129,11 @@ void WorkerThreadDriver::DiscardPendingCommands(std::int64_t gapMs) {
     // command takes it, so the post is carried out once.
     std::lock_guard<std::mutex> lock(m_mailboxLock);
     m_keepPosted = m_posted;
+}
+
+void WorkerThreadDriver::StopChannelWithDriver(SerialChannel& channel) {
+    channel.SetStopCheck([](void* self) { return static_cast<WorkerThreadDriver*>(self)->IsStopping(); },
+                         this);
 }
 
 bool WorkerThreadDriver::WaitForCommand(std::int64_t ms) {

@@ -32,6 +32,8 @@
 
 namespace ptz {
 
+class SerialChannel;
+
 // The command mailbox: one command with up to three parameters. Posting overwrites it.
 struct DriverMailbox {
     DriverCommand command = DriverCommand::None;
@@ -90,6 +92,9 @@ class WorkerThreadDriver : public CameraDriver {
     bool IsRunning() { return m_running.load() != 0; }
     // True once destruction has begun; long steps inside a command should end early.
     bool IsStopping() { return m_stopping.IsSet(); }
+    // Lets `channel`'s loops of many reads end as soon as destruction begins (call it once, in the
+    // family's constructor).
+    void StopChannelWithDriver(SerialChannel& channel);
     // Consumes, without carrying anything out, every pending count of the command semaphore and every
     // count that arrives within `gapMs` (clock time) of the previous one. A command posted since the
     // worker took the mailbox is kept: the worker carries it out next, without waiting.

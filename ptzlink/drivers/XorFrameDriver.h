@@ -18,7 +18,7 @@ namespace ptz {
 
 class XorFrameDriver : public WorkerThreadDriver {
   public:
-    XorFrameDriver() = default;
+    XorFrameDriver();
     ~XorFrameDriver() override;
 
     bool Up() override { return Post(DriverCommand::Up); }

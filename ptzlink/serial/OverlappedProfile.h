@@ -24,12 +24,8 @@ class OverlappedProfile : public SerialChannel {
     static constexpr int kSkipPolls = 5000;
     static constexpr int kSkipPollWaitMs = 1;
 
-    // A check that the owner is shutting down: while it says true, ReadUntil, DiscardStale and
-    // Skip end at their next poll (Skip then returns false). Unset: they never end early.
-    void SetStopCheck(bool (*stopping)(void* context), void* context) {
-        stopping_ = stopping;
-        stopContext_ = context;
-    }
+    // While the stop check (SerialChannel) says true, ReadUntil, DiscardStale and Skip end at their
+    // next poll (Skip then returns false).
 
     ~OverlappedProfile() override { ClosePort(); }
 
@@ -62,10 +58,6 @@ class OverlappedProfile : public SerialChannel {
 
   private:
     bool ReadUntilPolling(uint8_t* buffer, size_t max, uint8_t terminator, size_t* count, int pollWaitMs);
-    bool Stopping() const { return stopping_ != nullptr && stopping_(stopContext_); }
-
-    bool (*stopping_)(void*) = nullptr;
-    void* stopContext_ = nullptr;
 };
 
 }  // namespace ptz

@@ -365,10 +365,15 @@ TEST_F(ViscaTest, RampsAdvanceOnEveryTickOfAnyDriversTimer) {
     }
     EXPECT_EQ(Camera(1).State().tiltSpeed, 3);
     EXPECT_EQ(Camera(2).State().tiltSpeed, 3);
-    // A stop ends both ramps at their next tick.
+    // A stop ends its driver's ramp at once; a tick then repeats no drive in its place.
     Run([&] { return a->Stop(); }, 2);
+    EXPECT_EQ(timers_.Running().size(), 1u);
+    Camera(1).ClearFrames();
+    const std::int64_t idle = clock_.Idle();
+    ASSERT_TRUE(timers_.Tick());  // the other ramp's tick reaches both drivers
+    ASSERT_TRUE(clock_.AwaitIdleAfter(idle));
+    EXPECT_TRUE(testing::Quiet(Camera(1), 50).empty());
     Run([&] { return b->Stop(); }, 2, 2);
-    timers_.Tick(ids[0]);
     EXPECT_TRUE(timers_.Running().empty());
 }
 
