@@ -73,7 +73,7 @@ BENCHMARK(CanonInit)->Iterations(5)->Unit(benchmark::kMillisecond);
 void PostToWire(benchmark::State& state) {
     camsim::SimulatedCamera& camera = TheRig().Select(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        camera.WaitForQuiet(120ms, 5s);  // one command at a time: the VISCA worker drops the rest
+        camera.WaitForQuiet(120ms, 5s);  // one command at a time, timed from an idle worker
         camera.ClearFrames();
         CameraStop();
         const auto returned = std::chrono::steady_clock::now();
