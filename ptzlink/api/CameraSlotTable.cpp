@@ -9,6 +9,7 @@
 #include "ptzlink/api/DriverFactory.h"
 #include "ptzlink/drivers/DriverState.h"
 #include "ptzlink/platform/Clock.h"
+#include "ptzlink/platform/ProfileFile.h"
 #include "ptzlink/platform/ThreadEnd.h"
 
 namespace ptz {
@@ -118,6 +119,9 @@ int CameraSlotTable::Init(int option) {
     GetClock().SleepMs(kStartupSleepMs);
 
     std::lock_guard<std::recursive_mutex> registry(m_lock);
+    // One read of the file serves every key and every port opened below (the scan's own writes
+    // included), however large the file is.
+    const ProfileReadScope readOnce;
     if (m_iniFile.GetInt("Ptzlink", "Total", 0) == 0)
         DetectCameras(m_initOption ? 1 : 0, static_cast<int>(m_iniFile.GetInt("Ptzlink", "DetectAll", 0)));
 
@@ -182,6 +186,7 @@ int CameraSlotTable::Uninit() {
 
 int CameraSlotTable::Refresh() {
     std::lock_guard<std::recursive_mutex> registry(m_lock);
+    const ProfileReadScope readOnce;  // the port map, read once for every driver opened
     for (int i = 0; i < kSlotCount; ++i) {
         const int code = m_typeCodes[static_cast<std::size_t>(i)].load();
         if (code == 0 || HasDriver(i)) continue;
@@ -198,6 +203,7 @@ int CameraSlotTable::Refresh() {
 }
 
 int CameraSlotTable::Detect() {
+    const ProfileReadScope readOnce;
     DetectCameras(m_initOption ? 1 : 0, static_cast<int>(m_iniFile.GetInt("Ptzlink", "DetectAll", 0)));
     return 0;
 }
