@@ -85,6 +85,16 @@ void CameraSlotTable::TakeAllDrivers() {
     for (std::shared_ptr<CameraDriver>& driver : taken) driver.reset();  // destroyed in slot order
 }
 
+void CameraSlotTable::ReleaseDriver(int slot, std::shared_ptr<CameraDriver> driver) {
+    {
+        std::lock_guard<std::mutex> slots(m_slotsLock);
+        if (m_drivers[static_cast<std::size_t>(slot)] == driver)
+            m_drivers[static_cast<std::size_t>(slot)].reset();
+        if (m_current == driver) m_current.reset();
+    }
+    driver.reset();  // destroyed here, or by the last call still inside it
+}
+
 int CameraSlotTable::FindSlotOfOrdinal(int n) const {
     int count = 0;
     for (int i = 0; i < kSlotCount; ++i) {
@@ -189,7 +199,13 @@ int CameraSlotTable::Refresh() {
     const ProfileReadScope readOnce;  // the port map, read once for every driver opened
     for (int i = 0; i < kSlotCount; ++i) {
         const int code = m_typeCodes[static_cast<std::size_t>(i)].load();
-        if (code == 0 || HasDriver(i)) continue;
+        if (code == 0) continue;
+        if (std::shared_ptr<CameraDriver> held = SlotDriver(i)) {
+            if (!held->ConnectionLost()) continue;
+            // The camera was unplugged (or its adapter was): its driver is let go, and a new one is
+            // created as for a camera that was missing at start, now or when the camera is back.
+            ReleaseDriver(i, std::move(held));
+        }
         std::shared_ptr<CameraDriver> driver = CreateDriver(i, code);
         if (!driver) continue;
         if (!DriverState::IsPresent(driver->Open(i + 1))) continue;  // destroyed here
