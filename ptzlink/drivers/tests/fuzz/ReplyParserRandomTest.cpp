@@ -32,36 +32,6 @@ std::vector<std::uint8_t> GoodFrame(std::uint8_t which, std::mt19937& rng) {
     }
 }
 
-TEST(ReplyParserRandomTest, NoInputBreaksAParser) {
-    std::mt19937 rng(20261218);
-    for (int i = 0; i < 200000; ++i) {
-        const auto which = static_cast<std::uint8_t>(i % 5);
-        std::vector<std::uint8_t> input{which};
-        std::vector<std::uint8_t> body;
-        if (i % 3 == 0) {
-            body.resize(rng() % 16);
-            for (auto& b : body) b = static_cast<std::uint8_t>(rng());
-        } else {
-            body = GoodFrame(which, rng);
-            if (i % 3 == 2) {  // flip a bit, cut or extend
-                const auto at = rng() % (body.size() + 1);
-                switch (rng() % 3) {
-                    case 0:
-                        if (at < body.size()) body[at] ^= static_cast<std::uint8_t>(1u << (rng() % 8));
-                        break;
-                    case 1:
-                        body.resize(at);
-                        break;
-                    default:
-                        body.push_back(static_cast<std::uint8_t>(rng()));
-                }
-            }
-        }
-        input.insert(input.end(), body.begin(), body.end());
-        ASSERT_TRUE(fuzz::CheckReplyParsers(input.data(), input.size())) << "input " << i;
-    }
-}
-
 // Flips a bit, cuts or extends `bytes` at a random place.
 void Mutate(std::vector<std::uint8_t>& bytes, std::mt19937& rng) {
     const auto at = rng() % (bytes.size() + 1);
@@ -74,6 +44,24 @@ void Mutate(std::vector<std::uint8_t>& bytes, std::mt19937& rng) {
             break;
         default:
             bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(at), static_cast<std::uint8_t>(rng()));
+    }
+}
+
+TEST(ReplyParserRandomTest, NoInputBreaksAParser) {
+    std::mt19937 rng(20261218);
+    for (int i = 0; i < 200000; ++i) {
+        const auto which = static_cast<std::uint8_t>(i % 5);
+        std::vector<std::uint8_t> input{which};
+        std::vector<std::uint8_t> body;
+        if (i % 3 == 0) {
+            body.resize(rng() % 16);
+            for (auto& b : body) b = static_cast<std::uint8_t>(rng());
+        } else {
+            body = GoodFrame(which, rng);
+            if (i % 3 == 2) Mutate(body, rng);
+        }
+        input.insert(input.end(), body.begin(), body.end());
+        ASSERT_TRUE(fuzz::CheckReplyParsers(input.data(), input.size())) << "input " << i;
     }
 }
 
