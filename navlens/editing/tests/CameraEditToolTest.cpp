@@ -9,7 +9,9 @@
 
 #include "EditingSession.h"
 #include "frame/GuiItemsData.h"
+#include "navigation/CameraNavigation.h"
 #include "tools/CameraToolOps.h"
+#include "tools/CommandSupport.h"
 #include "velahost/Tools.h"
 #include "velahost/XenSystem.h"
 #include "velahost/XenView.h"
@@ -80,6 +82,25 @@ TEST_F(CameraEditToolTest, EndingTheToolForgetsTheCameraAndDropsTheMonitor) {
                                           kCorridor),
               XEN_SUCCESS);
     EXPECT_NE(activeCamera.eye.x, 2500.0);
+}
+
+TEST_F(CameraEditToolTest, PreparingTheCameraObjectsForAnotherToolGivesTheBasicHandles) {
+    PrepareCameraObjects();
+    EXPECT_EQ(handleEditor.handles, (std::vector<CameraHandle>{Eye, Focus, Middle}));
+    EXPECT_EQ(navigationEditor.camera, &activeCamera);
+    EXPECT_EQ(viewEditor.camera, &activeCamera);
+    EXPECT_FALSE(activeCamera.showClipPlanes);
+    ClearCameraSelectionIfInvalid();
+    EXPECT_EQ(g_guiItemsData.view, XEN_NO_VIEW);
+    SelectCameraView(kOverview);
+    ClearCameraSelectionIfInvalid();
+    EXPECT_EQ(g_guiItemsData.view, kOverview);
+    // The monitor is registered: a change of the camera view made elsewhere is read back.
+    const DPoint3d eye{-7000.0, -9000.0, 12500.0};
+    ASSERT_EQ(xenView_setCameraParameters(&eye, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                          kOverview),
+              XEN_SUCCESS);
+    EXPECT_NEAR(activeCamera.eye.y, -9000.0, 1e-6);
 }
 
 std::string RunSession(const std::string& script, int* status) {

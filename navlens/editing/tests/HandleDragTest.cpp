@@ -156,6 +156,18 @@ TEST_F(HandleDragTest, ClipDistancesAreMeasuredAlongTheViewAxisAndRefusedOutside
     }
 }
 
+TEST_F(HandleDragTest, ATentativePointIsTakenAsItIsWithoutProjectionOntoTheHandlesPlane) {
+    Drag(Eye, 0, 0);
+    ASSERT_EQ(velahost::Tentative(kOblique, 120, 200), XEN_SUCCESS);
+    DPoint3d snapped{};
+    ASSERT_EQ(xenSnap_getPoint(&snapped), XEN_SUCCESS);
+    ASSERT_GT(std::fabs(snapped.z - 1700.0), 100.0);
+    velahost::Motion(kPlan, 70, 150, 0);
+    EXPECT_NEAR(Distance(activeCamera.eye, snapped), 0.0, 1e-6);
+    velahost::ResetButton(kPlan, 70, 150, 0);
+    EXPECT_TRUE(Equal(activeCamera.eye, start.eye));
+}
+
 TEST_F(HandleDragTest, WithoutLiveUpdateOnlyTheOtherViewsFollowUntilTheDragEnds) {
     SetFlags(0);
     handleEditor.liveUpdate = 0;
