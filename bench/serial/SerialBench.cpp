@@ -1,7 +1,9 @@
 // How long the serial path takes, against simulated cameras on pseudo-terminals:
 //   PostToWire   from CameraStop returning to the first byte of its first frame arriving at the
 //                camera;
-//   GetPos       one full, synchronous position query (every exchange of it), per family.
+//   GetPos       one full, synchronous position query (every exchange of it), per family;
+//   CanonInit    CameraInit with one Canon camera configured, until it returns (it sleeps one
+//                second before it opens the ports; the rest is the driver's opening).
 // A pseudo-terminal moves bytes without a baud rate; the counter wire_ms gives what the same
 // bytes take on a 9600 baud 8N1 line (1.04 ms a byte), the physical limit of a real camera.
 #include <benchmark/benchmark.h>
@@ -51,10 +53,27 @@ Rig& TheRig() {
     return rig;
 }
 
+// Runs first, before the shared rig exists: it initialises and uninitialises the library itself.
+void CanonInit(benchmark::State& state) {
+    camsim::WorkFolder folder;
+    auto canon = camsim::MakeCamera("vc-c4");
+    canon->Start();
+    folder.MapPort(1, canon->Path());
+    folder.Set("Ptzlink", "Total", "1");
+    folder.Set("Ptzlink", "CameraDevice1", "2");
+    for (auto _ : state) {
+        CameraInit(0);
+        state.PauseTiming();
+        CameraUninit();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(CanonInit)->Iterations(5)->Unit(benchmark::kMillisecond);
+
 void PostToWire(benchmark::State& state) {
     camsim::SimulatedCamera& camera = TheRig().Select(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        camera.WaitForQuiet(120ms, 5s);  // one command at a time: the VISCA worker drops the rest
+        camera.WaitForQuiet(120ms, 5s);  // one command at a time, timed from an idle worker
         camera.ClearFrames();
         CameraStop();
         const auto returned = std::chrono::steady_clock::now();

@@ -10,6 +10,9 @@ namespace ptz {
 namespace {
 
 std::mutex g_trackingLock;
+// One frame at a time through the detector and the process's tracker: both keep state between
+// frames (scratch images, the track list), and any thread may hand in a frame.
+std::mutex g_imageLock;
 
 const FaceTrackingFactory* g_factory = nullptr;  // guarded by g_trackingLock
 
@@ -19,6 +22,7 @@ class SourceTracking final : public FaceTracking {
   public:
     explicit SourceTracking(std::unique_ptr<FaceSource> faces) : faces_(std::move(faces)) {}
     int ImageIn(unsigned char* image, int* x, int* y, int* right, int* bottom) override {
+        std::lock_guard<std::mutex> lock(g_imageLock);
         return ProcessFaceTracker().ImageIn(faces_.get(), image, x, y, right, bottom,
                                             [](int dx, int dy) { CameraStepMove(dx, dy); });
     }

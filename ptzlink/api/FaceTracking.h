@@ -1,7 +1,8 @@
 // FaceTracking: what the registry holds as its face detector. CameraInit creates one, CameraUninit
 // destroys it, and CameraImageIn hands it each frame. The built-in tracker is the face detector with
 // the tracking parameters read by the process's FaceTracker; tests may install their own factory.
-// Thread-safety: ImageIn is called from one thread at a time (the application's frame thread).
+// Thread-safety: ImageIn may be called from any thread; the built-in tracker carries out one frame
+// at a time (the detector and the track list are shared by every call).
 #pragma once
 
 #include <functional>

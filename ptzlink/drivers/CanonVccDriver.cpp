@@ -1,5 +1,6 @@
 #include "ptzlink/drivers/CanonVccDriver.h"
 
+#include <cstdint>
 #include <cstdio>
 
 #include "ptzlink/drivers/CanonVccProtocol.h"
@@ -25,6 +26,11 @@ constexpr uint16_t kRampIncrement = 40;
 
 }  // namespace
 
+CanonVccDriver::CanonVccDriver() {
+    // Destruction cuts every poll of an exchange short, also the long wait for a notice.
+    StopChannelWithDriver(channel);
+}
+
 CanonVccDriver::~CanonVccDriver() {
     StopWorker();
 }
@@ -41,7 +47,7 @@ bool CanonVccDriver::StepMove(int dx, int dy) {
 bool CanonVccDriver::StepZoom(int zoom) {
     if (!CanServe()) return false;
     const int lo = zoomMin.load(), hi = zoomMax.load();
-    posZoom = static_cast<uint16_t>(lo + (hi - lo) * zoom / 100);
+    posZoom = static_cast<uint16_t>(lo + (static_cast<std::int64_t>(hi) - lo) * zoom / 100);
     return Post(DriverCommand::StepZoom);
 }
 
@@ -189,9 +195,7 @@ bool CanonVccDriver::QueryZoomMax(uint16_t* zoom) {
 
 bool CanonVccDriver::QueryPanTilt(int* pan, int* tilt) {
     Lock io(IoLock());
-    uint8_t stale[16];
-    size_t dropped = 0;
-    channel.ReadUntil(stale, sizeof(stale), canon::kTerminator, &dropped);
+    channel.DiscardStale(canon::kTerminator);
     const Bytes& frame = canon::QueryPanTiltFrame();
     if (!channel.Write(frame.data(), frame.size())) return false;
     uint8_t reply[20];
@@ -410,9 +414,7 @@ bool CanonVccDriver::BrightnessCommand(bool up) {
     bool begun = ControlBegin();
     if (begun) {
         Lock io(IoLock());
-        uint8_t stale[16];
-        size_t dropped = 0;
-        channel.ReadUntil(stale, sizeof(stale), canon::kTerminator, &dropped);
+        channel.DiscardStale(canon::kTerminator);
     }
     if (!begun || !QueryBrightness(&v)) {
         ControlEnd();
@@ -458,8 +460,9 @@ bool CanonVccDriver::RelativeMoveCommand(int dx, int dy) {
         ControlEnd();
         return false;
     }
-    pan += canon::PanStepFromPixels(model, dx, z);
-    tilt += canon::TiltStepFromPixels(model, dy, z);
+    // Extreme offsets wrap as 32-bit sums; the position limits of SetPanTilt apply after.
+    pan = static_cast<int>(static_cast<std::int64_t>(pan) + canon::PanStepFromPixels(model, dx, z));
+    tilt = static_cast<int>(static_cast<std::int64_t>(tilt) + canon::TiltStepFromPixels(model, dy, z));
     if (SetPanSpeed(panSpeedMax) && SetTiltSpeed(tiltSpeedMax)) {
         NoticeOn();
         if (SetPanTilt(pan, tilt) && channel.Skip(14)) {

@@ -12,6 +12,10 @@ constexpr SerialTimeouts kTimeouts{80, 0, 80, 80, 80};
 
 }  // namespace
 
+StarFrameDriver::StarFrameDriver() {
+    StopChannelWithDriver(m_channel);  // a long drain ends when the driver goes
+}
+
 StarFrameDriver::~StarFrameDriver() {
     StopWorker();
 }

@@ -1,7 +1,8 @@
 // StarFrameDriver: drives a pan/tilt/zoom camera of the asterisk-framed ASCII protocol (type
 // code 5): eleven-byte frames that begin with "*2B", each answered by anything that begins with
 // "*2B". Moves, stop, zoom, brightness and the extra camera function behind PowerToggle are
-// posted to the worker; commands posted while one runs are dropped. Brightness and the extra
+// posted to the worker; of the commands posted while one runs the newest is carried out right
+// after it, and the counts that piled up are dropped. Brightness and the extra
 // function send their frame and, when it was answered, the lens stop frame 25 ms later.
 //
 // Thread-safety: as WorkerThreadDriver.
@@ -15,7 +16,7 @@ namespace ptz {
 
 class StarFrameDriver : public WorkerThreadDriver {
   public:
-    StarFrameDriver() = default;
+    StarFrameDriver();
     ~StarFrameDriver() override;
 
     bool PowerToggle() override { return Post(DriverCommand::PowerToggle); }
@@ -38,10 +39,11 @@ class StarFrameDriver : public WorkerThreadDriver {
     int OpenChannel(int cameraNumber) override;
     void CloseChannel() override { m_channel.ClosePort(); }
     bool IsChannelOpen() override { return m_channel.IsOpen(); }
+    bool IsChannelGone() override { return m_channel.PortGone(); }
     int FirstExchange() override;
     int ReadyAbility() override { return kAbility; }
     void Execute(const DriverMailbox& mailbox) override;
-    // Drops the counts that piled up while the command ran.
+    // Drops the counts that piled up while the command ran (a post among them is kept).
     void AfterCommand() override { DiscardPendingCommands(1); }
 
   private:

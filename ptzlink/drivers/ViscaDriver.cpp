@@ -36,6 +36,7 @@ void Debug(const char* text) {
 }  // namespace
 
 ViscaDriver::ViscaDriver() {
+    StopChannelWithDriver(channel);  // a long drain ends when the driver goes
     std::lock_guard<std::mutex> lock(g_rampLock);
     for (int i = 0; i < 30; ++i) {
         if (!g_rampDrivers[i]) {
@@ -57,17 +58,27 @@ ViscaDriver::~ViscaDriver() {
 
 // --- Posting ---------------------------------------------------------------------------------
 
+namespace {
+
+// min + (max - min) * percent / 100, in 64 bits so that no percent overflows; the drive frame
+// keeps the low byte, as it does of every value that fits an int.
+int ScaledSpeed(uint8_t min, uint8_t max, int percent) {
+    return static_cast<int>(min + (static_cast<std::int64_t>(max) - min) * percent / 100);
+}
+
+}  // namespace
+
 bool ViscaDriver::SpeedUp(int p) {
-    return Post(DriverCommand::SpeedUp, m_byTiltSpeedMin + (m_byTiltSpeedMax - m_byTiltSpeedMin) * p / 100);
+    return Post(DriverCommand::SpeedUp, ScaledSpeed(m_byTiltSpeedMin, m_byTiltSpeedMax, p));
 }
 bool ViscaDriver::SpeedDown(int p) {
-    return Post(DriverCommand::SpeedDown, m_byTiltSpeedMin + (m_byTiltSpeedMax - m_byTiltSpeedMin) * p / 100);
+    return Post(DriverCommand::SpeedDown, ScaledSpeed(m_byTiltSpeedMin, m_byTiltSpeedMax, p));
 }
 bool ViscaDriver::SpeedLeft(int p) {
-    return Post(DriverCommand::SpeedLeft, m_byPanSpeedMin + (m_byPanSpeedMax - m_byPanSpeedMin) * p / 100);
+    return Post(DriverCommand::SpeedLeft, ScaledSpeed(m_byPanSpeedMin, m_byPanSpeedMax, p));
 }
 bool ViscaDriver::SpeedRight(int p) {
-    return Post(DriverCommand::SpeedRight, m_byPanSpeedMin + (m_byPanSpeedMax - m_byPanSpeedMin) * p / 100);
+    return Post(DriverCommand::SpeedRight, ScaledSpeed(m_byPanSpeedMin, m_byPanSpeedMax, p));
 }
 
 bool ViscaDriver::Up() {
@@ -85,13 +96,15 @@ bool ViscaDriver::Right() {
 
 bool ViscaDriver::StepZoom(int n) {
     return Post(DriverCommand::StepZoom,
-                static_cast<uint16_t>(n * static_cast<int>(m_wZoomMax.load()) / 100));
+                static_cast<uint16_t>(static_cast<std::int64_t>(n) * m_wZoomMax.load() / 100));
 }
 
 bool ViscaDriver::Stop() {
     if (!CanServe()) return false;
     GetClock().SleepMs(kStopWaitMs);
-    return Post(DriverCommand::Stop);
+    if (!Post(DriverCommand::Stop)) return false;
+    KillRampTimer();  // the ramp ends with the stop; a tick under way finds the stop and repeats nothing
+    return true;
 }
 
 bool ViscaDriver::ZoomStop() {
@@ -143,7 +156,7 @@ void ViscaDriver::RampTick() {
     if (command == DriverCommand::Up || command == DriverCommand::Down) {
         if (m_byTiltSpeedMax > m_byTiltIncSpeed) {
             ++m_byTiltIncSpeed;
-            if (CanServe()) Repost();
+            if (CanServe()) Repost(command);
         } else {
             KillRampTimer();
         }
@@ -154,7 +167,7 @@ void ViscaDriver::RampTick() {
         DebugOutput(line);
         if (m_byPanSpeedMax > m_byPanIncSpeed) {
             ++m_byPanIncSpeed;
-            if (CanServe()) Repost();
+            if (CanServe()) Repost(command);
         } else {
             KillRampTimer();
         }
@@ -533,8 +546,9 @@ bool ViscaDriver::ExecuteStepMove(int dx, int dy) {
     if (!ZoomPositionInquiry(&z) || !PanTiltPositionInquiry(&p, &t)) return false;
     const int c = BehaviourClass();
     if (c >= 1 && c <= 6) {
-        p += visca::PanStep(c, dx, z);
-        t += visca::TiltStep(c, dy, z);
+        // Extreme offsets wrap as 32-bit sums; the absolute move keeps the low 16 bits anyway.
+        p = static_cast<int>(static_cast<std::int64_t>(p) + visca::PanStep(c, dx, z));
+        t = static_cast<int>(static_cast<std::int64_t>(t) + visca::TiltStep(c, dy, z));
     }
     visca::Fold(c, &p, &t);
     const bool ok = AbsolutePosition(p, t);

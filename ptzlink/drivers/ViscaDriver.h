@@ -3,7 +3,9 @@
 // classes, which choose speed limits, zoom range, brightness commands, the pan direction bytes,
 // the home move and the step tables of StepMove. Continuous moves (Up, Down, Left, Right) ramp
 // their speed by one every 300 milliseconds through a window-less timer shared by every
-// VISCA driver of the process. Commands posted while one runs are dropped.
+// VISCA driver of the process. Counts that pile up while a command runs are dropped, but the
+// newest command posted meanwhile is carried out right after it; a ramp tick repeats the drive
+// only while the mailbox still holds it, so it never displaces a stop.
 //
 // Thread-safety: as WorkerThreadDriver. GetPowerStatus and GetPos run on the caller's thread
 // under the I/O lock; the ramp timer's ticks may come from another thread.
@@ -41,7 +43,7 @@ class ViscaDriver : public WorkerThreadDriver {
     bool StepMove(int dx, int dy) override { return Post(DriverCommand::StepMove, dx, dy); }
     // zoom: percent of the class's zoom range, added to the camera's zoom position.
     bool StepZoom(int zoom) override;
-    // Waits 100 milliseconds on the caller's thread, then posts.
+    // Waits 100 milliseconds on the caller's thread, then posts and ends a running speed ramp.
     bool Stop() override;
     bool ZoomIn() override { return Post(DriverCommand::ZoomIn); }
     bool ZoomOut() override { return Post(DriverCommand::ZoomOut); }
@@ -65,6 +67,7 @@ class ViscaDriver : public WorkerThreadDriver {
     int OpenChannel(int cameraNumber) override;
     void CloseChannel() override { channel.ClosePort(); }
     bool IsChannelOpen() override { return channel.IsOpen(); }
+    bool IsChannelGone() override { return channel.PortGone(); }
     int FirstExchange() override;
     int Initialise() override;
     int ReadyAbility() override { return 15; }

@@ -221,34 +221,41 @@ int TiltStepFactor(int c, unsigned z) {
 }
 
 void Fold(int c, int* pan, int* tilt) {
-    int half, tiltMax, full;
+    // In 64 bits, stored back as 32-bit values: a position made of extreme offsets wraps instead
+    // of overflowing.
+    std::int64_t half, tiltMax, full;
+    std::int64_t p = *pan, t = *tilt;
     if (c == 3 || c == 5) {
         half = 18000, tiltMax = 12000, full = 36000;
     } else if (c == 4) {
         half = 180, tiltMax = 120, full = 360;
     } else if (c == 6) {
-        if (*tilt < 0) *tilt = 0;
-        if (*tilt > 16384) *tilt = 16384;
-        if (*pan < 0) {
-            *pan += 63600;
-        } else if (*pan > 63600) {
-            *pan -= 63600;
+        if (t < 0) t = 0;
+        if (t > 16384) t = 16384;
+        if (p < 0) {
+            p += 63600;
+        } else if (p > 63600) {
+            p -= 63600;
         }
+        *pan = static_cast<int>(p);
+        *tilt = static_cast<int>(t);
         return;
     } else {
         return;
     }
-    if (*tilt < 0) {
-        *pan += half;
-        *tilt = -*tilt;
-    } else if (*tilt > tiltMax) {
-        *tilt = tiltMax;
+    if (t < 0) {
+        p += half;
+        t = -t;
+    } else if (t > tiltMax) {
+        t = tiltMax;
     }
-    if (*pan < 0) {
-        *pan += full;
-    } else if (*pan > full) {
-        *pan -= full;
+    if (p < 0) {
+        p += full;
+    } else if (p > full) {
+        p -= full;
     }
+    *pan = static_cast<int>(p);
+    *tilt = static_cast<int>(t);
 }
 
 }  // namespace ptz::visca

@@ -5,6 +5,7 @@
 #include "ptzlink/drivers/DriverState.h"
 #include "ptzlink/platform/Clock.h"
 #include "ptzlink/platform/ThreadEnd.h"
+#include "ptzlink/serial/SerialChannel.h"
 
 namespace ptz {
 
@@ -47,6 +48,11 @@ int WorkerThreadDriver::Open(int cameraNumber) {
     return m_state.load();
 }
 
+bool WorkerThreadDriver::ConnectionLost() {
+    std::unique_lock<std::recursive_mutex> io(m_ioLock, std::try_to_lock);
+    return io.owns_lock() && IsChannelGone();
+}
+
 void WorkerThreadDriver::FailStartup(int state, bool releaseOpen) {
     // The port is let go before the failure shows: whoever sees the state may open the port again.
     {
@@ -78,13 +84,22 @@ void WorkerThreadDriver::WorkerMain() {
     if (!released) m_openDoneSemaphore.Release();
 
     while (m_commandSemaphore.Acquire()) {
-        {
-            std::lock_guard<std::recursive_mutex> worker(m_workerLock);
-            if (m_running.load() == 0) return;
-            Execute(Mailbox());
-        }
-        AfterCommand();
+        do {
+            m_keepPosted = false;
+            {
+                std::lock_guard<std::recursive_mutex> worker(m_workerLock);
+                if (m_running.load() == 0) return;
+                Execute(TakeMailbox());
+            }
+            AfterCommand();
+        } while (m_keepPosted);
     }
+}
+
+DriverMailbox WorkerThreadDriver::TakeMailbox() {
+    std::lock_guard<std::mutex> lock(m_mailboxLock);
+    m_posted = false;
+    return m_mailbox;
 }
 
 bool WorkerThreadDriver::Post(DriverCommand command, int param1, int param2, int param3) {
@@ -92,14 +107,18 @@ bool WorkerThreadDriver::Post(DriverCommand command, int param1, int param2, int
     {
         std::lock_guard<std::mutex> lock(m_mailboxLock);
         m_mailbox = DriverMailbox{command, param1, param2, param3};
+        m_posted = true;
     }
     // At the semaphore's limit the worker has a wake-up pending anyway and finds this command.
     m_commandSemaphore.Release();
     return true;
 }
 
-bool WorkerThreadDriver::Repost() {
+bool WorkerThreadDriver::Repost(DriverCommand expected) {
     if (!CanServe()) return false;
+    // Checked and released under the mailbox lock: a post cannot slip in between.
+    std::lock_guard<std::mutex> lock(m_mailboxLock);
+    if (m_mailbox.command != expected) return false;
     return m_commandSemaphore.Release();
 }
 
@@ -111,6 +130,15 @@ DriverMailbox WorkerThreadDriver::Mailbox() {
 void WorkerThreadDriver::DiscardPendingCommands(std::int64_t gapMs) {
     while (m_commandSemaphore.TryAcquire() || GetClock().WaitMs(m_commandSemaphore, gapMs)) {
     }
+    // A count that a post adds after this look stays pending; the discarding after the kept
+    // command takes it, so the post is carried out once.
+    std::lock_guard<std::mutex> lock(m_mailboxLock);
+    m_keepPosted = m_posted;
+}
+
+void WorkerThreadDriver::StopChannelWithDriver(SerialChannel& channel) {
+    channel.SetStopCheck([](void* self) { return static_cast<WorkerThreadDriver*>(self)->IsStopping(); },
+                         this);
 }
 
 bool WorkerThreadDriver::WaitForCommand(std::int64_t ms) {

@@ -7,6 +7,11 @@
 // camera, its initialisation, and what each command does. Its posting operations call Post(); its
 // direct queries (on the caller's thread) check CanServe() and hold IoLock() for each exchange.
 //
+// Posts and counts: Post stores a command and adds a count; Repost only adds a count, so that the
+// worker carries out the stored command again. A family that drops piled-up counts after each
+// command (DiscardPendingCommands) still never loses a post: a command posted while another runs
+// is carried out right after it, and of several such posts the newest.
+//
 // Destruction: every class that derives from this one and adds members or overrides calls
 // StopWorker() first in its destructor, so that the worker has ended before those members go.
 //
@@ -27,6 +32,8 @@
 
 namespace ptz {
 
+class SerialChannel;
+
 // The command mailbox: one command with up to three parameters. Posting overwrites it.
 struct DriverMailbox {
     DriverCommand command = DriverCommand::None;
@@ -45,6 +52,9 @@ class WorkerThreadDriver : public CameraDriver {
     int Open(int cameraNumber) override;
     int GetState() override { return m_state.load(); }
     int GetAbility() override { return m_ability.load(); }
+    // Asks the family whether its port has gone; false while an exchange holds the I/O lock (that
+    // exchange sees a lost port itself, and the next check reports it).
+    bool ConnectionLost() override;
 
   protected:
     WorkerThreadDriver() = default;
@@ -56,6 +66,8 @@ class WorkerThreadDriver : public CameraDriver {
     // Closes the port; a closed port ignores it. Called with the I/O lock held.
     virtual void CloseChannel() = 0;
     virtual bool IsChannelOpen() = 0;
+    // True when the open port's device has gone. Called with the I/O lock held. Default false.
+    virtual bool IsChannelGone() { return false; }
     // The worker's first exchange. 0 when the camera answered, else the failure state.
     virtual int FirstExchange() = 0;
     // The initialisation after the first exchange. 0 on success, else the failure state.
@@ -75,8 +87,9 @@ class WorkerThreadDriver : public CameraDriver {
     // The posting rule: when running and ready, store the command, release the command semaphore
     // once and return true; otherwise change nothing and return false.
     bool Post(DriverCommand command, int param1 = 0, int param2 = 0, int param3 = 0);
-    // Releases the command semaphore once more (the mailbox stays) when running and ready.
-    bool Repost();
+    // Releases the command semaphore once more (the mailbox stays) when running and ready and the
+    // mailbox still holds `expected`; a newer post is never repeated in its place.
+    bool Repost(DriverCommand expected);
     // A copy of the mailbox as it stands.
     DriverMailbox Mailbox();
     // Running and ready: a direct query may talk to the camera.
@@ -84,8 +97,12 @@ class WorkerThreadDriver : public CameraDriver {
     bool IsRunning() { return m_running.load() != 0; }
     // True once destruction has begun; long steps inside a command should end early.
     bool IsStopping() { return m_stopping.IsSet(); }
+    // Lets `channel`'s loops of many reads end as soon as destruction begins (call it once, in the
+    // family's constructor).
+    void StopChannelWithDriver(SerialChannel& channel);
     // Consumes, without carrying anything out, every pending count of the command semaphore and every
-    // count that arrives within `gapMs` (clock time) of the previous one.
+    // count that arrives within `gapMs` (clock time) of the previous one. A command posted since the
+    // worker took the mailbox is kept: the worker carries it out next, without waiting.
     void DiscardPendingCommands(std::int64_t gapMs);
     // Waits on the command semaphore for at most `ms` (clock time); true when a count was taken or
     // the driver is being destroyed (so that a loop inside a command ends).
@@ -105,9 +122,13 @@ class WorkerThreadDriver : public CameraDriver {
   private:
     void WorkerMain();
     void FailStartup(int state, bool releaseOpen);
+    // The mailbox for the worker to carry out; from then on a post counts as new.
+    DriverMailbox TakeMailbox();
 
-    std::mutex m_mailboxLock;  // guards m_mailbox between posters and the worker
+    std::mutex m_mailboxLock;  // guards m_mailbox and m_posted between posters and the worker
     DriverMailbox m_mailbox;
+    bool m_posted = false;      // a post came after the worker last took the mailbox
+    bool m_keepPosted = false;  // worker only: carry out the mailbox again without waiting
     CountingSemaphore m_commandSemaphore{0, 1024};
     CountingSemaphore m_openDoneSemaphore{0, 1024};
     WakeSignal m_stopping;              // set when destruction begins; cuts PauseMs short

@@ -12,6 +12,10 @@ constexpr SerialTimeouts kTimeouts{40, 40, 40, 25, 25};
 
 }  // namespace
 
+XorFrameDriver::XorFrameDriver() {
+    StopChannelWithDriver(m_channel);  // a long drain ends when the driver goes
+}
+
 XorFrameDriver::~XorFrameDriver() {
     StopWorker();
 }

@@ -6,8 +6,8 @@ int BlockingProfile::OpenPort(int cameraNumber, const SerialTimeouts& timeouts, 
     return OpenPort(cameraNumber, timeouts, form, 9600, SerialLineSettings::kNoParity);
 }
 
-int BlockingProfile::OpenPort(int cameraNumber, const SerialTimeouts& timeouts, NameForm form, uint32_t baudRate,
-                              uint8_t parity) {
+int BlockingProfile::OpenPort(int cameraNumber, const SerialTimeouts& timeouts, NameForm form,
+                              uint32_t baudRate, uint8_t parity) {
     port_ = OpenSerialPort(PortName(cameraNumber, form), SerialIoMode::kBlocking);
     if (!port_) return -4;
     SerialLineSettings line;
@@ -54,7 +54,7 @@ bool BlockingProfile::Read(uint8_t* buffer, size_t* count) {
 
 bool BlockingProfile::DrainInput() {
     // Bounded: a device that sends without end must not hold the caller for ever.
-    for (int i = 0; i < kDrainLimit; ++i) {
+    for (int i = 0; i < kDrainLimit && !Stopping(); ++i) {
         uint8_t byte;
         size_t n = 1;
         if (!Read(&byte, &n) || n == 0) return true;

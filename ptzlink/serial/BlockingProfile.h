@@ -35,7 +35,8 @@ class BlockingProfile : public SerialChannel {
     // At most this many bytes are drained at once (the size of a Windows input queue).
     static constexpr int kDrainLimit = 4096;
 
-    // Reads single bytes until a read delivers none, or kDrainLimit bytes. True.
+    // Reads single bytes until a read delivers none, kDrainLimit bytes were read or the stop check
+    // says true. True.
     bool DrainInput();
 };
 

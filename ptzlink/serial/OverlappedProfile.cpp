@@ -46,9 +46,7 @@ int OverlappedProfile::OpenPort(int cameraNumber, uint8_t terminator, NameForm f
     port_->SetDtr(true);
     port_->SetRts(true);
 
-    uint8_t scratch[16];
-    size_t dropped = 0;
-    ReadUntil(scratch, sizeof(scratch), terminator, &dropped);
+    DiscardStale(terminator);
     return 0;
 }
 
@@ -85,10 +83,21 @@ bool OverlappedProfile::ReadAvailable(uint8_t* buffer, size_t* count) {
 }
 
 bool OverlappedProfile::ReadUntil(uint8_t* buffer, size_t max, uint8_t terminator, size_t* count) {
+    return ReadUntilPolling(buffer, max, terminator, count, kReadUntilPollWaitMs);
+}
+
+bool OverlappedProfile::DiscardStale(uint8_t terminator) {
+    uint8_t scratch[16];
+    size_t dropped = 0;
+    return ReadUntilPolling(scratch, sizeof(scratch), terminator, &dropped, kDiscardPollWaitMs);
+}
+
+bool OverlappedProfile::ReadUntilPolling(uint8_t* buffer, size_t max, uint8_t terminator, size_t* count,
+                                         int pollWaitMs) {
     *count = 0;
     if (!port_) return false;
     size_t stored = 0;
-    for (int poll = 0; poll < kReadUntilPolls && stored < max; ++poll) {
+    for (int poll = 0; poll < kReadUntilPolls && stored < max && !Stopping(); ++poll) {
         size_t n = 1;
         ReadAvailable(buffer + stored, &n);
         if (n == 1) {
@@ -96,7 +105,7 @@ bool OverlappedProfile::ReadUntil(uint8_t* buffer, size_t max, uint8_t terminato
             if (stored == max) break;
             if (buffer[stored - 1] == terminator) break;
         } else {
-            port_->WaitForInput(kReadUntilPollWaitMs);
+            port_->WaitForInput(pollWaitMs);
         }
     }
     *count = stored;
@@ -106,7 +115,7 @@ bool OverlappedProfile::ReadUntil(uint8_t* buffer, size_t max, uint8_t terminato
 bool OverlappedProfile::Skip(unsigned count) {
     const unsigned want = count % 256;
     unsigned total = 0;
-    for (int poll = 0; poll < kSkipPolls; ++poll) {
+    for (int poll = 0; poll < kSkipPolls && !Stopping(); ++poll) {
         uint8_t scratch;
         size_t n = 1;
         ReadAvailable(&scratch, &n);

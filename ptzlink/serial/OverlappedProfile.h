@@ -14,14 +14,18 @@ namespace ptz {
 
 class OverlappedProfile : public SerialChannel {
   public:
-    // Polls of ReadUntil and Skip. A poll that finds no byte waits for one, at most the poll's
-    // wait (a Windows Sleep(1) lasts a timer tick, 1 to 16 ms): ReadUntil gives a camera about
-    // 100 ms to answer, Skip about 5 s for a notice. On a device that has gone the polls do not
-    // wait.
+    // Polls of ReadUntil, DiscardStale and Skip. A poll that finds no byte waits for one, at most
+    // the poll's wait (a Windows Sleep(1) lasts a timer tick, 1 to 16 ms): ReadUntil gives a
+    // camera about 100 ms to answer, DiscardStale, which expects silence, costs about 50 ms, and
+    // Skip gives about 5 s for a notice. On a device that has gone the polls do not wait.
     static constexpr int kReadUntilPolls = 50;
     static constexpr int kReadUntilPollWaitMs = 2;
+    static constexpr int kDiscardPollWaitMs = 1;
     static constexpr int kSkipPolls = 5000;
     static constexpr int kSkipPollWaitMs = 1;
+
+    // While the stop check (SerialChannel) says true, ReadUntil, DiscardStale and Skip end at their
+    // next poll (Skip then returns false).
 
     ~OverlappedProfile() override { ClosePort(); }
 
@@ -45,8 +49,15 @@ class OverlappedProfile : public SerialChannel {
     // used up; *count gets the number stored. False only without a port.
     bool ReadUntil(uint8_t* buffer, size_t max, uint8_t terminator, size_t* count);
 
+    // Drops stale input: reads like ReadUntil into a 16-byte scratch buffer, with the short poll
+    // wait of a read that expects nothing. False only without a port.
+    bool DiscardStale(uint8_t terminator);
+
     // Consumes exactly count % 256 further bytes within the polls; false when fewer came.
     bool Skip(unsigned count);
+
+  private:
+    bool ReadUntilPolling(uint8_t* buffer, size_t max, uint8_t terminator, size_t* count, int pollWaitMs);
 };
 
 }  // namespace ptz

@@ -30,12 +30,27 @@ class SerialChannel {
     static std::string PortName(int cameraNumber, NameForm form = NameForm::kColonDot);
 
     bool IsOpen() const { return port_ != nullptr; }
+    // True when the open port's device has gone (see SerialPort::Gone); false while closed.
+    bool PortGone() { return port_ != nullptr && port_->Gone(); }
 
     // Closes the port as the profile prescribes; a closed channel ignores it.
     virtual void ClosePort() { port_.reset(); }
 
+    // A check that the owner is shutting down: while it says true, the profiles' loops of many
+    // reads (polls, drains) end at their next step. Unset: they never end early.
+    void SetStopCheck(bool (*stopping)(void* context), void* context) {
+        stopping_ = stopping;
+        stopContext_ = context;
+    }
+
   protected:
+    bool Stopping() const { return stopping_ != nullptr && stopping_(stopContext_); }
+
     std::unique_ptr<SerialPort> port_;  // null while closed
+
+  private:
+    bool (*stopping_)(void*) = nullptr;
+    void* stopContext_ = nullptr;
 };
 
 }  // namespace ptz

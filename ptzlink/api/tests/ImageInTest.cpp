@@ -2,7 +2,9 @@
 // CameraStepMove, with a scripted face source and with the real detector on a rendered frame.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "GreyImage.h"
@@ -132,6 +134,37 @@ TEST_F(ImageInTest, RealDetectorFindsARenderedFaceAndStepsTowardsIt) {
     ASSERT_EQ(std::sscanf(moves[0].c_str(), "StepMove(%d,%d)@2", &dx, &dy), 2) << moves[0];
     EXPECT_NEAR(dx, 120, 25);
     EXPECT_NEAR(dy, 80, 25);
+}
+
+TEST_F(ImageInTest, FramesFromSeveralThreadsAtOnceGoThroughTheDetectorOneAtATime) {
+    camsim::SceneImage face;
+    face.rgb = facekit::LoadRgb(std::string(PTZ_SCENES_DIR) + "/face.png", face.width, face.height);
+    ASSERT_GT(face.width, 0);
+    const std::vector<uint8_t> frames[] = {
+        camsim::ToBottomUpBgr(camsim::MakeScene(352, 288, face, 176, 144, 80)),
+        camsim::ToBottomUpBgr(camsim::MakeScene(352, 288, {}, 0, 0, 0)),
+    };
+    Configure({{2, 2}});
+    cameras.Plug(2, 2);
+    Init();
+    constexpr int kThreads = 4, kFrames = 8;
+    std::vector<int> failures(kThreads, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < kFrames; ++i) {
+                int x = -1, y = -1, r = -1, b = -1;
+                std::vector<uint8_t> frame = frames[(t + i) % 2];  // each call its own buffer
+                const int result = CameraImageIn(frame.data(), &x, &y, &r, &b);
+                // Whatever the interleaving, a reported face is the one in the picture.
+                const bool sane =
+                    r == 0 || (std::abs((x + r) / 2 - 176) < 25 && std::abs((y + b) / 2 - 144) < 25);
+                if (result != CAMERA_IMAGE_DONE || !sane) ++failures[static_cast<size_t>(t)];
+            }
+        });
+    }
+    for (auto& thread : threads) thread.join();
+    EXPECT_EQ(failures, std::vector<int>(kThreads, 0));
 }
 
 }  // namespace

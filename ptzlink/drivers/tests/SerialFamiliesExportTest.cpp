@@ -1,9 +1,13 @@
 // The XOR-frame, Pelco-D and asterisk-frame cameras through the exported functions of the shared
 // library, next to the other serial families: the detection scan over all six, the frames that
-// the exports produce, and position calls with null pointers on every family.
+// the exports produce, position calls with null pointers on every family, and stops that fall on
+// a running command.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <climits>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -19,6 +23,7 @@ namespace ptz {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::AsWire;
 using testing::WaitForWire;
 using testing::Wire;
 
@@ -157,6 +162,162 @@ TEST_F(SerialFamiliesExportTest, NullPositionPointersCrashNoDriver) {
         CameraGetPos(&pan, &tilt, nullptr);
         EXPECT_NE(CameraGetAbility(), 0) << "the driver is still there and ready";
     }
+}
+
+// A stop posted while the worker is inside an exchange, on the real library with its real clock
+// and timers: VISCA and the variant at ticks of the speed ramp, the asterisk-frame head at a
+// running move. The camera holds every answer but the stops' for kHoldMs, so that each exchange
+// is a window a post can be aimed at; a post that missed its window (a loaded machine) is simply
+// tried again, but every stop must reach the wire.
+TEST_F(SerialFamiliesExportTest, AStopPostedWhileACommandRunsReachesTheWire) {
+    using Clock = std::chrono::steady_clock;
+    constexpr auto kHoldMs = 60ms;  // below the 80 ms read time-out of these drivers
+    constexpr auto kRampPeriod = 300ms;
+    constexpr int kLandings = 6, kTrials = 24;
+    const struct {
+        const char* model;
+        int type;
+        bool ramp;  // aimed at a ramp tick (else at the move's own exchange)
+    } families[] = {{"visca-0001-0439", 1, true}, {"visca-0005-0501", 3, true}, {"star-2b", 5, false}};
+    const struct {
+        const char* name;
+        _CAMERA_RETURN (*post)();
+        std::chrono::milliseconds callerWait;  // VISCA's wait before the post
+    } stops[] = {{"CameraStop", &CameraStop, 100ms}, {"CameraZoomStop", &CameraZoomStop, 30ms}};
+
+    for (int i = 0; i < 3; ++i) {
+        Add(i + 1, families[i].model);
+        Configure(i + 1, families[i].type);
+    }
+    folder_.Set("Ptzlink", "Total", "3");
+    ASSERT_EQ(CameraInit(0), CAMERA_NOT_READY);
+    for (int ordinal = 0; ordinal < 3; ++ordinal) {
+        const auto& family = families[ordinal];
+        camsim::SimulatedCamera& camera = *cameras_[static_cast<size_t>(ordinal)];
+        SelectReady(ordinal);
+        for (const auto& stop : stops) {
+            SCOPED_TRACE(std::string(family.model) + " " + stop.name);
+            const auto wait = family.ramp ? stop.callerWait : 0ms;
+            // The stop's frames, as the idle driver sends them.
+            camera.SetReplyShaper(nullptr);
+            camera.WaitForQuiet(150ms, 5s);
+            camera.ClearFrames();
+            ASSERT_EQ(stop.post(), CAMERA_OK);
+            camera.WaitForFrames(1, 5s);
+            const Wire stopFrames = AsWire(camera.WaitForQuiet(150ms, 5s));
+            ASSERT_FALSE(stopFrames.empty());
+            const auto isStop = [&](const camsim::Bytes& frame) {
+                return std::find(stopFrames.begin(), stopFrames.end(),
+                                 std::vector<int>(frame.begin(), frame.end())) != stopFrames.end();
+            };
+            camera.SetReplyShaper([&](const camsim::Bytes& frame, size_t) {
+                return isStop(frame) ? 0 : static_cast<int>(kHoldMs.count());
+            });
+
+            int landings = 0;
+            for (int trial = 0; trial < kTrials && landings < kLandings; ++trial) {
+                camera.WaitForQuiet(150ms, 5s);
+                camera.ClearFrames();
+                Clock::time_point aim;
+                if (family.ramp) {
+                    ASSERT_EQ(CameraRight(), CAMERA_OK);
+                    auto frames = camera.WaitForFrames(2, 5s);  // the drive and the ramp's first tick
+                    ASSERT_GE(frames.size(), 2u);
+                    aim = frames[1].time + kRampPeriod - wait + 20ms;  // 20 ms into the next tick
+                } else {
+                    ASSERT_EQ(CameraRight(), CAMERA_OK);
+                    auto frames = camera.WaitForFrames(1, 5s);
+                    ASSERT_GE(frames.size(), 1u);
+                    aim = Clock::now();
+                }
+                std::this_thread::sleep_until(aim);
+                const auto called = Clock::now();
+                ASSERT_EQ(stop.post(), CAMERA_OK);
+                const auto returned = Clock::now();
+                camera.WaitForFrames(camera.Frames().size() + 1, 3s);  // a lost stop shows as none
+                const auto frames = camera.WaitForQuiet(250ms, 5s);
+                // Did the post fall inside an exchange of another command?
+                bool landed = false;
+                for (const auto& f : frames)
+                    if (!isStop(f.bytes) && f.time <= called + wait && returned < f.time + kHoldMs)
+                        landed = true;
+                const bool stopped =
+                    std::any_of(frames.begin(), frames.end(), [&](const camsim::ReceivedFrame& f) {
+                        return isStop(f.bytes) && f.time >= called + wait;
+                    });
+                EXPECT_TRUE(stopped) << "trial " << trial << (landed ? ", posted inside an exchange" : "");
+                if (landed) ++landings;
+                if (!stopped) break;
+                CameraStop();  // the zoom stop leaves the head turning
+            }
+            EXPECT_GE(landings, 1) << "no post fell inside an exchange";
+            std::printf("%s %s: %d of the posts fell inside an exchange\n", family.model, stop.name,
+                        landings);
+        }
+        camera.SetReplyShaper(nullptr);
+    }
+}
+
+// Every export with hostile arguments on every serial family: null pointers, the ends of the int
+// range and the values around the percent and pixel scales. Nothing may crash or overflow (the
+// sanitizer stage halts on either), and every driver stays ready.
+TEST_F(SerialFamiliesExportTest, HostileArgumentsOnEveryFamilyLeaveEveryDriverReady) {
+    const char* models[] = {"vc-c4", "visca-0001-0439", "visca-0005-0501", "xor-head", "star-2b", "pelco-d"};
+    const int types[] = {2, 1, 3, 4, 5, 10};
+    for (int i = 0; i < 6; ++i) {
+        Add(i + 1, models[i]);
+        Configure(i + 1, types[i]);
+    }
+    folder_.Set("Ptzlink", "Total", "6");
+    ASSERT_EQ(CameraInit(0), CAMERA_NOT_READY);
+    const int values[] = {INT_MIN, INT_MIN + 1, -65536, -101,  -1,    0,     1,           99,
+                          100,     101,         176,    28672, 65535, 65536, INT_MAX - 1, INT_MAX};
+    for (int ordinal : {INT_MIN, -1, 6, INT_MAX}) {
+        EXPECT_NE(CameraGetStatus(ordinal), CAMERA_OK) << ordinal;
+        EXPECT_NE(CameraSelCam(ordinal), CAMERA_OK) << ordinal;
+    }
+    for (int ordinal = 0; ordinal < 6; ++ordinal) {
+        SCOPED_TRACE(models[ordinal]);
+        SelectReady(ordinal);
+        CameraGetPowerStatus(nullptr);
+        CameraGetPos(nullptr, nullptr, nullptr);
+        CameraImageIn(nullptr, nullptr, nullptr, nullptr, nullptr);
+        for (int v : values) {
+            CameraUp(v);
+            CameraSpeedDown(v);
+            CameraSpeedLeft(v);
+            CameraSpeedRight(v);
+            CameraStepZoom(v);
+            CameraStepMove(v, v);
+            CameraStepMove(v, v == INT_MIN ? INT_MAX : -v);
+            CameraSetPos(v, v, v);
+        }
+        CameraStop();
+        EXPECT_NE(CameraGetAbility(), 0) << "the driver is still there and ready";
+    }
+}
+
+// A Canon camera that acknowledges the home move but never sends its done notice: the worker
+// waits for the notice for up to 5000 polls, but CameraUninit cuts that wait short.
+TEST_F(SerialFamiliesExportTest, UninitEndsAWaitForANoticeThatNeverComes) {
+    camsim::SimulatedCamera& canon = Add(1, "vc-c4");
+    Configure(1, 2);
+    folder_.Set("Ptzlink", "Total", "1");
+    ASSERT_EQ(CameraInit(0), CAMERA_NOT_READY);
+    SelectReady(0);
+    canon.WaitForQuiet(150ms, 5s);
+    canon.SetReplyShaper([](const camsim::Bytes&, size_t index) { return index == 0 ? 0 : -1; });
+    canon.ClearFrames();
+    ASSERT_EQ(CameraHome(), CAMERA_OK);
+    canon.WaitForFrames(3, 5s);  // control, notices on, home: the worker now waits for the notice
+    canon.WaitForQuiet(150ms, 5s);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(CameraUninit(), CAMERA_NOT_SELECTED);
+    const auto took = std::chrono::steady_clock::now() - start;
+    // The 200 ms pause of CameraUninit and the exchanges that follow, far from the notice's 5 s.
+    EXPECT_LT(took, 2s) << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
+    std::printf("CameraUninit during a withheld notice: %lld ms\n",
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The asterisk-framed camera driver against the simulated camera on a pseudo-terminal: the start-up
-// answer it needs, the frame of every command, the lens stop after brightness, the commands it drops
+// answer it needs, the frame of every command, the lens stop after brightness, the commands posted
 // while one runs, and the operations it refuses.
 #include <gtest/gtest.h>
 
@@ -120,7 +120,7 @@ TEST_F(StarFrameDriverTest, TheLensStopFollowsTwentyFiveMillisecondsAfterAnAnswe
     EXPECT_EQ(driver_.GetState(), DriverState::Ready);
 }
 
-TEST_F(StarFrameDriverTest, CommandsPostedWhileOneRunsAreDropped) {
+TEST_F(StarFrameDriverTest, TheNewestCommandPostedWhileOneRunsFollowsIt) {
     // The clock holds the worker inside BrightUp (its pause before the lens stop) while the test
     // posts, and inside the 1 ms look for more counts afterwards.
     ptz::testing::FakeClock clock;
@@ -139,11 +139,13 @@ TEST_F(StarFrameDriverTest, CommandsPostedWhileOneRunsAreDropped) {
     ASSERT_TRUE(driver.BrightUp());
     ASSERT_TRUE(clock.AwaitWaitEntries(2));  // paused between bright up and lens stop
     EXPECT_TRUE(driver.Left());
-    EXPECT_TRUE(driver.Right());
+    EXPECT_TRUE(driver.Right());  // replaces the left move, which is never carried out
     clock.Advance(StarFrameDriver::kLensStopDelayMs);
     ASSERT_TRUE(clock.AwaitWaitEntries(3));  // the two counts are gone; it looks for more
     clock.Advance(1);
-    EXPECT_EQ(WaitForWire(camera_, 2), (Wire{Row(BrightUpFrame()), Row(LensStopFrame())}));
+    ASSERT_TRUE(clock.AwaitWaitEntries(4));  // the kept command ran; it looks for more again
+    clock.Advance(1);
+    EXPECT_EQ(WaitForWire(camera_, 3), (Wire{Row(BrightUpFrame()), Row(LensStopFrame()), Row(RightFrame())}));
 
     camera_.ClearFrames();
     ASSERT_TRUE(driver.Down());

@@ -1,5 +1,5 @@
 // ViscaDriver and ViscaVariantDriver against simulated VISCA cameras on pseudo-terminals: the
-// model classes, every command's wire frames, the speed ramp across drivers, dropped commands,
+// model classes, every command's wire frames, the speed ramp across drivers, commands posted while one runs,
 // the variant's start-up, and faults.
 #include <gtest/gtest.h>
 
@@ -7,6 +7,7 @@
 
 #include "ptzlink/drivers/DriverState.h"
 #include "ptzlink/drivers/ViscaDriver.h"
+#include "ptzlink/drivers/ViscaProtocol.h"
 #include "ptzlink/drivers/ViscaVariantDriver.h"
 #include "ptzlink/drivers/tests/DriverRig.h"
 #include "ptzlink/testing/DebugCapture.h"
@@ -306,19 +307,20 @@ TEST_F(ViscaTest, PositionMovesOnClassesFourAndFiveZoomOutFirst) {
     }
 }
 
-TEST_F(ViscaTest, CommandsPostedWhileOneRunsAreDropped) {
+TEST_F(ViscaTest, TheNewestCommandPostedWhileOneRunsFollowsIt) {
     auto d = OpenOn(1, "visca-0001-0439");
     Camera().SetFault(camsim::Fault::kLate, 40);  // every answer takes 40 ms: the step move takes a while
     Camera().ClearFrames();
     ASSERT_TRUE(d->StepMove(10, 10));
     Camera().WaitForFrames(1, std::chrono::seconds(5));
     EXPECT_TRUE(d->ZoomIn());
-    EXPECT_TRUE(d->Home());
-    Frames f = testing::AwaitFrames(Camera(), 3, 300);
-    ASSERT_EQ(f.size(), 3u);
+    EXPECT_TRUE(d->Home());  // replaces the zoom, which is never carried out
+    Frames f = testing::AwaitFrames(Camera(), 4, 300);
+    ASSERT_EQ(f.size(), 4u);
     EXPECT_EQ(f[0], kZoomInq);
     EXPECT_EQ(f[1], kPanTiltInq);
-    EXPECT_EQ(f[2][3], 0x02);  // the absolute move, and nothing after it
+    EXPECT_EQ(f[2][3], 0x02);  // the absolute move
+    EXPECT_EQ(f[3], Bytes(visca::kGoHome.begin(), visca::kGoHome.end()));
     Camera().SetFault(camsim::Fault::kNone);
     EXPECT_EQ(Run([&] { return d->ZoomIn(); }, 1), (Frames{{0x81, 0x01, 0x04, 0x07, 0x24, 0xFF}}));
 }
@@ -363,10 +365,15 @@ TEST_F(ViscaTest, RampsAdvanceOnEveryTickOfAnyDriversTimer) {
     }
     EXPECT_EQ(Camera(1).State().tiltSpeed, 3);
     EXPECT_EQ(Camera(2).State().tiltSpeed, 3);
-    // A stop ends both ramps at their next tick.
+    // A stop ends its driver's ramp at once; a tick then repeats no drive in its place.
     Run([&] { return a->Stop(); }, 2);
+    EXPECT_EQ(timers_.Running().size(), 1u);
+    Camera(1).ClearFrames();
+    const std::int64_t idle = clock_.Idle();
+    ASSERT_TRUE(timers_.Tick());  // the other ramp's tick reaches both drivers
+    ASSERT_TRUE(clock_.AwaitIdleAfter(idle));
+    EXPECT_TRUE(testing::Quiet(Camera(1), 50).empty());
     Run([&] { return b->Stop(); }, 2, 2);
-    timers_.Tick(ids[0]);
     EXPECT_TRUE(timers_.Running().empty());
 }
 

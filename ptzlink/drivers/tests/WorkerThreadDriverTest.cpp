@@ -210,13 +210,18 @@ TEST(WorkerThreadDriverTest, PiledUpCountsFollowTheFamilyRule) {
         EXPECT_TRUE(d.Right());  // the mailbox now holds only this one
         d.commandGate.Open();
         if (discard) {
-            ASSERT_TRUE(Eventually([&] { return d.commandFinished.load(); }));
+            // The counts are dropped, but the newest post is carried out right after the command.
+            ASSERT_TRUE(Eventually([&] { return d.Executed().size() >= 2; }));
             // Give a wrongly carried-out count the chance to show up.
             std::this_thread::sleep_for(50ms);
-            EXPECT_EQ(d.Executed().size(), 1u);
-            // Later posts are carried out again (the first may still fall into the discarding).
-            ASSERT_TRUE(Eventually([&] { return d.Left() && d.Executed().size() >= 2; }));
-            EXPECT_EQ(d.Executed()[1].command, DriverCommand::Left);
+            ASSERT_EQ(d.Executed().size(), 2u);
+            EXPECT_EQ(d.Executed()[1].command, DriverCommand::Right);
+            // A later post is carried out once.
+            ASSERT_TRUE(d.Left());
+            ASSERT_TRUE(Eventually([&] { return d.Executed().size() >= 3; }));
+            std::this_thread::sleep_for(50ms);
+            ASSERT_EQ(d.Executed().size(), 3u);
+            EXPECT_EQ(d.Executed()[2].command, DriverCommand::Left);
         } else {
             ASSERT_TRUE(Eventually([&] { return d.Executed().size() == 4; }));
             for (std::size_t i = 1; i < 4; ++i) EXPECT_EQ(d.Executed()[i].command, DriverCommand::Right);

@@ -239,6 +239,42 @@ TEST_F(ChannelTest, AVanishedDeviceFailsFastAndNeverHangs) {
     EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(500));
 }
 
+TEST_F(ChannelTest, TheStopCheckEndsEveryLoopOfManyReads) {
+    bool stopping = false;
+    const auto check = [](void* flag) { return *static_cast<bool*>(flag); };
+    ASSERT_TRUE(canonPty_.Create());
+    folder_.MapPort(4, canonPty_.path());
+    OverlappedProfile canon;
+    ASSERT_EQ(canon.OpenPort(4, 0xEF), 0);
+    canon.SetStopCheck(check, &stopping);
+    BlockingProfile visca;
+    ASSERT_EQ(visca.OpenPort(3, SerialTimeouts{80, 0, 80, 80, 80}), 0);
+    visca.SetStopCheck(check, &stopping);
+
+    stopping = true;
+    const auto began = Clock::now();
+    EXPECT_FALSE(canon.Skip(5)) << "a notice that never comes is not waited for";
+    uint8_t reply[16];
+    size_t got = 7;
+    EXPECT_TRUE(canon.ReadUntil(reply, sizeof(reply), 0xEF, &got));
+    EXPECT_EQ(got, 0u);
+    EXPECT_TRUE(canon.DiscardStale(0xEF));
+    EXPECT_LT(Clock::now() - began, std::chrono::seconds(2));  // the notice alone would take 5 s
+
+    // The drain stops too: what a camera keeps sending stays for the next read.
+    Send(Bytes(32, 0x55));
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(visca.DrainInput());
+    size_t n = 6;
+    ASSERT_TRUE(visca.Read(reply, &n));
+    EXPECT_EQ(n, 6u);
+    stopping = false;
+    EXPECT_TRUE(visca.DrainInput());
+    n = 6;
+    ASSERT_TRUE(visca.Read(reply, &n));
+    EXPECT_EQ(n, 0u);
+}
+
 TEST_F(ChannelTest, ClosedChannelRefusesIo) {
     OverlappedProfile o;
     BlockingProfile b;

@@ -42,6 +42,11 @@ void SimulatedCamera::SetFault(Fault fault, int lateMs) {
     lateMs_ = lateMs;
 }
 
+void SimulatedCamera::SetReplyShaper(ReplyShaper shaper) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    shaper_ = std::move(shaper);
+}
+
 CameraState SimulatedCamera::State() {
     std::lock_guard<std::mutex> lock(mutex_);
     AdvanceMotion();
@@ -155,14 +160,17 @@ void SimulatedCamera::HandleFrame(const Bytes& frame) {
     Answer(frame, &replies);
     if (fault_ == Fault::kSilent) return;
     auto now = SimClock::now();
-    for (auto& reply : replies) {
+    for (size_t index = 0; index < replies.size(); ++index) {
+        const Reply& reply = replies[index];
+        const int shaped = shaper_ ? shaper_(frame, index) : 0;
+        if (shaped < 0) continue;
         Bytes bytes = reply.bytes;
         if (fault_ == Fault::kGarbage) {
             bytes = Noise(bytes.size());
         } else if (fault_ == Fault::kPartial) {
             bytes.resize(bytes.size() / 2);
         }
-        int delay = reply.delayMs + (fault_ == Fault::kLate ? lateMs_ : 0);
+        int delay = reply.delayMs + shaped + (fault_ == Fault::kLate ? lateMs_ : 0);
         outgoing_.push_back({now + std::chrono::milliseconds(delay), std::move(bytes)});
     }
     std::stable_sort(outgoing_.begin(), outgoing_.end(),

@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -81,6 +82,12 @@ class SimulatedCamera {
 
     void SetFault(Fault fault, int lateMs = 0);
 
+    // Shapes the answers from now on: for reply `index` (0-based) of `frame`, the shaper gives an
+    // extra delay in milliseconds, or a negative value to withhold that reply. Null: no shaping.
+    // It runs on the camera's thread with the camera's lock held.
+    using ReplyShaper = std::function<int(const Bytes& frame, size_t index)>;
+    void SetReplyShaper(ReplyShaper shaper);
+
     // The state, as a copy, and a way to set it.
     CameraState State();
     void SetState(const CameraState& state);
@@ -135,6 +142,7 @@ class SimulatedCamera {
     SimClock::time_point motionAt_ = SimClock::now();
     Fault fault_ = Fault::kNone;
     int lateMs_ = 0;
+    ReplyShaper shaper_;
     Bytes pending_;
     SimClock::time_point pendingTime_;
     SimClock::time_point lastByte_ = SimClock::now();

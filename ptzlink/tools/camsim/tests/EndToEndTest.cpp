@@ -115,7 +115,7 @@ TEST_F(EndToEnd, EachFamilyMovesAndReportsItsPosition) {
         if (&c.camera == &canon) {  // the stop ends with the end of control, answered like the move
             ASSERT_TRUE(Eventually([&] { return ReceivedSince(c.camera, beforeStop, c.setPosEnd); }));
         }
-        c.camera.WaitForQuiet(150ms, 5s);  // a command posted during the stop would be dropped
+        c.camera.WaitForQuiet(150ms, 5s);  // the stop has ended before the next command
         const size_t before = c.camera.Frames().size();
         EXPECT_EQ(lib_.CameraSetPos(c.pan, c.tilt, c.zoom), CAMERA_OK);
         ASSERT_TRUE(
