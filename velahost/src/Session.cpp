@@ -58,7 +58,7 @@ void ResetSession() {
     h.FlushReleasedTools();
     h.model.reset();
     h.ResetViews();
-    h.clock = 0;
+    h.clock = kSessionStartTime;
     h.queue.clear();
     h.messages.clear();
     h.monitors.clear();

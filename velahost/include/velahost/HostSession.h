@@ -21,7 +21,8 @@ struct SessionMessage {
     std::string detail;
 };
 
-// Resets the host to an empty session: no model, views closed, clock 0, queues and messages empty.
+// Resets the host to an empty session: no model, views closed, the clock at one hour (never 0),
+// queues and messages empty.
 // Plug-ins still loaded are unloaded first.
 void ResetSession();
 // Loads a scene (JSON: units, views, elements, OBJ meshes relative to the scene file). On failure
