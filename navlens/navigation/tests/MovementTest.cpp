@@ -3,6 +3,8 @@
 // step, and a probe leaves the view exactly as it found it.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "NavigationSession.h"
 #include "navigation/CollisionClearance.h"
 
@@ -186,6 +188,26 @@ TEST_F(MovementTest, AShiftedLensStillSeesTheWallAheadWithTheEyeHeightKept) {
         EXPECT_LE(kRoomWall - activeCamera.eye.x, CollisionClearance(134.1));
         EXPECT_EQ(MessagesOfType(kCollisionMessageType), 1);
     }
+}
+
+TEST_F(MovementTest, NoStepWaitsForTheLocateIndex) {
+    // The scene was indexed while it loaded; a mesh added later is indexed as it is added. A
+    // navigation step never builds an index, and finds what was added.
+    navInfo.height = true;
+    const int built = velahost::LocateIndexBuilds();
+    PlaceCamera({7000.0, 4500.0, kEye}, 0.0);
+    EXPECT_TRUE(navigationEditor.KeyStep(Walk, 0));
+    EXPECT_EQ(velahost::LocateIndexBuilds(), built);
+    // A screen across the room 0.3 m ahead of the eye.
+    const double x = activeCamera.eye.x + 300.0;
+    const std::vector<DPoint3d> corners = {
+        {x, 3500.0, 0.0}, {x, 5500.0, 0.0}, {x, 5500.0, 2500.0}, {x, 3500.0, 2500.0}};
+    ASSERT_NE(velahost::AddTriangleMesh(corners, {0, 1, 2, 0, 2, 3}, "screen"), 0u);
+    EXPECT_EQ(velahost::LocateIndexBuilds(), built + 1);
+    const DPoint3d before = activeCamera.eye;
+    EXPECT_FALSE(navigationEditor.KeyStep(Walk, 0));  // within a foot of the screen: refused
+    EXPECT_EQ(activeCamera.eye.x, before.x);
+    EXPECT_EQ(velahost::LocateIndexBuilds(), built + 1);
 }
 
 TEST_F(MovementTest, ProbeWithoutAViewportFindsNothing) {

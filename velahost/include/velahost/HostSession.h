@@ -35,6 +35,9 @@ void CreateEmptyModel(double uorPerMeter, bool metric, bool is3d);
 // element id, 0 without a model or for an index out of range.
 uint32_t AddTriangleMesh(const std::vector<DPoint3d>& vertices, const std::vector<uint32_t>& indices,
                          const std::string& name);
+// Number of locate index builds so far in this process: a loaded scene is indexed while it loads,
+// each mesh added afterwards when it is added, never on a locate.
+int LocateIndexBuilds();
 // Sets the user preference file of the session (created on first write). Empty: none.
 void SetPreferenceFile(const std::string& path);
 // Loads a plug-in shared library with dlopen, finds XenMain and calls it. Its resource file is
