@@ -22,6 +22,25 @@ OrbTool* ActiveTool() {
     return h.viewTool ? h.viewTool : h.primitiveTool;
 }
 
+// Holds a reference to the tool an event is dispatched to, so that a tool replaced while it
+// handles the event lives until its handler returns.
+class ToolRef {
+  public:
+    explicit ToolRef(OrbTool* tool) : tool_(tool) {
+        if (tool_) tool_->AddRef();
+    }
+    ~ToolRef() {
+        if (tool_) tool_->Release();
+    }
+    ToolRef(const ToolRef&) = delete;
+    ToolRef& operator=(const ToolRef&) = delete;
+    OrbTool* operator->() const { return tool_; }
+    explicit operator bool() const { return tool_ != nullptr; }
+
+  private:
+    OrbTool* tool_;
+};
+
 int CallMonitors(const XenInputEvent& e) {
     for (XenInputMonitorFunc f : g_inputMonitors)
         if (f && f(&e)) return 1;
@@ -57,7 +76,7 @@ void HandleMouse(const MSG& m) {
                      statedataP->cursorY};
     switch (m.message) {
         case WM_MOUSEMOVE:
-            if (OrbTool* t = ActiveTool()) t->OnModelMotion(ev);
+            if (ToolRef t{ActiveTool()}) t->OnModelMotion(ev);
             break;
         case WM_LBUTTONDOWN:
             ie.action = XEN_ACTION_DATA;
@@ -68,7 +87,7 @@ void HandleMouse(const MSG& m) {
                 if (auto f = reinterpret_cast<XenDataPointFunc>(StateFunction(1))) f(&ev.GetPoint(), w->view);
                 break;
             }
-            if (OrbTool* t = ActiveTool()) t->OnDataButton(ev);
+            if (ToolRef t{ActiveTool()}) t->OnDataButton(ev);
             break;
         case WM_RBUTTONDOWN:
             ie.action = XEN_ACTION_RESET;
@@ -82,13 +101,13 @@ void HandleMouse(const MSG& m) {
                 xenState_exitViewCommand(0);
                 break;
             }
-            if (OrbTool* t = ActiveTool()) t->OnResetButton(&ev);
+            if (ToolRef t{ActiveTool()}) t->OnResetButton(&ev);
             break;
         case WM_LBUTTONUP:
             ie.action = XEN_ACTION_DATA;
             ie.state = 1;
             if (CallMonitors(ie)) break;
-            if (OrbTool* t = ActiveTool()) t->OnDataButtonUp(ev);
+            if (ToolRef t{ActiveTool()}) t->OnDataButtonUp(ev);
             break;
         case WM_RBUTTONUP:
             ie.action = XEN_ACTION_RESET;
