@@ -158,6 +158,17 @@ void QueueKey(uint32_t code) {
     h.queue.push_back(m);
 }
 
+void InputDevice(int view, double tx, double ty, double tz, double rx, double ry, double rz) {
+    Host& h = Host::Get();
+    View* v = h.GetActiveView(view);
+    if (!v) return;
+    statedataP->cursorWindow = &v->window;
+    h.selectedView = view;
+    InputDeviceEvent event{DVec3d{rx, ry, rz}, 1.0, tx, ty, tz, v->viewport.get()};
+    if (OrbTool* tool = h.viewTool ? h.viewTool : h.primitiveTool) tool->OnInputDeviceEvent(event);
+    h.FlushReleasedTools();
+}
+
 void DispatchMessages() {
     DispatchQueue();
 }

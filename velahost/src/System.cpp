@@ -197,6 +197,21 @@ StatusInt UnloadPlugin(const std::string& name) {
     return XEN_SUCCESS;
 }
 
+std::string PluginReport(const std::string& symbol) {
+    using ReportFunc = int (*)(char* out, int size);
+    for (auto& p : Host::Get().plugins) {
+        if (!p->handle) continue;
+        auto report = reinterpret_cast<ReportFunc>(dlsym(p->handle, symbol.c_str()));
+        if (!report) continue;
+        std::string text(4096, '\0');
+        int n = 0;
+        AsPlugin(p.get(), [&] { n = report(text.data(), int(text.size())); });
+        text.resize(size_t(std::clamp(n, 0, int(text.size()) - 1)));
+        return text;
+    }
+    return std::string();
+}
+
 std::vector<std::string> LoadedPlugins() {
     std::vector<std::string> names;
     for (auto& p : Host::Get().plugins) names.push_back(p->name);

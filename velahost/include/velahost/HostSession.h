@@ -80,6 +80,9 @@ void QueueMouseMessage(int view, unsigned message, int x, int y, unsigned wParam
 // Queues a key (code as for Key) for the window with the input focus without dispatching it, at
 // the present host time (for tests of queue handling).
 void QueueKey(uint32_t code);
+// A report of a 3-D input device (translations and rotation vector, rotation scale 1) over view:
+// handed to the active tool's OnInputDeviceEvent, with the cursor in that view.
+void InputDevice(int view, double tx, double ty, double tz, double rx, double ry, double rz);
 // Dispatches everything queued.
 void DispatchMessages();
 // Advances the host clock.
@@ -87,6 +90,11 @@ void Advance(uint32_t ms);
 uint32_t Now();
 // Makes the next dynamic updates of a view stop with the given reasons, one each (2, 3 or 7).
 void ScheduleDynamicAborts(int view, const std::vector<int>& reasons);
+
+// The text a loaded plug-in gives through its exported report function `symbol`
+// (int symbol(char* out, int size), returning the length written); empty when no loaded plug-in
+// exports it.
+std::string PluginReport(const std::string& symbol);
 
 // ---- output ----
 std::vector<SessionMessage> Messages();
