@@ -1,20 +1,19 @@
 #include "navigation/NavigationReport.h"
 
-#include <algorithm>
 #include <cstdio>
 
 #include "frame/NavInfo.h"
 #include "frame/NavigationMode.h"
 #include "navigation/CameraNavigation.h"
 
-extern "C" int navlensNavigationReport(char* out, int size) {
-    if (out == nullptr || size <= 0) return 0;
+std::string NavigationState() {
+    char out[2048];
     const NavInfo& n = navigationEditor.settings != nullptr ? *navigationEditor.settings : navInfo;
     const CameraNavigation& e = navigationEditor;
     const auto mode = [](int m) { return NavigationModeKeyword(m); };
     const auto flag = [](bool b) { return b ? "true" : "false"; };
-    const int written = std::snprintf(
-        out, size_t(size),
+    std::snprintf(
+        out, sizeof out,
         "{\"key\":\"%s\",\"shiftKey\":\"%s\",\"ctrlKey\":\"%s\",\"altKey\":\"%s\","
         "\"mouse\":\"%s\",\"shiftMouse\":\"%s\",\"ctrlMouse\":\"%s\",\"altMouse\":\"%s\","
         "\"mouseWalkSpeed\":%.6g,\"mouseFlySpeed\":%.6g,\"mouseMoveSpeed\":%.6g,"
@@ -29,5 +28,5 @@ extern "C" int navlensNavigationReport(char* out, int size) {
         flag(n.collision), flag(n.height), flag(n.continuous), flag(n.accelerate), flag(n.centerAnchor),
         flag(n.editcamera), flag(n.flyForwardContinuously), e.navigating, flag(e.followPath), e.pathPosition,
         e.pathLength, e.pathSampleCount);
-    return std::clamp(written, 0, size - 1);
+    return out;
 }

@@ -1,7 +1,9 @@
-// The navigation report: the engine's settings and state as one line of JSON, exported for the
-// stand-in host's runner (`print navigation`) and for tests. User-interface thread only.
+// The navigation state as one line of JSON, for the topic "navigation" of the plug-in's state
+// description (scripted sessions and tests). User-interface thread only.
 #pragma once
 
-// Writes the report (bindings, speeds, options, navigation and path state) into out, truncated to
-// size - 1 characters and terminated; returns the length written (0 for a null or empty buffer).
-extern "C" __attribute__((visibility("default"))) int navlensNavigationReport(char* out, int size);
+#include <string>
+
+// The bindings, speeds and options in use (navInfo or the engine's settings), the speed factor,
+// whether a navigation runs, and the camera path: followPath, position, length and sample count.
+std::string NavigationState();

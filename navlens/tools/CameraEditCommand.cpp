@@ -22,5 +22,7 @@ void StartCameraEditTool(const char* arguments) {
         SelectCameraView(viewport->GetViewNumber());
     else if (g_guiItemsData.view >= 0 && g_guiItemsData.view < XEN_NO_VIEW)
         SelectCameraView(g_guiItemsData.view);
-    RepairStepValues(activeCamera.IsValid() ? activeCamera.viewNumber : g_guiItemsData.view);
+    // Without a camera there is no eye-focus distance to take a step from; the first data button
+    // selects the view and repairs the values then.
+    if (activeCamera.IsValid()) RepairStepValues(activeCamera.viewNumber);
 }

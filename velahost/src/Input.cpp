@@ -17,30 +17,6 @@ bool FeedViewCommand(int view);
 
 namespace {
 
-OrbTool* ActiveTool() {
-    Host& h = Host::Get();
-    return h.viewTool ? h.viewTool : h.primitiveTool;
-}
-
-// Holds a reference to the tool an event is dispatched to, so that a tool replaced while it
-// handles the event lives until its handler returns.
-class ToolRef {
-  public:
-    explicit ToolRef(OrbTool* tool) : tool_(tool) {
-        if (tool_) tool_->AddRef();
-    }
-    ~ToolRef() {
-        if (tool_) tool_->Release();
-    }
-    ToolRef(const ToolRef&) = delete;
-    ToolRef& operator=(const ToolRef&) = delete;
-    OrbTool* operator->() const { return tool_; }
-    explicit operator bool() const { return tool_ != nullptr; }
-
-  private:
-    OrbTool* tool_;
-};
-
 int CallMonitors(const XenInputEvent& e) {
     for (XenInputMonitorFunc f : g_inputMonitors)
         if (f && f(&e)) return 1;
@@ -88,6 +64,7 @@ void HandleMouse(const MSG& m) {
                 break;
             }
             if (ToolRef t{ActiveTool()}) t->OnDataButton(ev);
+            xenMagnet_clear();
             break;
         case WM_RBUTTONDOWN:
             ie.action = XEN_ACTION_RESET;
@@ -102,6 +79,7 @@ void HandleMouse(const MSG& m) {
                 break;
             }
             if (ToolRef t{ActiveTool()}) t->OnResetButton(&ev);
+            xenMagnet_clear();
             break;
         case WM_LBUTTONUP:
             ie.action = XEN_ACTION_DATA;
@@ -135,12 +113,22 @@ void HandleKey(const MSG& m) {
 
 }  // namespace
 
+OrbTool* ActiveTool() {
+    Host& h = Host::Get();
+    return h.viewTool ? h.viewTool : h.primitiveTool;
+}
+
 void BuildHostEvent(OrbButtonEvent* event) {
     Host& h = Host::Get();
     XenWindow* w = statedataP->cursorWindow;
     Viewport* vp = nullptr;
     if (w && w->kind == 0) vp = IViewManager::GetManager().GetViewport(w->view);
     DPoint3d screen{double(statedataP->cursorX), double(statedataP->cursorY), 0};
+    DPoint3d tentative;
+    if (xenTentPoint_isActive() && xenSnap_getPoint(&tentative) == XEN_SUCCESS) {
+        event->Init(&tentative, &statedataP->rawPoint, &screen, vp, 2, 400, statedataP->qualifierMask);
+        return;
+    }
     event->Init(&statedataP->currentPoint, &statedataP->rawPoint, &screen, vp,
                 statedataP->pointLocked ? 1 : 0, 400, statedataP->qualifierMask);
     (void)h;

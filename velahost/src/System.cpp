@@ -197,19 +197,18 @@ StatusInt UnloadPlugin(const std::string& name) {
     return XEN_SUCCESS;
 }
 
-std::string PluginReport(const std::string& symbol) {
-    using ReportFunc = int (*)(char* out, int size);
+std::vector<std::string> DescribePluginState(const std::string& topic) {
+    std::vector<std::string> out;
     for (auto& p : Host::Get().plugins) {
         if (!p->handle) continue;
-        auto report = reinterpret_cast<ReportFunc>(dlsym(p->handle, symbol.c_str()));
-        if (!report) continue;
-        std::string text(4096, '\0');
-        int n = 0;
-        AsPlugin(p.get(), [&] { n = report(text.data(), int(text.size())); });
-        text.resize(size_t(std::clamp(n, 0, int(text.size()) - 1)));
-        return text;
+        auto f = reinterpret_cast<XenDescribeStateFunc>(dlsym(p->handle, XEN_DESCRIBE_STATE_NAME));
+        if (!f) continue;
+        std::vector<char> text(16384);
+        int n = -1;
+        AsPlugin(p.get(), [&] { n = f(topic.c_str(), text.data(), int(text.size())); });
+        if (n >= 0) out.emplace_back(text.data());
     }
-    return std::string();
+    return out;
 }
 
 std::vector<std::string> LoadedPlugins() {
