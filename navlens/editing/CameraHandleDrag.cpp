@@ -228,7 +228,10 @@ void CameraHandleEditor::DragRing(const OrbButtonEvent& event) {
     _dVec3d toPick = Unit(Diff(ringPickPoint, centre));
     _dVec3d toDrag = Unit(Diff(ringDragPoint, centre));
     ringStartAngle = xenVec_signedAngleBetweenVectors(&reference, &toPick, &normal);
-    double t = xenVec_signedAngleBetweenVectors(&reference, &toDrag, &normal) - ringStartAngle;
+    // The turn since the press, taken the short way round: a press next to the reference's
+    // opposite would otherwise give a turn of almost a whole revolution for a small movement.
+    double t = std::remainder(xenVec_signedAngleBetweenVectors(&reference, &toDrag, &normal) - ringStartAngle,
+                              2.0 * kPi);
 
     if (std::fabs(ringSweep) + std::fabs(t) < 1.0) ringSweep = 0.0;
     if (t < 0.0 && ringSweep > 0.0)

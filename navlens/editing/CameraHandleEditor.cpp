@@ -114,14 +114,10 @@ void CameraHandleEditor::DrawHandles(Viewport* viewport, IViewDraw* draw) {
     double radius = Distance(camera->eye, camera->focus);
     Camera* ringCamera = RingCamera();
 
+    // The rings first and the point handles over them: the rings pass through the eye or the
+    // focus, and a handle hidden under a ring could not be seen to be picked.
     for (CameraHandle h : handles) {
-        if (!IsShown(h, flags)) continue;
-        if (!IsRingHandle(h)) {
-            DPoint3d position{};
-            camera->GetHandlePoint(&position, h);
-            draw->DrawSprite(h == hoveredHandle ? hiliteHandleSprite : handleSprite, &position, nullptr, 0);
-            continue;
-        }
+        if (!IsShown(h, flags) || !IsRingHandle(h)) continue;
         const RingColour& rc = kRingColours[h - PitchRing];
         TrgbColor colour =
             h == hoveredHandle ? hilite : viewport->MakeTrgbColor(rc.red, rc.green, rc.blue, 0);
@@ -131,6 +127,12 @@ void CameraHandleEditor::DrawHandles(Viewport* viewport, IViewDraw* draw) {
         if (!ring) continue;
         output->DrawGkElem3d(ring, 0);
         output->DeleteCacheElement(ring);
+    }
+    for (CameraHandle h : handles) {
+        if (!IsShown(h, flags) || IsRingHandle(h)) continue;
+        DPoint3d position{};
+        camera->GetHandlePoint(&position, h);
+        draw->DrawSprite(h == hoveredHandle ? hiliteHandleSprite : handleSprite, &position, nullptr, 0);
     }
 
     if (!dragging || !IsRingHandle(dragHandle)) return;

@@ -25,20 +25,24 @@ bool RequireModel3D() {
     return false;
 }
 
-void PrepareCameraObjects() {
-    SuspendAids();
-    activeCamera.showClipPlanes = false;
-    activeCamera.showShiftLine = false;
+void AttachCameraObjects(bool showGuides) {
+    activeCamera.showClipPlanes = showGuides;
+    activeCamera.showShiftLine = showGuides;
     viewMonitor.camera = &activeCamera;
     viewMonitor.Register();
     handleEditor.monitor = &viewMonitor;
     handleEditor.camera = &activeCamera;
+    viewEditor.monitor = &viewMonitor;
+    viewEditor.camera = &activeCamera;
+}
+
+void PrepareCameraObjects() {
+    SuspendAids();
+    AttachCameraObjects(false);
     handleEditor.SetBasicHandles();
     navigationEditor.camera = &activeCamera;
     navigationEditor.monitor = &viewMonitor;
     navigationEditor.settings = &navInfo;
-    viewEditor.camera = &activeCamera;
-    viewEditor.monitor = &viewMonitor;
 }
 
 void ClearCameraSelectionIfInvalid() {

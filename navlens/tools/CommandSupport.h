@@ -10,5 +10,9 @@ bool RequireModel3D();
 // activeCamera and registered; handle editor (eye, focus, middle), navigation engine and view
 // editor on activeCamera and the monitor.
 void PrepareCameraObjects();
+// The shared part of preparing and installing: activeCamera's clip planes and shift line shown or
+// not, the view monitor showing activeCamera and registered, the handle and view editors on
+// activeCamera and the monitor. The handle list is the caller's.
+void AttachCameraObjects(bool showGuides);
 // When activeCamera is not valid: the published camera view becomes 8 (none).
 void ClearCameraSelectionIfInvalid();

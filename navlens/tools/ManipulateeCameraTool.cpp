@@ -7,6 +7,7 @@
 #include "editing/CameraViewMonitor.h"
 #include "frame/GuiItemsData.h"
 #include "tools/CameraToolOps.h"
+#include "tools/CommandSupport.h"
 #include "velahost/ViewManager.h"
 #include "velahost/XenState.h"
 
@@ -33,15 +34,8 @@ ManipulateeCameraTool::~ManipulateeCameraTool() {
 void ManipulateeCameraTool::InstallCameraObjects() {
     SuspendAids();
     xenMagnet_suspend(1);
-    activeCamera.showClipPlanes = true;
-    activeCamera.showShiftLine = true;
-    viewMonitor.camera = &activeCamera;
-    viewMonitor.Register();
-    handleEditor.monitor = &viewMonitor;
-    handleEditor.camera = &activeCamera;
+    AttachCameraObjects(true);
     handleEditor.SetAllHandles();
-    viewEditor.monitor = &viewMonitor;
-    viewEditor.camera = &activeCamera;
     xenState_setCoordinateLockOverrides(kAllLocksOff);
 }
 
