@@ -1,32 +1,17 @@
 #include "tools/NavigateTools.h"
 
 #include "camera/Camera.h"
-#include "camera/DrawingAids.h"
 #include "editing/CameraHandleEditor.h"
 #include "editing/CameraViewMonitor.h"
 #include "frame/GuiItemsData.h"
 #include "navigation/CameraNavigation.h"
 #include "tools/CameraToolOps.h"
+#include "tools/CommandSupport.h"
 #include "velahost/ViewManager.h"
 
 namespace {
 
 constexpr int kCameraSelectedPrompt = 2;
-
-// What both tools connect when they start.
-void ConnectCameraObjects() {
-    SuspendAids();
-    activeCamera.showClipPlanes = false;
-    activeCamera.showShiftLine = false;
-    viewMonitor.camera = &activeCamera;
-    viewMonitor.Register();
-    handleEditor.camera = &activeCamera;
-    handleEditor.monitor = &viewMonitor;
-    handleEditor.SetBasicHandles();
-    navigationEditor.camera = &activeCamera;
-    navigationEditor.monitor = &viewMonitor;
-    navigationEditor.settings = &navInfo;
-}
 
 // What both tools undo when they go: the editors' work ends (a running navigation is abandoned and
 // its camera restored), the path goes, the camera view is forgotten unless the camera editing tool
@@ -81,7 +66,7 @@ CameraNavigationViewTool::~CameraNavigationViewTool() {
 }
 
 void CameraNavigationViewTool::Install() {
-    ConnectCameraObjects();
+    PrepareCameraObjects();
 }
 
 bool CameraNavigationViewTool::HandlesShown() const {
@@ -148,7 +133,7 @@ NavigateViewTool::~NavigateViewTool() {
 }
 
 void NavigateViewTool::Install() {
-    ConnectCameraObjects();
+    PrepareCameraObjects();
     savedSettings = navInfo;
     navInfo.accelerate = true;
     navInfo.centerAnchor = true;
