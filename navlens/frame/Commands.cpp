@@ -1,5 +1,5 @@
-// Command handlers of the settings; the tool-starting and camera commands report that their tool
-// is not available until the rooms that build them are added.
+// Command handlers of the settings: projection choice, speeds, turn rate and the navigation options.
+// The tool-starting commands live beside their tools in navlens/tools.
 #include "frame/Commands.h"
 
 #include <cstdio>
@@ -11,36 +11,6 @@
 #include "frame/Settings.h"
 #include "velahost/XenResource.h"
 #include "velahost/XenSystem.h"
-
-void ReportCommandNotAvailable() {
-    char text[256];
-    if (xenOutput_rscsPrintf(text, sizeof(text), nullptr, kMessageList, kMsgNotAvailable,
-                             *xenCommandNumberP) != XEN_SUCCESS)
-        return;
-    xenOutput_messageCenter(XEN_MSG_WARNING, text, nullptr, 0);
-}
-
-void StartCameraNavigationTool(const char*) {
-    ReportCommandNotAvailable();
-}
-void StartNavigateTool(const char*) {
-    ReportCommandNotAvailable();
-}
-void StartNavigationWithSettings(const char*) {
-    ReportCommandNotAvailable();
-}
-void NavigationStepCommand(const char*) {
-    ReportCommandNotAvailable();
-}
-void SetSpeedCurveThresholds(const char*) {
-    ReportCommandNotAvailable();
-}
-void SetSpeedCurveValues(const char*) {
-    ReportCommandNotAvailable();
-}
-void StartPathLocate(const char*) {
-    ReportCommandNotAvailable();
-}
 
 void ChooseProjectionKind(const char*) {
     g_guiItemsData.toolProjection = int((*xenCommandNumberP >> 8) & 0xFF) - 1;

@@ -24,5 +24,3 @@ void SetHeightOption(const char* arguments);
 void SetCollisionOption(const char* arguments);
 void SetContinuousOption(const char* arguments);
 
-// Tells the user, in the message centre, that the current command's tool is not available yet.
-void ReportCommandNotAvailable();

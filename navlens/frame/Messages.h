@@ -11,7 +11,6 @@ constexpr int kMsgUnitKmh = 2;
 constexpr int kMsgKeySpeed = 3;       // (label, speed, unit)
 constexpr int kMsgMouseSpeed = 4;     // (label, speed, unit)
 constexpr int kMsgTurnRate = 5;       // (degrees per second)
-constexpr int kMsgNotAvailable = 20;  // (command number): a command whose tool is not built yet
 
 // The one message that is not a resource.
 constexpr const char* kItemListError = "NAVLENS: Error loading item list";

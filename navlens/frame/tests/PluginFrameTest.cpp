@@ -236,12 +236,10 @@ TEST_F(PluginFrameTest, EveryCommandNumberRunsWithoutFault) {
     velahost::ClearMessages();
     for (uint32_t n : velahost::RegisteredCommands(kPlugin))
         EXPECT_EQ(velahost::RunCommand(n, ""), XEN_SUCCESS);
-    int notAvailable = 0;
     for (const auto& m : velahost::Messages()) {
         EXPECT_NE(m.field, "error") << m.text;
-        if (m.text.find("not available yet") != std::string::npos) ++notAvailable;
+        EXPECT_EQ(m.text.find("not available yet"), std::string::npos) << m.text;
     }
-    EXPECT_GT(notAvailable, 40);
     // A projection choice queues the projection tool's command, which starts the tool.
     velahost::ClearMessages();
     xenState_startDefaultCommand();
