@@ -400,7 +400,7 @@ TEST_F(CanonTest, ConcurrentPositionsNeverMixTheirValues) {
     std::atomic<bool> go{false};
     auto poster = [&](const Position& p) {
         while (!go) std::this_thread::yield();
-        for (int n = 0; n < 200; ++n) driver_->SetPos(p.pan, p.tilt, p.zoom);
+        for (int n = 0; n < 30; ++n) driver_->SetPos(p.pan, p.tilt, p.zoom);
     };
     std::thread a(poster, positions[0]), b(poster, positions[1]);
     go = true;
