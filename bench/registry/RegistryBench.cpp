@@ -25,8 +25,8 @@ class AnsweringDriver final : public CameraDriver {
 
 class SinkDriver final : public WorkerThreadDriver {
   public:
+    SinkDriver() : WorkerThreadDriver({DriverCommand::Left}) {}
     ~SinkDriver() override { StopWorker(); }
-    bool Left() override { return Post(DriverCommand::Left); }
 
   protected:
     int OpenChannel(int) override { return 0; }
@@ -34,7 +34,6 @@ class SinkDriver final : public WorkerThreadDriver {
     bool IsChannelOpen() override { return false; }
     int FirstExchange() override { return 0; }
     int ReadyAbility() override { return 1; }
-    void Execute(const DriverMailbox&) override {}
 };
 
 // CameraLeft on a current camera whose driver answers at once.

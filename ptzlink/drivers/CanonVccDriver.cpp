@@ -26,7 +26,12 @@ constexpr uint16_t kRampIncrement = 40;
 
 }  // namespace
 
-CanonVccDriver::CanonVccDriver() {
+CanonVccDriver::CanonVccDriver()
+    : WorkerThreadDriver({DriverCommand::PowerOn, DriverCommand::PowerOff, DriverCommand::PowerToggle, DriverCommand::Up,
+                          DriverCommand::Down, DriverCommand::Left, DriverCommand::Right, DriverCommand::Stop,
+                          DriverCommand::ZoomIn, DriverCommand::ZoomOut, DriverCommand::ZoomStop, DriverCommand::Home,
+                          DriverCommand::BrightUp, DriverCommand::BrightDown, DriverCommand::SetPos,
+                          DriverCommand::StepMove, DriverCommand::StepZoom}) {
     // Destruction cuts every poll of an exchange short, also the long wait for a notice.
     StopChannelWithDriver(channel);
 }
@@ -37,26 +42,11 @@ CanonVccDriver::~CanonVccDriver() {
 
 // --- Posting ---------------------------------------------------------------------------------
 
-bool CanonVccDriver::StepMove(int dx, int dy) {
-    if (!CanServe()) return false;
-    stepDx = dx;
-    stepDy = dy;
-    return Post(DriverCommand::StepMove);
-}
-
 bool CanonVccDriver::StepZoom(int zoom) {
     if (!CanServe()) return false;
     const int lo = zoomMin.load(), hi = zoomMax.load();
-    posZoom = static_cast<uint16_t>(lo + (static_cast<std::int64_t>(hi) - lo) * zoom / 100);
-    return Post(DriverCommand::StepZoom);
-}
-
-bool CanonVccDriver::SetPos(int pan, int tilt, uint16_t zoom) {
-    if (!CanServe()) return false;
-    posPan = pan;
-    posTilt = tilt;
-    posZoom = zoom;
-    return Post(DriverCommand::SetPos);
+    return Post(DriverCommand::StepZoom,
+                static_cast<uint16_t>(lo + (static_cast<std::int64_t>(hi) - lo) * zoom / 100));
 }
 
 bool CanonVccDriver::GetPowerStatus(uint8_t* on) {
@@ -242,66 +232,21 @@ void CanonVccDriver::ComputeRampLimits(uint16_t z) {
 
 // --- Commands --------------------------------------------------------------------------------
 
-void CanonVccDriver::Execute(const DriverMailbox& mailbox) {
-    switch (mailbox.command) {
-        case DriverCommand::PowerOn:
-            PowerOnCommand();
-            break;
-        case DriverCommand::PowerOff:
-            PowerOffCommand();
-            break;
-        case DriverCommand::PowerToggle:
-            PowerToggleCommand();
-            break;
-        case DriverCommand::Up:
-            MoveStart(true, canon::TiltUpFrame());
-            SpeedRamp(true);
-            break;
-        case DriverCommand::Down:
-            MoveStart(true, canon::TiltDownFrame());
-            SpeedRamp(true);
-            break;
-        case DriverCommand::Left:
-            MoveStart(false, canon::PanLeftFrame());
-            SpeedRamp(false);
-            break;
-        case DriverCommand::Right:
-            MoveStart(false, canon::PanRightFrame());
-            SpeedRamp(false);
-            break;
-        case DriverCommand::Stop:
-            StopCommand();
-            break;
-        case DriverCommand::Home:
-            HomeCommand();
-            break;
-        case DriverCommand::ZoomIn:
-            ZoomDriveCommand(canon::ZoomTeleFrame());
-            break;
-        case DriverCommand::ZoomOut:
-            ZoomDriveCommand(canon::ZoomWideFrame());
-            break;
-        case DriverCommand::ZoomStop:
-            ZoomStopCommand();
-            break;
-        case DriverCommand::BrightUp:
-            BrightnessCommand(true);
-            break;
-        case DriverCommand::BrightDown:
-            BrightnessCommand(false);
-            break;
-        case DriverCommand::SetPos:
-            AbsolutePositionCommand(posPan, posTilt, posZoom);
-            break;
-        case DriverCommand::StepMove:
-            RelativeMoveCommand(stepDx, stepDy);
-            break;
-        case DriverCommand::StepZoom:
-            ZoomStepCommand(posZoom);
-            break;
-        default:
-            break;
-    }
+void CanonVccDriver::RunUp() {
+    MoveStart(true, canon::TiltUpFrame());
+    SpeedRamp(true);
+}
+void CanonVccDriver::RunDown() {
+    MoveStart(true, canon::TiltDownFrame());
+    SpeedRamp(true);
+}
+void CanonVccDriver::RunLeft() {
+    MoveStart(false, canon::PanLeftFrame());
+    SpeedRamp(false);
+}
+void CanonVccDriver::RunRight() {
+    MoveStart(false, canon::PanRightFrame());
+    SpeedRamp(false);
 }
 
 bool CanonVccDriver::PowerStatus(uint8_t* on) {

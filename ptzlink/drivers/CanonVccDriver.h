@@ -23,29 +23,13 @@ class CanonVccDriver final : public WorkerThreadDriver {
     CanonVccDriver();
     ~CanonVccDriver() override;
 
-    bool PowerOn() override { return Post(DriverCommand::PowerOn); }
-    bool PowerOff() override { return Post(DriverCommand::PowerOff); }
-    bool PowerToggle() override { return Post(DriverCommand::PowerToggle); }
     // Asks the camera on the caller's thread; false before the driver is ready or on no answer.
     bool GetPowerStatus(uint8_t* on) override;
-    bool Up() override { return Post(DriverCommand::Up); }
-    bool Down() override { return Post(DriverCommand::Down); }
-    bool Left() override { return Post(DriverCommand::Left); }
-    bool Right() override { return Post(DriverCommand::Right); }
-    bool StepMove(int dx, int dy) override;
     // zoom: percent of the zoom range, added to the camera's zoom position.
     bool StepZoom(int zoom) override;
-    bool Stop() override { return Post(DriverCommand::Stop); }
-    bool ZoomIn() override { return Post(DriverCommand::ZoomIn); }
-    bool ZoomOut() override { return Post(DriverCommand::ZoomOut); }
-    bool ZoomStop() override { return Post(DriverCommand::ZoomStop); }
-    bool Home() override { return Post(DriverCommand::Home); }
-    bool BrightUp() override { return Post(DriverCommand::BrightUp); }
-    bool BrightDown() override { return Post(DriverCommand::BrightDown); }
     // Asks the camera on the caller's thread; false before the driver is ready or on a failed step
     // (outputs already read stay written).
     bool GetPos(int* pan, int* tilt, uint16_t* zoom) override;
-    bool SetPos(int pan, int tilt, uint16_t zoom) override;
 
   protected:
     int OpenChannel(int cameraNumber) override;
@@ -55,7 +39,24 @@ class CanonVccDriver final : public WorkerThreadDriver {
     int FirstExchange() override;
     int Initialise() override;
     int ReadyAbility() override { return 15; }
-    void Execute(const DriverMailbox& mailbox) override;
+    void RunPowerOn() override { PowerOnCommand(); }
+    void RunPowerOff() override { PowerOffCommand(); }
+    void RunPowerToggle() override { PowerToggleCommand(); }
+    void RunUp() override;
+    void RunDown() override;
+    void RunLeft() override;
+    void RunRight() override;
+    void RunStop() override { StopCommand(); }
+    void RunHome() override { HomeCommand(); }
+    void RunZoomIn() override { ZoomDriveCommand(canon::ZoomTeleFrame()); }
+    void RunZoomOut() override { ZoomDriveCommand(canon::ZoomWideFrame()); }
+    void RunZoomStop() override { ZoomStopCommand(); }
+    void RunBrightUp() override { BrightnessCommand(true); }
+    void RunBrightDown() override { BrightnessCommand(false); }
+    void RunSetPos(int pan, int tilt, uint16_t zoom) override { AbsolutePositionCommand(pan, tilt, zoom); }
+    void RunStepMove(int dx, int dy) override { RelativeMoveCommand(dx, dy); }
+    // zoom: the zoom position StepZoom computed.
+    void RunStepZoom(uint16_t zoom) override { ZoomStepCommand(zoom); }
 
   private:
     using Bytes = std::vector<uint8_t>;
@@ -103,13 +104,6 @@ class CanonVccDriver final : public WorkerThreadDriver {
     void ComputeRampLimits(uint16_t z);
 
     OverlappedProfile channel;
-
-    // Parameters of posted commands (written by the poster, read by the worker).
-    std::atomic<int> posPan{0};
-    std::atomic<int> posTilt{0};
-    std::atomic<uint16_t> posZoom{0};  // SetPos zoom, or the zoom step of StepZoom
-    std::atomic<int> stepDx{0};
-    std::atomic<int> stepDy{0};
 
     // Camera data, written by the worker during initialisation (before ready) and by its commands.
     int model = 0;

@@ -12,7 +12,10 @@ constexpr SerialTimeouts kTimeouts{80, 0, 80, 80, 80};
 
 }  // namespace
 
-StarFrameDriver::StarFrameDriver() {
+StarFrameDriver::StarFrameDriver()
+    : WorkerThreadDriver({DriverCommand::PowerToggle, DriverCommand::Up, DriverCommand::Down, DriverCommand::Left,
+                          DriverCommand::Right, DriverCommand::Stop, DriverCommand::ZoomIn, DriverCommand::ZoomOut,
+                          DriverCommand::ZoomStop, DriverCommand::BrightUp, DriverCommand::BrightDown}) {
     StopChannelWithDriver(m_channel);  // a long drain ends when the driver goes
 }
 
@@ -44,46 +47,6 @@ void StarFrameDriver::ExchangeThenLensStop(const Frame& frame) {
     if (!Exchange(frame)) return;
     if (!PauseMs(kLensStopDelayMs)) return;
     Exchange(LensStopFrame());
-}
-
-void StarFrameDriver::Execute(const DriverMailbox& mailbox) {
-    switch (mailbox.command) {
-        case DriverCommand::Up:
-            Exchange(UpFrame());
-            break;
-        case DriverCommand::Down:
-            Exchange(DownFrame());
-            break;
-        case DriverCommand::Left:
-            Exchange(LeftFrame());
-            break;
-        case DriverCommand::Right:
-            Exchange(RightFrame());
-            break;
-        case DriverCommand::Stop:
-            Exchange(StopFrame());
-            break;
-        case DriverCommand::ZoomIn:
-            Exchange(ZoomInFrame());
-            break;
-        case DriverCommand::ZoomOut:
-            Exchange(ZoomOutFrame());
-            break;
-        case DriverCommand::ZoomStop:
-            Exchange(LensStopFrame());
-            break;
-        case DriverCommand::PowerToggle:
-            ExchangeThenLensStop(FunctionFrame());
-            break;
-        case DriverCommand::BrightUp:
-            ExchangeThenLensStop(BrightUpFrame());
-            break;
-        case DriverCommand::BrightDown:
-            ExchangeThenLensStop(BrightDownFrame());
-            break;
-        default:
-            break;
-    }
 }
 
 }  // namespace ptz

@@ -19,18 +19,6 @@ class StarFrameDriver : public WorkerThreadDriver {
     StarFrameDriver();
     ~StarFrameDriver() override;
 
-    bool PowerToggle() override { return Post(DriverCommand::PowerToggle); }
-    bool Up() override { return Post(DriverCommand::Up); }
-    bool Down() override { return Post(DriverCommand::Down); }
-    bool Left() override { return Post(DriverCommand::Left); }
-    bool Right() override { return Post(DriverCommand::Right); }
-    bool Stop() override { return Post(DriverCommand::Stop); }
-    bool ZoomIn() override { return Post(DriverCommand::ZoomIn); }
-    bool ZoomOut() override { return Post(DriverCommand::ZoomOut); }
-    bool ZoomStop() override { return Post(DriverCommand::ZoomStop); }
-    bool BrightUp() override { return Post(DriverCommand::BrightUp); }
-    bool BrightDown() override { return Post(DriverCommand::BrightDown); }
-
     static constexpr int kAbility = 3;
     static constexpr int kStartupWaitMs = 100;  // between the start-up stop frame and its answer
     static constexpr int kLensStopDelayMs = 25;
@@ -42,7 +30,17 @@ class StarFrameDriver : public WorkerThreadDriver {
     bool IsChannelGone() override { return m_channel.PortGone(); }
     int FirstExchange() override;
     int ReadyAbility() override { return kAbility; }
-    void Execute(const DriverMailbox& mailbox) override;
+    void RunUp() override { Exchange(starframe::UpFrame()); }
+    void RunDown() override { Exchange(starframe::DownFrame()); }
+    void RunLeft() override { Exchange(starframe::LeftFrame()); }
+    void RunRight() override { Exchange(starframe::RightFrame()); }
+    void RunStop() override { Exchange(starframe::StopFrame()); }
+    void RunZoomIn() override { Exchange(starframe::ZoomInFrame()); }
+    void RunZoomOut() override { Exchange(starframe::ZoomOutFrame()); }
+    void RunZoomStop() override { Exchange(starframe::LensStopFrame()); }
+    void RunPowerToggle() override { ExchangeThenLensStop(starframe::FunctionFrame()); }
+    void RunBrightUp() override { ExchangeThenLensStop(starframe::BrightUpFrame()); }
+    void RunBrightDown() override { ExchangeThenLensStop(starframe::BrightDownFrame()); }
     // Drops the counts that piled up while the command ran (a post among them is kept).
     void AfterCommand() override { DiscardPendingCommands(1); }
 

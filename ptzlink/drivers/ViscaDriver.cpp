@@ -35,7 +35,13 @@ void Debug(const char* text) {
 
 }  // namespace
 
-ViscaDriver::ViscaDriver() {
+ViscaDriver::ViscaDriver()
+    : WorkerThreadDriver({DriverCommand::PowerOn, DriverCommand::PowerOff, DriverCommand::PowerToggle, DriverCommand::Up,
+                          DriverCommand::Down, DriverCommand::Left, DriverCommand::Right, DriverCommand::Stop,
+                          DriverCommand::Home, DriverCommand::ZoomIn, DriverCommand::ZoomOut, DriverCommand::ZoomStop,
+                          DriverCommand::BrightUp, DriverCommand::BrightDown, DriverCommand::SetPos,
+                          DriverCommand::SpeedUp, DriverCommand::SpeedDown, DriverCommand::SpeedLeft,
+                          DriverCommand::SpeedRight, DriverCommand::StepMove, DriverCommand::StepZoom}) {
     StopChannelWithDriver(channel);  // a long drain ends when the driver goes
     std::lock_guard<std::mutex> lock(g_rampLock);
     for (int i = 0; i < 30; ++i) {
@@ -111,10 +117,6 @@ bool ViscaDriver::ZoomStop() {
     if (!CanServe()) return false;
     GetClock().SleepMs(kZoomStopWaitMs);
     return Post(DriverCommand::ZoomStop);
-}
-
-bool ViscaDriver::SetPos(int pan, int tilt, uint16_t zoom) {
-    return Post(DriverCommand::SetPos, pan, tilt, zoom);
 }
 
 bool ViscaDriver::GetPowerStatus(uint8_t* on) {
@@ -373,76 +375,6 @@ bool ViscaDriver::AbsolutePosition(int pan, int tilt) {
 
 bool ViscaDriver::ZoomDirect(uint16_t zoom) {
     return Command(visca::ZoomDirect(zoom));
-}
-
-void ViscaDriver::Execute(const DriverMailbox& m) {
-    switch (m.command) {
-        case DriverCommand::PowerOn:
-            SendPowerOnWithFollowUp();
-            break;
-        case DriverCommand::PowerOff:
-            PowerOffCommand();
-            break;
-        case DriverCommand::PowerToggle:
-            PowerToggleCommand();
-            break;
-        case DriverCommand::Up:
-            DriveDirection(true, true);
-            break;
-        case DriverCommand::Down:
-            DriveDirection(true, false);
-            break;
-        case DriverCommand::Left:
-            DriveDirection(false, false);
-            break;
-        case DriverCommand::Right:
-            DriveDirection(false, true);
-            break;
-        case DriverCommand::Stop:
-            SendStop() && SendStop();
-            break;
-        case DriverCommand::Home:
-            HomeCommand();
-            break;
-        case DriverCommand::ZoomIn:
-            SendZoomTele();
-            break;
-        case DriverCommand::ZoomOut:
-            SendZoomWide();
-            break;
-        case DriverCommand::ZoomStop:
-            SendZoomStop() && SendZoomStop();
-            break;
-        case DriverCommand::BrightUp:
-            BrightCommand(true);
-            break;
-        case DriverCommand::BrightDown:
-            BrightCommand(false);
-            break;
-        case DriverCommand::SetPos:
-            MoveToPosition(m.param1, m.param2, static_cast<uint16_t>(m.param3));
-            break;
-        case DriverCommand::SpeedUp:
-            DriveAt(true, true, m.param1);
-            break;
-        case DriverCommand::SpeedDown:
-            DriveAt(true, false, m.param1);
-            break;
-        case DriverCommand::SpeedLeft:
-            DriveAt(false, false, m.param1);
-            break;
-        case DriverCommand::SpeedRight:
-            DriveAt(false, true, m.param1);
-            break;
-        case DriverCommand::StepMove:
-            ExecuteStepMove(m.param1, m.param2);
-            break;
-        case DriverCommand::StepZoom:
-            ExecuteStepZoom(static_cast<uint16_t>(m.param1));
-            break;
-        default:
-            break;
-    }
 }
 
 bool ViscaDriver::SendPowerOnWithFollowUp() {

@@ -26,9 +26,6 @@ class ViscaDriver : public WorkerThreadDriver {
     ViscaDriver();
     ~ViscaDriver() override;
 
-    bool PowerOn() override { return Post(DriverCommand::PowerOn); }
-    bool PowerOff() override { return Post(DriverCommand::PowerOff); }
-    bool PowerToggle() override { return Post(DriverCommand::PowerToggle); }
     // Power inquiry on the caller's thread (not gated by readiness).
     bool GetPowerStatus(uint8_t* on) override;
     // speed: percent of the class's speed range (not clamped).
@@ -40,21 +37,14 @@ class ViscaDriver : public WorkerThreadDriver {
     bool Left() override;
     bool SpeedRight(int speed) override;
     bool Right() override;
-    bool StepMove(int dx, int dy) override { return Post(DriverCommand::StepMove, dx, dy); }
     // zoom: percent of the class's zoom range, added to the camera's zoom position.
     bool StepZoom(int zoom) override;
     // Waits 100 milliseconds on the caller's thread, then posts and ends a running speed ramp.
     bool Stop() override;
-    bool ZoomIn() override { return Post(DriverCommand::ZoomIn); }
-    bool ZoomOut() override { return Post(DriverCommand::ZoomOut); }
     // Waits 30 milliseconds on the caller's thread, then posts.
     bool ZoomStop() override;
-    bool Home() override { return Post(DriverCommand::Home); }
-    bool BrightUp() override { return Post(DriverCommand::BrightUp); }
-    bool BrightDown() override { return Post(DriverCommand::BrightDown); }
     // Position inquiries on the caller's thread (not gated by readiness).
     bool GetPos(int* pan, int* tilt, uint16_t* zoom) override;
-    bool SetPos(int pan, int tilt, uint16_t zoom) override;
 
     // The ramp timer's callback: one tick for every registered driver.
     static void RampTimerProc(unsigned timerId);
@@ -71,7 +61,28 @@ class ViscaDriver : public WorkerThreadDriver {
     int FirstExchange() override;
     int Initialise() override;
     int ReadyAbility() override { return 15; }
-    void Execute(const DriverMailbox& mailbox) override;
+    void RunPowerOn() override { SendPowerOnWithFollowUp(); }
+    void RunPowerOff() override { PowerOffCommand(); }
+    void RunPowerToggle() override { PowerToggleCommand(); }
+    void RunUp() override { DriveDirection(true, true); }
+    void RunDown() override { DriveDirection(true, false); }
+    void RunLeft() override { DriveDirection(false, false); }
+    void RunRight() override { DriveDirection(false, true); }
+    // The stop frame twice (the second only when the first was answered).
+    void RunStop() override { SendStop() && SendStop(); }
+    void RunHome() override { HomeCommand(); }
+    void RunZoomIn() override { SendZoomTele(); }
+    void RunZoomOut() override { SendZoomWide(); }
+    void RunZoomStop() override { SendZoomStop() && SendZoomStop(); }
+    void RunBrightUp() override { BrightCommand(true); }
+    void RunBrightDown() override { BrightCommand(false); }
+    void RunSetPos(int pan, int tilt, uint16_t zoom) override { MoveToPosition(pan, tilt, zoom); }
+    void RunSpeedUp(int speed) override { DriveAt(true, true, speed); }
+    void RunSpeedDown(int speed) override { DriveAt(true, false, speed); }
+    void RunSpeedLeft(int speed) override { DriveAt(false, false, speed); }
+    void RunSpeedRight(int speed) override { DriveAt(false, true, speed); }
+    void RunStepMove(int dx, int dy) override { ExecuteStepMove(dx, dy); }
+    void RunStepZoom(uint16_t delta) override { ExecuteStepZoom(delta); }
     void AfterCommand() override { DiscardPendingCommands(1); }
 
     // The model class whose behaviour the shared commands follow.

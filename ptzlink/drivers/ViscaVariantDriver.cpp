@@ -1,7 +1,6 @@
 #include "ptzlink/drivers/ViscaVariantDriver.h"
 
 #include "ptzlink/drivers/DriverState.h"
-#include "ptzlink/drivers/ViscaProtocol.h"
 
 namespace ptz {
 
@@ -39,58 +38,6 @@ int ViscaVariantDriver::Initialise() {
         return DriverState::NoAnswer;
     }
     return 0;
-}
-
-void ViscaVariantDriver::Execute(const DriverMailbox& m) {
-    switch (m.command) {
-        case DriverCommand::PowerOn:
-            SendPowerOn();
-            break;
-        case DriverCommand::PowerOff:
-            PowerOffCommand();
-            break;
-        case DriverCommand::PowerToggle:
-            PowerToggleCommand();
-            break;
-        case DriverCommand::Up:
-            DriveDirection(true, true);
-            break;
-        case DriverCommand::Down:
-            DriveDirection(true, false);
-            break;
-        case DriverCommand::Left:
-            DriveDirection(false, false);
-            break;
-        case DriverCommand::Right:
-            DriveDirection(false, true);
-            break;
-        case DriverCommand::Stop:
-            SendStop();
-            break;
-        case DriverCommand::Home:
-            GoHome();
-            break;
-        case DriverCommand::ZoomIn:
-            SendZoomTele();
-            break;
-        case DriverCommand::ZoomOut:
-            SendZoomWide();
-            break;
-        case DriverCommand::ZoomStop:
-            SendZoomStop();
-            break;
-        case DriverCommand::BrightUp:
-            Command(visca::kIrisUp);
-            break;
-        case DriverCommand::BrightDown:
-            Command(visca::kIrisDown);
-            break;
-        case DriverCommand::SetPos:
-            MoveToPosition(m.param1, m.param2, static_cast<uint16_t>(m.param3));
-            break;
-        default:
-            break;  // speed moves, step moves and zoom steps are not carried out
-    }
 }
 
 }  // namespace ptz

@@ -89,11 +89,39 @@ void WorkerThreadDriver::WorkerMain() {
             {
                 std::lock_guard<std::recursive_mutex> worker(m_workerLock);
                 if (m_running.load() == 0) return;
-                Execute(TakeMailbox());
+                Dispatch(TakeMailbox());
             }
             AfterCommand();
         } while (m_keepPosted);
     }
+}
+
+void WorkerThreadDriver::Dispatch(const DriverMailbox& m) {
+    switch (m.command) {
+        case DriverCommand::PowerOn: RunPowerOn(); break;
+        case DriverCommand::PowerOff: RunPowerOff(); break;
+        case DriverCommand::PowerToggle: RunPowerToggle(); break;
+        case DriverCommand::Up: RunUp(); break;
+        case DriverCommand::Down: RunDown(); break;
+        case DriverCommand::Left: RunLeft(); break;
+        case DriverCommand::Right: RunRight(); break;
+        case DriverCommand::Stop: RunStop(); break;
+        case DriverCommand::Home: RunHome(); break;
+        case DriverCommand::ZoomIn: RunZoomIn(); break;
+        case DriverCommand::ZoomOut: RunZoomOut(); break;
+        case DriverCommand::ZoomStop: RunZoomStop(); break;
+        case DriverCommand::BrightUp: RunBrightUp(); break;
+        case DriverCommand::BrightDown: RunBrightDown(); break;
+        case DriverCommand::SetPos: RunSetPos(m.param1, m.param2, static_cast<std::uint16_t>(m.param3)); break;
+        case DriverCommand::SpeedUp: RunSpeedUp(m.param1); break;
+        case DriverCommand::SpeedDown: RunSpeedDown(m.param1); break;
+        case DriverCommand::SpeedLeft: RunSpeedLeft(m.param1); break;
+        case DriverCommand::SpeedRight: RunSpeedRight(m.param1); break;
+        case DriverCommand::StepMove: RunStepMove(m.param1, m.param2); break;
+        case DriverCommand::StepZoom: RunStepZoom(static_cast<std::uint16_t>(m.param1)); break;
+        default: break;
+    }
+    m_previousCommand = m.command;
 }
 
 DriverMailbox WorkerThreadDriver::TakeMailbox() {

@@ -1,11 +1,17 @@
 // WorkerThreadDriver: the base of the drivers that talk to their camera on a worker thread of their
-// own. It holds the shared machinery: the one-entry command mailbox, the command semaphore, the
-// open-done semaphore, the running/ready/state/ability fields, the I/O lock and the worker lock, the
-// common Open and worker skeletons, and a destruction that waits for the worker.
+// own. It owns the command flow: the posting operations of the commands a family declares, the
+// one-entry command mailbox, the command semaphore, the one dispatch that hands each command to the
+// family's step for it, the open-done semaphore, the running/ready/state/ability fields, the I/O
+// lock and the worker lock, the common Open and worker skeletons, and a destruction that waits for
+// the worker.
 //
-// A family fills in the hooks below: how its port is opened and closed, its first exchange with the
-// camera, its initialisation, and what each command does. Its posting operations call Post(); its
-// direct queries (on the caller's thread) check CanServe() and hold IoLock() for each exchange.
+// A family declares the commands it carries out (a CommandSet given to the constructor) and fills
+// in the hooks below: how its port is opened and closed, its first exchange with the camera, its
+// initialisation, and one step per command. A posting operation of a declared command stores the
+// command with its parameters in the mailbox and wakes the worker; the others keep the CameraDriver
+// defaults. A family overrides a posting operation only for what it does on the caller's side
+// (waits, parameter scaling, speed ramps) and then calls Post(). Its direct queries (on the
+// caller's thread) check CanServe() and hold IoLock() for each exchange.
 //
 // Posts and counts: Post stores a command and adds a count; Repost only adds a count, so that the
 // worker carries out the stored command again. A family that drops piled-up counts after each
@@ -17,11 +23,12 @@
 //
 // Thread-safety: the posting operations, GetState and GetAbility may be called from any thread at
 // any time after construction; Open is called once, from one thread; destruction must not overlap
-// any other call.
+// any other call. The steps run on the worker thread with the worker lock held.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
+#include <initializer_list>
 #include <mutex>
 #include <thread>
 
@@ -42,9 +49,48 @@ struct DriverMailbox {
     int param3 = 0;
 };
 
+// The commands a family carries out.
+class CommandSet {
+  public:
+    constexpr CommandSet(std::initializer_list<DriverCommand> commands) {
+        for (DriverCommand c : commands) m_bits |= Bit(c);
+    }
+    constexpr bool Has(DriverCommand c) const { return (m_bits & Bit(c)) != 0; }
+
+  private:
+    static constexpr std::uint32_t Bit(DriverCommand c) { return std::uint32_t{1} << static_cast<int>(c); }
+    std::uint32_t m_bits = 0;
+};
+
 class WorkerThreadDriver : public CameraDriver {
   public:
     ~WorkerThreadDriver() override;
+
+    // The posting operations: true when the command is one the family carries out and the driver
+    // is running and ready (the command is then stored and the worker woken); false otherwise.
+    bool PowerOn() override { return PostDeclared(DriverCommand::PowerOn); }
+    bool PowerOff() override { return PostDeclared(DriverCommand::PowerOff); }
+    bool PowerToggle() override { return PostDeclared(DriverCommand::PowerToggle); }
+    bool SpeedUp(int speed) override { return PostDeclared(DriverCommand::SpeedUp, speed); }
+    bool Up() override { return PostDeclared(DriverCommand::Up); }
+    bool SpeedDown(int speed) override { return PostDeclared(DriverCommand::SpeedDown, speed); }
+    bool Down() override { return PostDeclared(DriverCommand::Down); }
+    bool SpeedLeft(int speed) override { return PostDeclared(DriverCommand::SpeedLeft, speed); }
+    bool Left() override { return PostDeclared(DriverCommand::Left); }
+    bool SpeedRight(int speed) override { return PostDeclared(DriverCommand::SpeedRight, speed); }
+    bool Right() override { return PostDeclared(DriverCommand::Right); }
+    bool StepMove(int dx, int dy) override { return PostDeclared(DriverCommand::StepMove, dx, dy); }
+    bool StepZoom(int zoom) override { return PostDeclared(DriverCommand::StepZoom, zoom); }
+    bool Stop() override { return PostDeclared(DriverCommand::Stop); }
+    bool ZoomIn() override { return PostDeclared(DriverCommand::ZoomIn); }
+    bool ZoomOut() override { return PostDeclared(DriverCommand::ZoomOut); }
+    bool ZoomStop() override { return PostDeclared(DriverCommand::ZoomStop); }
+    bool Home() override { return PostDeclared(DriverCommand::Home); }
+    bool BrightUp() override { return PostDeclared(DriverCommand::BrightUp); }
+    bool BrightDown() override { return PostDeclared(DriverCommand::BrightDown); }
+    bool SetPos(int pan, int tilt, std::uint16_t zoom) override {
+        return PostDeclared(DriverCommand::SetPos, pan, tilt, zoom);
+    }
 
     // The common skeleton: −2 when the port is already open or a worker exists; the family's
     // OpenChannel failure otherwise; else starts the worker and returns the state it reports
@@ -57,7 +103,8 @@ class WorkerThreadDriver : public CameraDriver {
     bool ConnectionLost() override;
 
   protected:
-    WorkerThreadDriver() = default;
+    // commands: what the family carries out; its posting operations post exactly these.
+    explicit WorkerThreadDriver(CommandSet commands) : m_commands(commands) {}
 
     // --- Family hooks -----------------------------------------------------------------------
     // Opens and configures the port of `cameraNumber` (and whatever the family sends before its
@@ -74,8 +121,29 @@ class WorkerThreadDriver : public CameraDriver {
     virtual int Initialise() { return 0; }
     // The ability value reported once ready.
     virtual int ReadyAbility() = 0;
-    // Carries out one command; called on the worker thread with the worker lock held.
-    virtual void Execute(const DriverMailbox& mailbox) = 0;
+    // The steps: one per command, called by the dispatch on the worker thread with the worker
+    // lock held and the parameters the command was posted with. Each does nothing by default.
+    virtual void RunPowerOn() {}
+    virtual void RunPowerOff() {}
+    virtual void RunPowerToggle() {}
+    virtual void RunUp() {}
+    virtual void RunDown() {}
+    virtual void RunLeft() {}
+    virtual void RunRight() {}
+    virtual void RunStop() {}
+    virtual void RunHome() {}
+    virtual void RunZoomIn() {}
+    virtual void RunZoomOut() {}
+    virtual void RunZoomStop() {}
+    virtual void RunBrightUp() {}
+    virtual void RunBrightDown() {}
+    virtual void RunSetPos(int /*pan*/, int /*tilt*/, std::uint16_t /*zoom*/) {}
+    virtual void RunSpeedUp(int /*speed*/) {}
+    virtual void RunSpeedDown(int /*speed*/) {}
+    virtual void RunSpeedLeft(int /*speed*/) {}
+    virtual void RunSpeedRight(int /*speed*/) {}
+    virtual void RunStepMove(int /*dx*/, int /*dy*/) {}
+    virtual void RunStepZoom(std::uint16_t /*zoom*/) {}
     // Called on the worker after each command, with the worker lock released: the family's rule
     // for semaphore counts that piled up meanwhile (the default carries each of them out).
     virtual void AfterCommand() {}
@@ -84,6 +152,8 @@ class WorkerThreadDriver : public CameraDriver {
     virtual bool OpenWaitsForInitialise() { return false; }
 
     // --- Services for the family --------------------------------------------------------------
+    // The command carried out before the one now running (None before the first); worker only.
+    DriverCommand PreviousCommand() const { return m_previousCommand; }
     // The posting rule: when running and ready, store the command, release the command semaphore
     // once and return true; otherwise change nothing and return false.
     bool Post(DriverCommand command, int param1 = 0, int param2 = 0, int param3 = 0);
@@ -120,11 +190,19 @@ class WorkerThreadDriver : public CameraDriver {
     std::atomic<int> m_ability{0};
 
   private:
+    // Post() for a command the family declared; false for the others.
+    bool PostDeclared(DriverCommand command, int param1 = 0, int param2 = 0, int param3 = 0) {
+        return m_commands.Has(command) && Post(command, param1, param2, param3);
+    }
+    // Hands one command to its step.
+    void Dispatch(const DriverMailbox& mailbox);
     void WorkerMain();
     void FailStartup(int state, bool releaseOpen);
     // The mailbox for the worker to carry out; from then on a post counts as new.
     DriverMailbox TakeMailbox();
 
+    const CommandSet m_commands;
+    DriverCommand m_previousCommand = DriverCommand::None;  // worker only
     std::mutex m_mailboxLock;  // guards m_mailbox and m_posted between posters and the worker
     DriverMailbox m_mailbox;
     bool m_posted = false;      // a post came after the worker last took the mailbox

@@ -12,7 +12,10 @@ constexpr SerialTimeouts kTimeouts{40, 40, 40, 25, 25};
 
 }  // namespace
 
-XorFrameDriver::XorFrameDriver() {
+XorFrameDriver::XorFrameDriver()
+    : WorkerThreadDriver({DriverCommand::Up, DriverCommand::Down, DriverCommand::Left, DriverCommand::Right,
+                          DriverCommand::Stop, DriverCommand::ZoomIn, DriverCommand::ZoomOut, DriverCommand::ZoomStop,
+                          DriverCommand::SetPos}) {
     StopChannelWithDriver(m_channel);  // a long drain ends when the driver goes
 }
 
@@ -69,46 +72,30 @@ bool XorFrameDriver::GetPos(int* pan, int* tilt, std::uint16_t* zoom) {
     return ReadPosition(pan, tilt, zoom);
 }
 
-bool XorFrameDriver::SetPos(int pan, int tilt, std::uint16_t zoom) {
-    return Post(DriverCommand::SetPos, pan, tilt, zoom);
+void XorFrameDriver::RunUp() {
+    Exchange(Build(kDrive, kDriveUp, kDriveData2), false);
 }
-
-void XorFrameDriver::Execute(const DriverMailbox& mailbox) {
-    switch (mailbox.command) {
-        case DriverCommand::Up:
-            Exchange(Build(kDrive, kDriveUp, kDriveData2), false);
-            break;
-        case DriverCommand::Down:
-            Exchange(Build(kDrive, kDriveDown, kDriveData2), false);
-            break;
-        case DriverCommand::Left:
-            Exchange(Build(kDrive, kDriveLeft, kDriveData2), false);
-            break;
-        case DriverCommand::Right:
-            Exchange(Build(kDrive, kDriveRight, kDriveData2), false);
-            break;
-        case DriverCommand::Stop: {
-            const bool panning = m_previousCommand == static_cast<int>(DriverCommand::Left) ||
-                                 m_previousCommand == static_cast<int>(DriverCommand::Right);
-            Exchange(Build(panning ? kPanStop : kTiltStop, 0, 0), false);
-            break;
-        }
-        case DriverCommand::ZoomIn:
-            Exchange(Build(kZoom, kZoomIn, 0), false);
-            break;
-        case DriverCommand::ZoomOut:
-            Exchange(Build(kZoom, kZoomOut, 0), false);
-            break;
-        case DriverCommand::ZoomStop:
-            Exchange(Build(kZoom, kZoomStop, 0), false);
-            break;
-        case DriverCommand::SetPos:
-            WritePosition(mailbox.param1, mailbox.param2, static_cast<std::uint16_t>(mailbox.param3));
-            break;
-        default:
-            break;
-    }
-    m_previousCommand = static_cast<int>(mailbox.command);
+void XorFrameDriver::RunDown() {
+    Exchange(Build(kDrive, kDriveDown, kDriveData2), false);
+}
+void XorFrameDriver::RunLeft() {
+    Exchange(Build(kDrive, kDriveLeft, kDriveData2), false);
+}
+void XorFrameDriver::RunRight() {
+    Exchange(Build(kDrive, kDriveRight, kDriveData2), false);
+}
+void XorFrameDriver::RunStop() {
+    const bool panning = PreviousCommand() == DriverCommand::Left || PreviousCommand() == DriverCommand::Right;
+    Exchange(Build(panning ? kPanStop : kTiltStop, 0, 0), false);
+}
+void XorFrameDriver::RunZoomIn() {
+    Exchange(Build(kZoom, kZoomIn, 0), false);
+}
+void XorFrameDriver::RunZoomOut() {
+    Exchange(Build(kZoom, kZoomOut, 0), false);
+}
+void XorFrameDriver::RunZoomStop() {
+    Exchange(Build(kZoom, kZoomStop, 0), false);
 }
 
 }  // namespace ptz

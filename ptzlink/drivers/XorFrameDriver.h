@@ -21,20 +21,10 @@ class XorFrameDriver : public WorkerThreadDriver {
     XorFrameDriver();
     ~XorFrameDriver() override;
 
-    bool Up() override { return Post(DriverCommand::Up); }
-    bool Down() override { return Post(DriverCommand::Down); }
-    bool Left() override { return Post(DriverCommand::Left); }
-    bool Right() override { return Post(DriverCommand::Right); }
-    bool Stop() override { return Post(DriverCommand::Stop); }
-    bool ZoomIn() override { return Post(DriverCommand::ZoomIn); }
-    bool ZoomOut() override { return Post(DriverCommand::ZoomOut); }
-    bool ZoomStop() override { return Post(DriverCommand::ZoomStop); }
     // Reads zoom, pan and tilt in this order on the caller's thread, whatever the driver's state.
     // False at the first missing or bad answer (outputs already written stay written) and when an
     // output pointer is null (then nothing is sent).
     bool GetPos(int* pan, int* tilt, std::uint16_t* zoom) override;
-    // Posts setting pan, tilt and zoom (each taken as 16 bits).
-    bool SetPos(int pan, int tilt, std::uint16_t zoom) override;
 
     static constexpr int kAbility = 15;
 
@@ -47,7 +37,17 @@ class XorFrameDriver : public WorkerThreadDriver {
     int ReadyAbility() override { return kAbility; }
     // The head is ready as soon as it answered the first position read: Open returns 2.
     bool OpenWaitsForInitialise() override { return true; }
-    void Execute(const DriverMailbox& mailbox) override;
+    void RunUp() override;
+    void RunDown() override;
+    void RunLeft() override;
+    void RunRight() override;
+    // The pan stop after a left or right move, else the tilt stop.
+    void RunStop() override;
+    void RunZoomIn() override;
+    void RunZoomOut() override;
+    void RunZoomStop() override;
+    // Sets pan, tilt and zoom (each taken as 16 bits).
+    void RunSetPos(int pan, int tilt, std::uint16_t zoom) override { WritePosition(pan, tilt, zoom); }
 
   private:
     // Writes a frame and reads its six-byte answer with six one-byte reads. With `checked`, the
@@ -57,7 +57,6 @@ class XorFrameDriver : public WorkerThreadDriver {
     bool WritePosition(int pan, int tilt, std::uint16_t zoom);
 
     BlockingProfile m_channel;
-    int m_previousCommand = 0;  // code carried out last; worker thread only
 };
 
 }  // namespace ptz

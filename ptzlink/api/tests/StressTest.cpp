@@ -13,14 +13,10 @@ namespace {
 // A worker-thread driver on a port that always answers, so that postings reach a real worker.
 class LoopbackDriver final : public WorkerThreadDriver {
   public:
-    explicit LoopbackDriver(std::atomic<int>& executed) : executed_(executed) {}
+    explicit LoopbackDriver(std::atomic<int>& executed)
+        : WorkerThreadDriver({DriverCommand::Left, DriverCommand::Up, DriverCommand::SpeedUp, DriverCommand::SetPos}),
+          executed_(executed) {}
     ~LoopbackDriver() override { StopWorker(); }
-    bool Left() override { return Post(DriverCommand::Left); }
-    bool Up() override { return Post(DriverCommand::Up); }
-    bool SpeedUp(int speed) override { return Post(DriverCommand::SpeedUp, speed); }
-    bool SetPos(int pan, int tilt, std::uint16_t zoom) override {
-        return Post(DriverCommand::SetPos, pan, tilt, zoom);
-    }
     bool GetPowerStatus(std::uint8_t* on) override {
         if (!CanServe()) return false;
         std::lock_guard<std::recursive_mutex> io(IoLock());
@@ -37,7 +33,11 @@ class LoopbackDriver final : public WorkerThreadDriver {
     bool IsChannelOpen() override { return open_; }
     int FirstExchange() override { return 0; }
     int ReadyAbility() override { return 7; }
-    void Execute(const DriverMailbox&) override {
+    void RunLeft() override { Count(); }
+    void RunUp() override { Count(); }
+    void RunSpeedUp(int) override { Count(); }
+    void RunSetPos(int, int, std::uint16_t) override { Count(); }
+    void Count() {
         std::lock_guard<std::recursive_mutex> io(IoLock());
         ++executed_;
     }

@@ -2,6 +2,9 @@
 // command's wire frames, the speed ramp, and faults.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "ptzlink/drivers/CanonVccDriver.h"
 #include "ptzlink/drivers/CanonVccProtocol.h"
 #include "ptzlink/drivers/DriverState.h"
@@ -363,6 +366,62 @@ TEST(CanonFaults, DestructionDoesNotSitOutThePowerOnWait) {
     auto start = std::chrono::steady_clock::now();
     driver.reset();
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+}
+
+}  // namespace
+}  // namespace ptz
+
+namespace ptz {
+namespace {
+
+// Two threads that set different positions at once: each position frame the camera receives
+// carries the pan and tilt of one call, and the zoom frame after it the zoom of the same call.
+TEST_F(CanonTest, ConcurrentPositionsNeverMixTheirValues) {
+    Use("vc-c4", OnCamera(0x8000, 0x8000, 0), true);
+    OpenReady();
+    struct Position {
+        int pan, tilt;
+        uint16_t zoom;
+    };
+    const Position positions[2] = {{1000, 200, 100}, {-3000, -400, 300}};
+    // The frames of each position alone.
+    std::vector<Bytes> alone[2];
+    for (int i = 0; i < 2; ++i) {
+        camera_->ClearFrames();
+        ASSERT_TRUE(driver_->SetPos(positions[i].pan, positions[i].tilt, positions[i].zoom));
+        camera_->WaitForFrames(10, std::chrono::seconds(10));
+        for (const Bytes& f : testing::Quiet(*camera_))
+            if (f.size() > 5 && (f[4] == 0x62 || f[4] == 0xB3)) alone[i].push_back(f);
+        ASSERT_EQ(alone[i].size(), 2u) << "one pan/tilt frame and one zoom frame";
+    }
+    ASSERT_NE(alone[0], alone[1]);
+
+    camera_->ClearFrames();
+    std::atomic<bool> go{false};
+    auto poster = [&](const Position& p) {
+        while (!go) std::this_thread::yield();
+        for (int n = 0; n < 30; ++n) driver_->SetPos(p.pan, p.tilt, p.zoom);
+    };
+    std::thread a(poster, positions[0]), b(poster, positions[1]);
+    go = true;
+    a.join();
+    b.join();
+    std::vector<Bytes> moves;
+    for (const Bytes& f : testing::Quiet(*camera_, 400))
+        if (f.size() > 5 && (f[4] == 0x62 || f[4] == 0xB3)) moves.push_back(f);
+    ASSERT_GE(moves.size(), 1u);
+    // Each pan/tilt frame is one of the two calls'; a zoom frame after it belongs to the same call
+    // (the zoom frame is left out when the zoom is already there).
+    int call = -1;
+    for (size_t k = 0; k < moves.size(); ++k) {
+        const Bytes& f = moves[k];
+        if (f[4] == 0x62) {
+            call = f == alone[0][0] ? 0 : f == alone[1][0] ? 1 : -1;
+            EXPECT_NE(call, -1) << "pan/tilt frame " << k << " mixes two calls";
+        } else if (call >= 0) {
+            EXPECT_EQ(f, alone[call][1]) << "zoom frame " << k << " belongs to the other call";
+        }
+    }
 }
 
 }  // namespace

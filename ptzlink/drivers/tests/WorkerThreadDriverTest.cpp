@@ -67,14 +67,9 @@ class ScriptedDriver final : public WorkerThreadDriver {
     std::atomic<bool> inCommand{false};
     std::atomic<bool> commandFinished{false};
 
+    ScriptedDriver()
+        : WorkerThreadDriver({DriverCommand::Left, DriverCommand::Right, DriverCommand::Up, DriverCommand::SetPos}) {}
     ~ScriptedDriver() override { StopWorker(); }
-
-    bool Left() override { return Post(DriverCommand::Left); }
-    bool Right() override { return Post(DriverCommand::Right); }
-    bool Up() override { return Post(DriverCommand::Up); }
-    bool SetPos(int pan, int tilt, std::uint16_t zoom) override {
-        return Post(DriverCommand::SetPos, pan, tilt, zoom);
-    }
 
     std::vector<DriverMailbox> Executed() {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -100,7 +95,11 @@ class ScriptedDriver final : public WorkerThreadDriver {
     }
     int ReadyAbility() override { return 15; }
     bool OpenWaitsForInitialise() override { return waitForInitialise; }
-    void Execute(const DriverMailbox& mailbox) override {
+    void RunLeft() override { Record({DriverCommand::Left}); }
+    void RunRight() override { Record({DriverCommand::Right}); }
+    void RunUp() override { Record({DriverCommand::Up}); }
+    void RunSetPos(int pan, int tilt, std::uint16_t zoom) override { Record({DriverCommand::SetPos, pan, tilt, zoom}); }
+    void Record(const DriverMailbox& mailbox) {
         bool first;
         {
             std::lock_guard<std::mutex> lock(mutex_);
@@ -144,6 +143,13 @@ TEST(WorkerThreadDriverTest, OpenReturnsWhileInitialisingAndPostsAreRefusedUntil
     EXPECT_EQ(m.param1, -5);
     EXPECT_EQ(m.param2, 7);
     EXPECT_EQ(m.param3, 4464);
+    // Commands the family does not carry out are refused and never reach the worker.
+    EXPECT_FALSE(d->Down());
+    EXPECT_FALSE(d->SpeedLeft(50));
+    EXPECT_FALSE(d->StepZoom(10));
+    EXPECT_TRUE(d->Up());
+    ASSERT_TRUE(Eventually([&] { return d->Executed().size() == 2; }));
+    EXPECT_EQ(d->Executed()[1].command, DriverCommand::Up);
 }
 
 TEST(WorkerThreadDriverTest, StartupFailures) {
