@@ -2,7 +2,8 @@
 # Builds and runs every test: the plain build, the ASan+UBSan build, the TSan build, the Windows
 # DLL cross-built with MinGW-w64 and tested under Wine, and the libFuzzer targets for a bounded time.
 #   scripts/test.sh                 all stages
-#   scripts/test.sh release asan    only the named stages (release, asan, tsan, windows, fuzz)
+#   scripts/test.sh release asan    only the named stages (release, asan, tsan, windows, fuzz,
+#                                   thread-safety)
 # FUZZ_SECONDS (default 45) bounds each fuzz target; the stage fails on a finding, or when the
 # targets together ran fewer than FUZZ_MIN_INPUTS (default 1000000) inputs.
 set -euo pipefail
@@ -11,7 +12,7 @@ cd "$top"
 bash scripts/deps.sh
 jobs=${JOBS:-$(nproc)}
 stages=("$@")
-[ ${#stages[@]} -eq 0 ] && stages=(release asan tsan windows fuzz)
+[ ${#stages[@]} -eq 0 ] && stages=(thread-safety release asan tsan windows fuzz)
 
 configure_and_test() {   # dir, cmake args...
   local dir=$1; shift
@@ -66,6 +67,11 @@ for stage in "${stages[@]}"; do
       [ -d "$WINEPREFIX" ] || wineboot --init >/dev/null 2>&1 || true
       configure_and_test build/windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=RelWithDebInfo ;;
     fuzz) run_fuzzers ;;
+    thread-safety)
+      # clang's analysis of the library's lock annotations; any finding fails the build.
+      CC=clang CXX=clang++ cmake -S . -B build/thread-safety -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+        -DPTZLINK_THREAD_SAFETY=ON -DBUILD_NAVLENS=OFF -DBUILD_BENCHMARKS=OFF >/dev/null
+      cmake --build build/thread-safety -j "$jobs" --target Ptzlink ;;
     *) echo "unknown stage: $stage" >&2; exit 2 ;;
   esac
 done

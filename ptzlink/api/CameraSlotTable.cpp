@@ -44,21 +44,21 @@ CameraSlotTable::~CameraSlotTable() {
         new std::shared_ptr<FaceTracking>(std::move(m_faceDetector));
         return;
     }
-    std::lock_guard<std::mutex> life(m_lifecycleLock);
+    MutexLock life(m_lifecycleLock);
     StopRefreshThread();
-    std::lock_guard<std::recursive_mutex> registry(m_lock);
+    RecursiveMutexLock registry(m_lock);
     TakeAllDrivers();
-    std::lock_guard<std::mutex> slots(m_slotsLock);
+    MutexLock slots(m_slotsLock);
     m_faceDetector.reset();
 }
 
 std::shared_ptr<CameraDriver> CameraSlotTable::Current() {
-    std::lock_guard<std::mutex> slots(m_slotsLock);
+    MutexLock slots(m_slotsLock);
     return m_current;
 }
 
 std::shared_ptr<CameraDriver> CameraSlotTable::SlotDriver(int slot) {
-    std::lock_guard<std::mutex> slots(m_slotsLock);
+    MutexLock slots(m_slotsLock);
     return m_drivers[static_cast<std::size_t>(slot)];
 }
 
@@ -68,7 +68,7 @@ bool CameraSlotTable::HasDriver(int slot) {
 
 void CameraSlotTable::SetCurrent(std::shared_ptr<CameraDriver> driver) {
     std::shared_ptr<CameraDriver> previous;
-    std::lock_guard<std::mutex> slots(m_slotsLock);
+    MutexLock slots(m_slotsLock);
     previous = std::exchange(m_current, std::move(driver));
     // `previous` is released after the lock: it is still held by its slot, if anywhere.
 }
@@ -77,7 +77,7 @@ void CameraSlotTable::TakeAllDrivers() {
     std::array<std::shared_ptr<CameraDriver>, kSlotCount> taken;
     std::shared_ptr<CameraDriver> current;
     {
-        std::lock_guard<std::mutex> slots(m_slotsLock);
+        MutexLock slots(m_slotsLock);
         taken = std::exchange(m_drivers, {});
         current = std::exchange(m_current, nullptr);
     }
@@ -87,7 +87,7 @@ void CameraSlotTable::TakeAllDrivers() {
 
 void CameraSlotTable::ReleaseDriver(int slot, std::shared_ptr<CameraDriver> driver) {
     {
-        std::lock_guard<std::mutex> slots(m_slotsLock);
+        MutexLock slots(m_slotsLock);
         if (m_drivers[static_cast<std::size_t>(slot)] == driver)
             m_drivers[static_cast<std::size_t>(slot)].reset();
         if (m_current == driver) m_current.reset();
@@ -111,24 +111,24 @@ int CameraSlotTable::CountConfiguredBefore(int i) const {
 }
 
 int CameraSlotTable::Init(int option) {
-    std::lock_guard<std::mutex> life(m_lifecycleLock);
+    MutexLock life(m_lifecycleLock);
     // The refresh thread of an earlier cycle ends before anything is rebuilt.
     StopRefreshThread();
     m_initOption = option != 0;
     {
         std::shared_ptr<FaceTracking> old;
         {
-            std::lock_guard<std::mutex> slots(m_slotsLock);
+            MutexLock slots(m_slotsLock);
             old = std::move(m_faceDetector);
         }
         old.reset();
         std::shared_ptr<FaceTracking> created = CreateFaceTracking();
-        std::lock_guard<std::mutex> slots(m_slotsLock);
+        MutexLock slots(m_slotsLock);
         m_faceDetector = std::move(created);
     }
     GetClock().SleepMs(kStartupSleepMs);
 
-    std::lock_guard<std::recursive_mutex> registry(m_lock);
+    RecursiveMutexLock registry(m_lock);
     // One read of the file serves every key and every port opened below (the scan's own writes
     // included), however large the file is.
     const ProfileReadScope readOnce;
@@ -142,7 +142,7 @@ int CameraSlotTable::Init(int option) {
     for (int i = 0; i < kSlotCount; ++i) {
         std::shared_ptr<CameraDriver> old;
         {
-            std::lock_guard<std::mutex> slots(m_slotsLock);
+            MutexLock slots(m_slotsLock);
             old = std::exchange(m_drivers[static_cast<std::size_t>(i)], nullptr);
             if (old && m_current == old) m_current.reset();
         }
@@ -161,7 +161,7 @@ int CameraSlotTable::Init(int option) {
             ++m_presentCount;
         else if (DriverState::IsFailure(state))
             continue;  // the driver is destroyed here
-        std::lock_guard<std::mutex> slots(m_slotsLock);
+        MutexLock slots(m_slotsLock);
         m_drivers[static_cast<std::size_t>(i)] = std::move(driver);
     }
 
@@ -174,15 +174,15 @@ int CameraSlotTable::Init(int option) {
 }
 
 int CameraSlotTable::Uninit() {
-    std::lock_guard<std::mutex> life(m_lifecycleLock);
+    MutexLock life(m_lifecycleLock);
     {
-        std::lock_guard<std::recursive_mutex> registry(m_lock);
+        RecursiveMutexLock registry(m_lock);
         m_refreshRunning = 0;
         m_refreshWake.Set();
         GetClock().SleepMs(kUninitSleepMs);
         std::shared_ptr<FaceTracking> detector;
         {
-            std::lock_guard<std::mutex> slots(m_slotsLock);
+            MutexLock slots(m_slotsLock);
             detector = std::move(m_faceDetector);
         }
         detector.reset();
@@ -195,7 +195,7 @@ int CameraSlotTable::Uninit() {
 }
 
 int CameraSlotTable::Refresh() {
-    std::lock_guard<std::recursive_mutex> registry(m_lock);
+    RecursiveMutexLock registry(m_lock);
     const ProfileReadScope readOnce;  // the port map, read once for every driver opened
     for (int i = 0; i < kSlotCount; ++i) {
         const int code = m_typeCodes[static_cast<std::size_t>(i)].load();
@@ -210,7 +210,7 @@ int CameraSlotTable::Refresh() {
         if (!driver) continue;
         if (!DriverState::IsPresent(driver->Open(i + 1))) continue;  // destroyed here
         {
-            std::lock_guard<std::mutex> slots(m_slotsLock);
+            MutexLock slots(m_slotsLock);
             m_drivers[static_cast<std::size_t>(i)] = driver;
         }
         if (CountConfiguredBefore(i) == m_selectedOrdinal.load()) SetCurrent(driver);
@@ -225,7 +225,7 @@ int CameraSlotTable::Detect() {
 }
 
 int CameraSlotTable::SelCam(int ordinal) {
-    std::lock_guard<std::recursive_mutex> registry(m_lock);
+    RecursiveMutexLock registry(m_lock);
     if (ordinal >= 0 && ordinal < m_configuredCount.load()) {
         m_selectedOrdinal = static_cast<std::int16_t>(ordinal);
         const int slot = FindSlotOfOrdinal(ordinal);
@@ -313,7 +313,7 @@ int CameraSlotTable::ImageIn(unsigned char* image, int* x, int* y, int* right, i
         if (out != nullptr) *out = 0;
     std::shared_ptr<FaceTracking> detector;
     {
-        std::lock_guard<std::mutex> slots(m_slotsLock);
+        MutexLock slots(m_slotsLock);
         detector = m_faceDetector;
     }
     if (!detector) return kImageFailed;
@@ -323,7 +323,7 @@ int CameraSlotTable::ImageIn(unsigned char* image, int* x, int* y, int* right, i
 void CameraSlotTable::RefreshThreadMain() {
     for (;;) {
         {
-            std::lock_guard<std::recursive_mutex> registry(m_lock);
+            RecursiveMutexLock registry(m_lock);
             if (m_refreshRunning.load() == 0) return;
             Refresh();
         }
@@ -352,7 +352,7 @@ void CameraSlotTable::StopRefreshThread() {
 }
 
 bool CameraSlotTable::RefreshThreadAlive() {
-    std::lock_guard<std::mutex> life(m_lifecycleLock);
+    MutexLock life(m_lifecycleLock);
     return m_refreshThread.joinable();
 }
 

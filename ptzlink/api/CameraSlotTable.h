@@ -24,6 +24,7 @@
 #include "ptzlink/api/FaceTracking.h"
 #include "ptzlink/api/IniFile.h"
 #include "ptzlink/drivers/CameraDriver.h"
+#include "ptzlink/platform/AnnotatedMutex.h"
 #include "ptzlink/platform/WakeSignal.h"
 
 namespace ptz {
@@ -95,15 +96,15 @@ class CameraSlotTable {
     int AllPower();
     void RefreshThreadMain();
     // Ends the refresh thread and waits for it. Requires m_lifecycleLock; must not hold m_lock.
-    void StopRefreshThread();
-    void StartRefreshThread();
+    void StopRefreshThread() PTZ_REQUIRES(m_lifecycleLock) PTZ_EXCLUDES(m_lock);
+    void StartRefreshThread() PTZ_REQUIRES(m_lifecycleLock);
 
-    std::mutex m_lifecycleLock;
-    std::recursive_mutex m_lock;
-    std::mutex m_slotsLock;
+    Mutex m_lifecycleLock;
+    RecursiveMutex m_lock PTZ_ACQUIRED_AFTER(m_lifecycleLock);
+    Mutex m_slotsLock PTZ_ACQUIRED_AFTER(m_lock);
 
-    std::array<std::shared_ptr<CameraDriver>, kSlotCount> m_drivers;  // guarded by m_slotsLock
-    std::shared_ptr<CameraDriver> m_current;                          // guarded by m_slotsLock
+    std::array<std::shared_ptr<CameraDriver>, kSlotCount> m_drivers PTZ_GUARDED_BY(m_slotsLock);
+    std::shared_ptr<CameraDriver> m_current PTZ_GUARDED_BY(m_slotsLock);
     std::array<std::atomic<std::int16_t>, kSlotCount> m_typeCodes{};
     std::atomic<std::int16_t> m_configuredCount{0};
     std::atomic<std::int32_t> m_presentCount{0};
@@ -112,10 +113,10 @@ class CameraSlotTable {
     std::atomic<bool> m_powerFlag{false};
     std::atomic<bool> m_initOption{false};
     std::atomic<int> m_refreshRunning{0};
-    std::thread m_refreshThread;                   // guarded by m_lifecycleLock
-    WakeSignal m_refreshWake;                      // cuts the refresh thread's sleep short when it is to end
-    WakeSignal m_refreshFinished;                  // set by the refresh thread as its last step
-    std::shared_ptr<FaceTracking> m_faceDetector;  // guarded by m_slotsLock
+    std::thread m_refreshThread PTZ_GUARDED_BY(m_lifecycleLock);
+    WakeSignal m_refreshWake;      // cuts the refresh thread's sleep short when it is to end
+    WakeSignal m_refreshFinished;  // set by the refresh thread as its last step
+    std::shared_ptr<FaceTracking> m_faceDetector PTZ_GUARDED_BY(m_slotsLock);
     IniFile m_iniFile;
 };
 

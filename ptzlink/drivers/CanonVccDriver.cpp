@@ -10,7 +10,7 @@
 namespace ptz {
 namespace {
 
-using Lock = std::lock_guard<std::recursive_mutex>;
+using Lock = RecursiveMutexLock;
 
 void Debug(const char* text) {
     char buffer[128];
@@ -27,14 +27,13 @@ constexpr uint16_t kRampIncrement = 40;
 }  // namespace
 
 CanonVccDriver::CanonVccDriver()
-    : WorkerThreadDriver({DriverCommand::PowerOn, DriverCommand::PowerOff, DriverCommand::PowerToggle, DriverCommand::Up,
-                          DriverCommand::Down, DriverCommand::Left, DriverCommand::Right, DriverCommand::Stop,
-                          DriverCommand::ZoomIn, DriverCommand::ZoomOut, DriverCommand::ZoomStop, DriverCommand::Home,
-                          DriverCommand::BrightUp, DriverCommand::BrightDown, DriverCommand::SetPos,
-                          DriverCommand::StepMove, DriverCommand::StepZoom}) {
-    // Destruction cuts every poll of an exchange short, also the long wait for a notice.
-    StopChannelWithDriver(channel);
-}
+    : WorkerThreadDriver(
+          {DriverCommand::PowerOn, DriverCommand::PowerOff, DriverCommand::PowerToggle, DriverCommand::Up,
+           DriverCommand::Down, DriverCommand::Left, DriverCommand::Right, DriverCommand::Stop,
+           DriverCommand::ZoomIn, DriverCommand::ZoomOut, DriverCommand::ZoomStop, DriverCommand::Home,
+           DriverCommand::BrightUp, DriverCommand::BrightDown, DriverCommand::SetPos, DriverCommand::StepMove,
+           DriverCommand::StepZoom},
+          &channel) {}
 
 CanonVccDriver::~CanonVccDriver() {
     StopWorker();
@@ -67,6 +66,7 @@ bool CanonVccDriver::GetPos(int* pan, int* tilt, uint16_t* zoom) {
 // --- Opening and initialisation --------------------------------------------------------------
 
 int CanonVccDriver::OpenChannel(int cameraNumber) {
+    Lock io(IoLock());
     return channel.OpenPort(cameraNumber, canon::kTerminator);
 }
 
@@ -118,6 +118,11 @@ bool CanonVccDriver::ReadReplyFrame(uint8_t* buffer, size_t max, size_t* length)
     channel.ReadUntil(buffer, max, canon::kTerminator, &n);
     *length = canon::ExtractReplyFrame(buffer, n);
     return *length > 0;
+}
+
+bool CanonVccDriver::SkipNotice(int bytes) {
+    Lock io(IoLock());
+    return channel.Skip(bytes);
 }
 
 bool CanonVccDriver::WaitAck() {
@@ -381,7 +386,7 @@ bool CanonVccDriver::AbsolutePositionCommand(int p, int t, uint16_t z) {
     bool ok = SetPanSpeed(panSpeedMax) && SetTiltSpeed(tiltSpeedMax);
     if (ok) {
         NoticeOn();
-        ok = SetPanTilt(p, t) && channel.Skip(14) && SetZoom(z) && channel.Skip(10);
+        ok = SetPanTilt(p, t) && SkipNotice(14) && SetZoom(z) && SkipNotice(10);
     }
     if (!ok) {
         NoticeOff();
@@ -410,7 +415,7 @@ bool CanonVccDriver::RelativeMoveCommand(int dx, int dy) {
     tilt = static_cast<int>(static_cast<std::int64_t>(tilt) + canon::TiltStepFromPixels(model, dy, z));
     if (SetPanSpeed(panSpeedMax) && SetTiltSpeed(tiltSpeedMax)) {
         NoticeOn();
-        if (SetPanTilt(pan, tilt) && channel.Skip(14)) {
+        if (SetPanTilt(pan, tilt) && SkipNotice(14)) {
             NoticeOff();
             SetPanSpeed(panSpeedMin);
             SetTiltSpeed(tiltSpeedMin);

@@ -33,9 +33,6 @@ class CanonVccDriver final : public WorkerThreadDriver {
 
   protected:
     int OpenChannel(int cameraNumber) override;
-    void CloseChannel() override { channel.ClosePort(); }
-    bool IsChannelOpen() override { return channel.IsOpen(); }
-    bool IsChannelGone() override { return channel.PortGone(); }
     int FirstExchange() override;
     int Initialise() override;
     int ReadyAbility() override { return 15; }
@@ -64,6 +61,8 @@ class CanonVccDriver final : public WorkerThreadDriver {
     // Exchanges (each holds the I/O lock).
     bool ReadReplyFrame(uint8_t* buffer, size_t max, size_t* length);
     bool WaitAck();
+    // Waits for a notice of `bytes` bytes and skips it.
+    bool SkipNotice(int bytes);
     bool Send(const Bytes& frame);       // write, then WaitAck
     bool WriteOnly(const Bytes& frame);  // write without reading
     bool QueryValue(const Bytes& frame, size_t replyLength, size_t at, int digits, unsigned* value);
@@ -103,7 +102,7 @@ class CanonVccDriver final : public WorkerThreadDriver {
     bool ZoomStepCommand(uint16_t s);
     void ComputeRampLimits(uint16_t z);
 
-    OverlappedProfile channel;
+    OverlappedProfile channel PTZ_GUARDED_BY(IoLock());
 
     // Camera data, written by the worker during initialisation (before ready) and by its commands.
     int model = 0;

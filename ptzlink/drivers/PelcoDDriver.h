@@ -14,6 +14,7 @@
 
 #include "ptzlink/drivers/CameraDriver.h"
 #include "ptzlink/drivers/PelcoDFrame.h"
+#include "ptzlink/platform/AnnotatedMutex.h"
 #include "ptzlink/serial/BlockingProfile.h"
 
 namespace ptz {
@@ -69,13 +70,14 @@ class PelcoDDriver : public CameraDriver {
   private:
     bool IsRunning() { return m_running.load() != 0; }
     // Discards input, builds the frame and writes it. Lock held.
-    bool Send(std::uint8_t command1, std::uint8_t command2, std::uint8_t data1, std::uint8_t data2);
+    bool Send(std::uint8_t command1, std::uint8_t command2, std::uint8_t data1, std::uint8_t data2)
+        PTZ_REQUIRES(m_lock);
     // The preset number of a position argument, or 0 when out of range.
     static int PresetOf(int value);
 
-    std::recursive_mutex m_lock;  // serialises the operations and guards the fields below
-    pelcod::Frame m_frame{};
-    BlockingProfile m_channel;
+    RecursiveMutex m_lock;  // serialises the operations and guards the fields below
+    pelcod::Frame m_frame PTZ_GUARDED_BY(m_lock){};
+    BlockingProfile m_channel PTZ_GUARDED_BY(m_lock);
     std::atomic<int> m_ability{0};
     std::atomic<int> m_state{-1};
     std::atomic<int> m_running{0};

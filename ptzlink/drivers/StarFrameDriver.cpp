@@ -13,28 +13,29 @@ constexpr SerialTimeouts kTimeouts{80, 0, 80, 80, 80};
 }  // namespace
 
 StarFrameDriver::StarFrameDriver()
-    : WorkerThreadDriver({DriverCommand::PowerToggle, DriverCommand::Up, DriverCommand::Down, DriverCommand::Left,
-                          DriverCommand::Right, DriverCommand::Stop, DriverCommand::ZoomIn, DriverCommand::ZoomOut,
-                          DriverCommand::ZoomStop, DriverCommand::BrightUp, DriverCommand::BrightDown}) {
-    StopChannelWithDriver(m_channel);  // a long drain ends when the driver goes
-}
+    : WorkerThreadDriver(
+          {DriverCommand::PowerToggle, DriverCommand::Up, DriverCommand::Down, DriverCommand::Left,
+           DriverCommand::Right, DriverCommand::Stop, DriverCommand::ZoomIn, DriverCommand::ZoomOut,
+           DriverCommand::ZoomStop, DriverCommand::BrightUp, DriverCommand::BrightDown},
+          &m_channel) {}
 
 StarFrameDriver::~StarFrameDriver() {
     StopWorker();
 }
 
 int StarFrameDriver::OpenChannel(int cameraNumber) {
+    RecursiveMutexLock io(IoLock());
     return m_channel.OpenPort(cameraNumber, kTimeouts);
 }
 
 int StarFrameDriver::FirstExchange() {
-    std::lock_guard<std::recursive_mutex> io(IoLock());
+    RecursiveMutexLock io(IoLock());
     m_channel.DrainInput();
     return Exchange(StopFrame(), kStartupWaitMs) ? 0 : DriverState::NoAnswer;
 }
 
 bool StarFrameDriver::Exchange(const Frame& frame, int waitMs) {
-    std::lock_guard<std::recursive_mutex> io(IoLock());
+    RecursiveMutexLock io(IoLock());
     if (!m_channel.Write(frame.data(), frame.size())) return false;
     if (waitMs > 0 && !PauseMs(waitMs)) return false;
     std::uint8_t reply[11];
@@ -43,7 +44,7 @@ bool StarFrameDriver::Exchange(const Frame& frame, int waitMs) {
 }
 
 void StarFrameDriver::ExchangeThenLensStop(const Frame& frame) {
-    std::lock_guard<std::recursive_mutex> io(IoLock());
+    RecursiveMutexLock io(IoLock());
     if (!Exchange(frame)) return;
     if (!PauseMs(kLensStopDelayMs)) return;
     Exchange(LensStopFrame());

@@ -25,9 +25,6 @@ class StarFrameDriver : public WorkerThreadDriver {
 
   protected:
     int OpenChannel(int cameraNumber) override;
-    void CloseChannel() override { m_channel.ClosePort(); }
-    bool IsChannelOpen() override { return m_channel.IsOpen(); }
-    bool IsChannelGone() override { return m_channel.PortGone(); }
     int FirstExchange() override;
     int ReadyAbility() override { return kAbility; }
     void RunUp() override { Exchange(starframe::UpFrame()); }
@@ -51,7 +48,7 @@ class StarFrameDriver : public WorkerThreadDriver {
     // A frame and, when it was answered, the lens stop frame after 25 ms; one I/O lock hold.
     void ExchangeThenLensStop(const starframe::Frame& frame);
 
-    BlockingProfile m_channel;
+    BlockingProfile m_channel PTZ_GUARDED_BY(IoLock());
 };
 
 }  // namespace ptz

@@ -14,7 +14,7 @@
 namespace ptz {
 namespace {
 
-using Lock = std::lock_guard<std::recursive_mutex>;
+using Lock = RecursiveMutexLock;
 
 constexpr const char* kConfigPath = ".\\VN\\Vireon.ini";
 constexpr unsigned kRampPeriodMs = 300;
@@ -24,8 +24,8 @@ constexpr int kClass0PowerOnWaitMs = 6000;
 
 // The ramp registry: every VISCA driver of the process, so that a tick of any ramp timer
 // advances all of them. The lock also keeps a driver from going away during a tick.
-std::mutex g_rampLock;
-ViscaDriver* g_rampDrivers[30] = {};
+Mutex g_rampLock;
+ViscaDriver* g_rampDrivers[30] PTZ_GUARDED_BY(g_rampLock) = {};
 
 void Debug(const char* text) {
     char buffer[128];
@@ -36,14 +36,15 @@ void Debug(const char* text) {
 }  // namespace
 
 ViscaDriver::ViscaDriver()
-    : WorkerThreadDriver({DriverCommand::PowerOn, DriverCommand::PowerOff, DriverCommand::PowerToggle, DriverCommand::Up,
-                          DriverCommand::Down, DriverCommand::Left, DriverCommand::Right, DriverCommand::Stop,
-                          DriverCommand::Home, DriverCommand::ZoomIn, DriverCommand::ZoomOut, DriverCommand::ZoomStop,
-                          DriverCommand::BrightUp, DriverCommand::BrightDown, DriverCommand::SetPos,
-                          DriverCommand::SpeedUp, DriverCommand::SpeedDown, DriverCommand::SpeedLeft,
-                          DriverCommand::SpeedRight, DriverCommand::StepMove, DriverCommand::StepZoom}) {
-    StopChannelWithDriver(channel);  // a long drain ends when the driver goes
-    std::lock_guard<std::mutex> lock(g_rampLock);
+    : WorkerThreadDriver({DriverCommand::PowerOn,    DriverCommand::PowerOff,   DriverCommand::PowerToggle,
+                          DriverCommand::Up,         DriverCommand::Down,       DriverCommand::Left,
+                          DriverCommand::Right,      DriverCommand::Stop,       DriverCommand::Home,
+                          DriverCommand::ZoomIn,     DriverCommand::ZoomOut,    DriverCommand::ZoomStop,
+                          DriverCommand::BrightUp,   DriverCommand::BrightDown, DriverCommand::SetPos,
+                          DriverCommand::SpeedUp,    DriverCommand::SpeedDown,  DriverCommand::SpeedLeft,
+                          DriverCommand::SpeedRight, DriverCommand::StepMove,   DriverCommand::StepZoom},
+                         &channel) {
+    MutexLock lock(g_rampLock);
     for (int i = 0; i < 30; ++i) {
         if (!g_rampDrivers[i]) {
             g_rampDrivers[i] = this;
@@ -55,7 +56,7 @@ ViscaDriver::ViscaDriver()
 
 ViscaDriver::~ViscaDriver() {
     {
-        std::lock_guard<std::mutex> lock(g_rampLock);
+        MutexLock lock(g_rampLock);
         if (m_registryIndex >= 0) g_rampDrivers[m_registryIndex] = nullptr;
     }
     KillRampTimer();
@@ -148,7 +149,7 @@ void ViscaDriver::KillRampTimer() {
 }
 
 void ViscaDriver::RampTimerProc(unsigned) {
-    std::lock_guard<std::mutex> lock(g_rampLock);
+    MutexLock lock(g_rampLock);
     for (ViscaDriver* driver : g_rampDrivers)
         if (driver) driver->RampTick();
 }
@@ -188,6 +189,7 @@ int ViscaDriver::OpenChannel(int n) {
     timeouts.readTotalConstant = 80;
     timeouts.writeTotalMultiplier = 80;
     timeouts.writeTotalConstant = 80;
+    RecursiveMutexLock io(IoLock());
     int result = channel.OpenPort(n, timeouts);
     if (result != 0) return result;
     // The model class is not known yet: no class-dependent follow-up here.

@@ -55,9 +55,6 @@ class ViscaDriver : public WorkerThreadDriver {
     using Bytes = std::vector<uint8_t>;
 
     int OpenChannel(int cameraNumber) override;
-    void CloseChannel() override { channel.ClosePort(); }
-    bool IsChannelOpen() override { return channel.IsOpen(); }
-    bool IsChannelGone() override { return channel.PortGone(); }
     int FirstExchange() override;
     int Initialise() override;
     int ReadyAbility() override { return 15; }
@@ -90,7 +87,7 @@ class ViscaDriver : public WorkerThreadDriver {
 
     // Exchanges; each holds the I/O lock from writing to the end of its answer.
     bool Command(const Bytes& frame);  // write, then ReadReply
-    bool ReadReply();
+    bool ReadReply() PTZ_REQUIRES(IoLock());
     bool Inquire(const Bytes& frame, uint8_t* answer, size_t max, size_t* got);
     bool IfClear();
     bool AddressSet(uint8_t* next);
@@ -142,7 +139,7 @@ class ViscaDriver : public WorkerThreadDriver {
     void LoadLimits(uint8_t panMax, uint8_t panMin, uint8_t tiltMax, uint8_t tiltMin, uint16_t zoomMax);
 
     int cameraNumber = 0;
-    BlockingProfile channel;
+    BlockingProfile channel PTZ_GUARDED_BY(IoLock());
     std::atomic<int> m_nModelClass{-1};  // set by the worker, read by caller-side queries
     std::atomic<uint8_t> m_byPanSpeedMax{0}, m_byPanSpeedMin{0}, m_byTiltSpeedMax{0}, m_byTiltSpeedMin{0};
     std::atomic<uint16_t> m_wZoomMax{0};

@@ -12,6 +12,7 @@ int ViscaVariantDriver::OpenChannel(int n) {
     timeouts.readTotalConstant = 40;
     timeouts.writeTotalMultiplier = 25;
     timeouts.writeTotalConstant = 25;
+    RecursiveMutexLock io(IoLock());
     return channel.OpenPort(n, timeouts);
 }
 

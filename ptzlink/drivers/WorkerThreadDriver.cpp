@@ -11,11 +11,11 @@ namespace ptz {
 
 WorkerThreadDriver::~WorkerThreadDriver() {
     // The family's destructor has normally done this already; here only the base's part is left.
-    std::lock_guard<std::mutex> lock(m_stopLock);
+    MutexLock lock(m_stopLock);
     m_stopping.Set();
     m_commandSemaphore.Close();
     {
-        std::lock_guard<std::recursive_mutex> worker(m_workerLock);
+        RecursiveMutexLock worker(m_workerLock);
         m_running = 0;
     }
     EndThread(m_worker, m_workerFinished);
@@ -24,6 +24,10 @@ WorkerThreadDriver::~WorkerThreadDriver() {
 
 int WorkerThreadDriver::Open(int cameraNumber) {
     if (m_worker.joinable() || IsChannelOpen()) return DriverState::AlreadyOpen;
+    // A long drain or notice wait of the channel ends as soon as destruction begins.
+    if (m_channel)
+        m_channel->SetStopCheck(
+            [](void* self) { return static_cast<WorkerThreadDriver*>(self)->IsStopping(); }, this);
     int result = OpenChannel(cameraNumber);
     if (result != 0) {
         m_state = result;
@@ -38,7 +42,7 @@ int WorkerThreadDriver::Open(int cameraNumber) {
     } catch (const std::system_error&) {
         m_running = 0;
         {
-            std::lock_guard<std::recursive_mutex> io(m_ioLock);
+            RecursiveMutexLock io(m_ioLock);
             CloseChannel();
         }
         m_state = DriverState::SetupFailed;
@@ -49,14 +53,16 @@ int WorkerThreadDriver::Open(int cameraNumber) {
 }
 
 bool WorkerThreadDriver::ConnectionLost() {
-    std::unique_lock<std::recursive_mutex> io(m_ioLock, std::try_to_lock);
-    return io.owns_lock() && IsChannelGone();
+    if (!m_ioLock.try_lock()) return false;
+    const bool gone = IsChannelGone();
+    m_ioLock.unlock();
+    return gone;
 }
 
 void WorkerThreadDriver::FailStartup(int state, bool releaseOpen) {
     // The port is let go before the failure shows: whoever sees the state may open the port again.
     {
-        std::lock_guard<std::recursive_mutex> io(m_ioLock);
+        RecursiveMutexLock io(m_ioLock);
         CloseChannel();
     }
     m_state = state;
@@ -87,7 +93,7 @@ void WorkerThreadDriver::WorkerMain() {
         do {
             m_keepPosted = false;
             {
-                std::lock_guard<std::recursive_mutex> worker(m_workerLock);
+                RecursiveMutexLock worker(m_workerLock);
                 if (m_running.load() == 0) return;
                 Dispatch(TakeMailbox());
             }
@@ -98,34 +104,77 @@ void WorkerThreadDriver::WorkerMain() {
 
 void WorkerThreadDriver::Dispatch(const DriverMailbox& m) {
     switch (m.command) {
-        case DriverCommand::PowerOn: RunPowerOn(); break;
-        case DriverCommand::PowerOff: RunPowerOff(); break;
-        case DriverCommand::PowerToggle: RunPowerToggle(); break;
-        case DriverCommand::Up: RunUp(); break;
-        case DriverCommand::Down: RunDown(); break;
-        case DriverCommand::Left: RunLeft(); break;
-        case DriverCommand::Right: RunRight(); break;
-        case DriverCommand::Stop: RunStop(); break;
-        case DriverCommand::Home: RunHome(); break;
-        case DriverCommand::ZoomIn: RunZoomIn(); break;
-        case DriverCommand::ZoomOut: RunZoomOut(); break;
-        case DriverCommand::ZoomStop: RunZoomStop(); break;
-        case DriverCommand::BrightUp: RunBrightUp(); break;
-        case DriverCommand::BrightDown: RunBrightDown(); break;
-        case DriverCommand::SetPos: RunSetPos(m.param1, m.param2, static_cast<std::uint16_t>(m.param3)); break;
-        case DriverCommand::SpeedUp: RunSpeedUp(m.param1); break;
-        case DriverCommand::SpeedDown: RunSpeedDown(m.param1); break;
-        case DriverCommand::SpeedLeft: RunSpeedLeft(m.param1); break;
-        case DriverCommand::SpeedRight: RunSpeedRight(m.param1); break;
-        case DriverCommand::StepMove: RunStepMove(m.param1, m.param2); break;
-        case DriverCommand::StepZoom: RunStepZoom(static_cast<std::uint16_t>(m.param1)); break;
-        default: break;
+        case DriverCommand::PowerOn:
+            RunPowerOn();
+            break;
+        case DriverCommand::PowerOff:
+            RunPowerOff();
+            break;
+        case DriverCommand::PowerToggle:
+            RunPowerToggle();
+            break;
+        case DriverCommand::Up:
+            RunUp();
+            break;
+        case DriverCommand::Down:
+            RunDown();
+            break;
+        case DriverCommand::Left:
+            RunLeft();
+            break;
+        case DriverCommand::Right:
+            RunRight();
+            break;
+        case DriverCommand::Stop:
+            RunStop();
+            break;
+        case DriverCommand::Home:
+            RunHome();
+            break;
+        case DriverCommand::ZoomIn:
+            RunZoomIn();
+            break;
+        case DriverCommand::ZoomOut:
+            RunZoomOut();
+            break;
+        case DriverCommand::ZoomStop:
+            RunZoomStop();
+            break;
+        case DriverCommand::BrightUp:
+            RunBrightUp();
+            break;
+        case DriverCommand::BrightDown:
+            RunBrightDown();
+            break;
+        case DriverCommand::SetPos:
+            RunSetPos(m.param1, m.param2, static_cast<std::uint16_t>(m.param3));
+            break;
+        case DriverCommand::SpeedUp:
+            RunSpeedUp(m.param1);
+            break;
+        case DriverCommand::SpeedDown:
+            RunSpeedDown(m.param1);
+            break;
+        case DriverCommand::SpeedLeft:
+            RunSpeedLeft(m.param1);
+            break;
+        case DriverCommand::SpeedRight:
+            RunSpeedRight(m.param1);
+            break;
+        case DriverCommand::StepMove:
+            RunStepMove(m.param1, m.param2);
+            break;
+        case DriverCommand::StepZoom:
+            RunStepZoom(static_cast<std::uint16_t>(m.param1));
+            break;
+        default:
+            break;
     }
     m_previousCommand = m.command;
 }
 
 DriverMailbox WorkerThreadDriver::TakeMailbox() {
-    std::lock_guard<std::mutex> lock(m_mailboxLock);
+    MutexLock lock(m_mailboxLock);
     m_posted = false;
     return m_mailbox;
 }
@@ -133,7 +182,7 @@ DriverMailbox WorkerThreadDriver::TakeMailbox() {
 bool WorkerThreadDriver::Post(DriverCommand command, int param1, int param2, int param3) {
     if (!CanServe()) return false;
     {
-        std::lock_guard<std::mutex> lock(m_mailboxLock);
+        MutexLock lock(m_mailboxLock);
         m_mailbox = DriverMailbox{command, param1, param2, param3};
         m_posted = true;
     }
@@ -145,13 +194,13 @@ bool WorkerThreadDriver::Post(DriverCommand command, int param1, int param2, int
 bool WorkerThreadDriver::Repost(DriverCommand expected) {
     if (!CanServe()) return false;
     // Checked and released under the mailbox lock: a post cannot slip in between.
-    std::lock_guard<std::mutex> lock(m_mailboxLock);
+    MutexLock lock(m_mailboxLock);
     if (m_mailbox.command != expected) return false;
     return m_commandSemaphore.Release();
 }
 
 DriverMailbox WorkerThreadDriver::Mailbox() {
-    std::lock_guard<std::mutex> lock(m_mailboxLock);
+    MutexLock lock(m_mailboxLock);
     return m_mailbox;
 }
 
@@ -160,13 +209,20 @@ void WorkerThreadDriver::DiscardPendingCommands(std::int64_t gapMs) {
     }
     // A count that a post adds after this look stays pending; the discarding after the kept
     // command takes it, so the post is carried out once.
-    std::lock_guard<std::mutex> lock(m_mailboxLock);
+    MutexLock lock(m_mailboxLock);
     m_keepPosted = m_posted;
 }
 
-void WorkerThreadDriver::StopChannelWithDriver(SerialChannel& channel) {
-    channel.SetStopCheck([](void* self) { return static_cast<WorkerThreadDriver*>(self)->IsStopping(); },
-                         this);
+void WorkerThreadDriver::CloseChannel() {
+    if (m_channel) m_channel->ClosePort();
+}
+
+bool WorkerThreadDriver::IsChannelOpen() {
+    return m_channel && m_channel->IsOpen();
+}
+
+bool WorkerThreadDriver::IsChannelGone() {
+    return m_channel && m_channel->PortGone();
 }
 
 bool WorkerThreadDriver::WaitForCommand(std::int64_t ms) {
@@ -178,17 +234,17 @@ bool WorkerThreadDriver::PauseMs(std::int64_t ms) {
 }
 
 void WorkerThreadDriver::StopWorker() {
-    std::lock_guard<std::mutex> lock(m_stopLock);
+    MutexLock lock(m_stopLock);
     // Closing the semaphore first wakes a worker that waits on it, also inside a command (a speed
     // ramp), so that it lets go of the worker lock; it then finds running cleared and ends.
     m_stopping.Set();
     m_commandSemaphore.Close();
     {
-        std::lock_guard<std::recursive_mutex> worker(m_workerLock);
+        RecursiveMutexLock worker(m_workerLock);
         m_running = 0;
     }
     EndThread(m_worker, m_workerFinished);
-    std::lock_guard<std::recursive_mutex> io(m_ioLock);
+    RecursiveMutexLock io(m_ioLock);
     CloseChannel();
 }
 

@@ -34,6 +34,7 @@
 
 #include "ptzlink/drivers/CameraDriver.h"
 #include "ptzlink/drivers/DriverCommand.h"
+#include "ptzlink/platform/AnnotatedMutex.h"
 #include "ptzlink/platform/CountingSemaphore.h"
 #include "ptzlink/platform/WakeSignal.h"
 
@@ -103,18 +104,23 @@ class WorkerThreadDriver : public CameraDriver {
     bool ConnectionLost() override;
 
   protected:
-    // commands: what the family carries out; its posting operations post exactly these.
-    explicit WorkerThreadDriver(CommandSet commands) : m_commands(commands) {}
+    // commands: what the family carries out; its posting operations post exactly these. channel:
+    // the family's serial channel (a member, not yet constructed here), or null for a family
+    // without one; with it, the base closes and watches that channel and lets its loops of many
+    // reads end as soon as destruction begins.
+    explicit WorkerThreadDriver(CommandSet commands, SerialChannel* channel = nullptr)
+        : m_commands(commands), m_channel(channel) {}
 
     // --- Family hooks -----------------------------------------------------------------------
     // Opens and configures the port of `cameraNumber` (and whatever the family sends before its
     // worker starts). Returns 0 or a failure state; on failure everything opened is closed again.
     virtual int OpenChannel(int cameraNumber) = 0;
-    // Closes the port; a closed port ignores it. Called with the I/O lock held.
-    virtual void CloseChannel() = 0;
-    virtual bool IsChannelOpen() = 0;
-    // True when the open port's device has gone. Called with the I/O lock held. Default false.
-    virtual bool IsChannelGone() { return false; }
+    // Closes the port; a closed port ignores it. Called with the I/O lock held. The defaults work
+    // on the channel given to the constructor (without one: nothing, false, false).
+    virtual void CloseChannel() PTZ_REQUIRES(m_ioLock);
+    virtual bool IsChannelOpen();
+    // True when the open port's device has gone. Called with the I/O lock held.
+    virtual bool IsChannelGone() PTZ_REQUIRES(m_ioLock);
     // The worker's first exchange. 0 when the camera answered, else the failure state.
     virtual int FirstExchange() = 0;
     // The initialisation after the first exchange. 0 on success, else the failure state.
@@ -167,9 +173,6 @@ class WorkerThreadDriver : public CameraDriver {
     bool IsRunning() { return m_running.load() != 0; }
     // True once destruction has begun; long steps inside a command should end early.
     bool IsStopping() { return m_stopping.IsSet(); }
-    // Lets `channel`'s loops of many reads end as soon as destruction begins (call it once, in the
-    // family's constructor).
-    void StopChannelWithDriver(SerialChannel& channel);
     // Consumes, without carrying anything out, every pending count of the command semaphore and every
     // count that arrives within `gapMs` (clock time) of the previous one. A command posted since the
     // worker took the mailbox is kept: the worker carries it out next, without waiting.
@@ -182,7 +185,7 @@ class WorkerThreadDriver : public CameraDriver {
     // Stops the worker and waits until it has ended, then closes the port. Idempotent.
     void StopWorker();
     // The recursive lock that every request/reply exchange holds.
-    std::recursive_mutex& IoLock() { return m_ioLock; }
+    RecursiveMutex& IoLock() PTZ_RETURN_CAPABILITY(m_ioLock) { return m_ioLock; }
 
     std::atomic<int> m_running{0};
     std::atomic<int> m_ready{0};
@@ -195,26 +198,28 @@ class WorkerThreadDriver : public CameraDriver {
         return m_commands.Has(command) && Post(command, param1, param2, param3);
     }
     // Hands one command to its step.
-    void Dispatch(const DriverMailbox& mailbox);
+    void Dispatch(const DriverMailbox& mailbox) PTZ_REQUIRES(m_workerLock);
     void WorkerMain();
     void FailStartup(int state, bool releaseOpen);
     // The mailbox for the worker to carry out; from then on a post counts as new.
     DriverMailbox TakeMailbox();
 
     const CommandSet m_commands;
+    SerialChannel* const m_channel;  // the family's member; null for a family without one
     DriverCommand m_previousCommand = DriverCommand::None;  // worker only
-    std::mutex m_mailboxLock;  // guards m_mailbox and m_posted between posters and the worker
-    DriverMailbox m_mailbox;
-    bool m_posted = false;      // a post came after the worker last took the mailbox
+    Mutex m_mailboxLock;                                    // between posters and the worker
+    DriverMailbox m_mailbox PTZ_GUARDED_BY(m_mailboxLock);
+    bool m_posted PTZ_GUARDED_BY(m_mailboxLock) =
+        false;                  // a post came after the worker last took the mailbox
     bool m_keepPosted = false;  // worker only: carry out the mailbox again without waiting
     CountingSemaphore m_commandSemaphore{0, 1024};
     CountingSemaphore m_openDoneSemaphore{0, 1024};
-    WakeSignal m_stopping;              // set when destruction begins; cuts PauseMs short
-    WakeSignal m_workerFinished;        // set by the worker as its last step
-    std::recursive_mutex m_ioLock;      // held by every exchange with the camera
-    std::recursive_mutex m_workerLock;  // held by the worker for the whole of one command
+    WakeSignal m_stopping;        // set when destruction begins; cuts PauseMs short
+    WakeSignal m_workerFinished;  // set by the worker as its last step
+    RecursiveMutex m_ioLock;      // held by every exchange with the camera
+    RecursiveMutex m_workerLock;  // held by the worker for the whole of one command
     std::thread m_worker;
-    std::mutex m_stopLock;  // serialises StopWorker
+    Mutex m_stopLock;  // serialises StopWorker
 };
 
 }  // namespace ptz

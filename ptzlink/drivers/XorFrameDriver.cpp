@@ -14,22 +14,22 @@ constexpr SerialTimeouts kTimeouts{40, 40, 40, 25, 25};
 
 XorFrameDriver::XorFrameDriver()
     : WorkerThreadDriver({DriverCommand::Up, DriverCommand::Down, DriverCommand::Left, DriverCommand::Right,
-                          DriverCommand::Stop, DriverCommand::ZoomIn, DriverCommand::ZoomOut, DriverCommand::ZoomStop,
-                          DriverCommand::SetPos}) {
-    StopChannelWithDriver(m_channel);  // a long drain ends when the driver goes
-}
+                          DriverCommand::Stop, DriverCommand::ZoomIn, DriverCommand::ZoomOut,
+                          DriverCommand::ZoomStop, DriverCommand::SetPos},
+                         &m_channel) {}
 
 XorFrameDriver::~XorFrameDriver() {
     StopWorker();
 }
 
 int XorFrameDriver::OpenChannel(int cameraNumber) {
+    RecursiveMutexLock io(IoLock());
     return m_channel.OpenPort(cameraNumber, kTimeouts);
 }
 
 int XorFrameDriver::FirstExchange() {
     {
-        std::lock_guard<std::recursive_mutex> io(IoLock());
+        RecursiveMutexLock io(IoLock());
         m_channel.DrainInput();
     }
     int pan = 0, tilt = 0;
@@ -38,7 +38,7 @@ int XorFrameDriver::FirstExchange() {
 }
 
 bool XorFrameDriver::Exchange(const Frame& frame, bool checked, std::uint16_t* value) {
-    std::lock_guard<std::recursive_mutex> io(IoLock());
+    RecursiveMutexLock io(IoLock());
     if (!m_channel.Write(frame.data(), frame.size())) return false;
     std::uint8_t reply[6];
     for (std::uint8_t& byte : reply) {
@@ -49,7 +49,7 @@ bool XorFrameDriver::Exchange(const Frame& frame, bool checked, std::uint16_t* v
 }
 
 bool XorFrameDriver::ReadPosition(int* pan, int* tilt, std::uint16_t* zoom) {
-    std::lock_guard<std::recursive_mutex> io(IoLock());
+    RecursiveMutexLock io(IoLock());
     std::uint16_t value = 0;
     if (!Exchange(Build(kReadZoom, 0, 0), true, &value)) return false;
     *zoom = value;
@@ -61,7 +61,7 @@ bool XorFrameDriver::ReadPosition(int* pan, int* tilt, std::uint16_t* zoom) {
 }
 
 bool XorFrameDriver::WritePosition(int pan, int tilt, std::uint16_t zoom) {
-    std::lock_guard<std::recursive_mutex> io(IoLock());
+    RecursiveMutexLock io(IoLock());
     return Exchange(BuildValue(kSetPan, static_cast<std::uint16_t>(pan)), true) &&
            Exchange(BuildValue(kSetTilt, static_cast<std::uint16_t>(tilt)), true) &&
            Exchange(BuildValue(kSetZoom, zoom), true);
@@ -85,7 +85,8 @@ void XorFrameDriver::RunRight() {
     Exchange(Build(kDrive, kDriveRight, kDriveData2), false);
 }
 void XorFrameDriver::RunStop() {
-    const bool panning = PreviousCommand() == DriverCommand::Left || PreviousCommand() == DriverCommand::Right;
+    const bool panning =
+        PreviousCommand() == DriverCommand::Left || PreviousCommand() == DriverCommand::Right;
     Exchange(Build(panning ? kPanStop : kTiltStop, 0, 0), false);
 }
 void XorFrameDriver::RunZoomIn() {

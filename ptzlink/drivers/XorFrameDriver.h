@@ -30,9 +30,6 @@ class XorFrameDriver : public WorkerThreadDriver {
 
   protected:
     int OpenChannel(int cameraNumber) override;
-    void CloseChannel() override { m_channel.ClosePort(); }
-    bool IsChannelOpen() override { return m_channel.IsOpen(); }
-    bool IsChannelGone() override { return m_channel.PortGone(); }
     int FirstExchange() override;
     int ReadyAbility() override { return kAbility; }
     // The head is ready as soon as it answered the first position read: Open returns 2.
@@ -56,7 +53,7 @@ class XorFrameDriver : public WorkerThreadDriver {
     bool ReadPosition(int* pan, int* tilt, std::uint16_t* zoom);
     bool WritePosition(int pan, int tilt, std::uint16_t zoom);
 
-    BlockingProfile m_channel;
+    BlockingProfile m_channel PTZ_GUARDED_BY(IoLock());
 };
 
 }  // namespace ptz

@@ -14,12 +14,13 @@ namespace {
 class LoopbackDriver final : public WorkerThreadDriver {
   public:
     explicit LoopbackDriver(std::atomic<int>& executed)
-        : WorkerThreadDriver({DriverCommand::Left, DriverCommand::Up, DriverCommand::SpeedUp, DriverCommand::SetPos}),
+        : WorkerThreadDriver(
+              {DriverCommand::Left, DriverCommand::Up, DriverCommand::SpeedUp, DriverCommand::SetPos}),
           executed_(executed) {}
     ~LoopbackDriver() override { StopWorker(); }
     bool GetPowerStatus(std::uint8_t* on) override {
         if (!CanServe()) return false;
-        std::lock_guard<std::recursive_mutex> io(IoLock());
+        RecursiveMutexLock io(IoLock());
         *on = 1;
         return true;
     }
@@ -38,7 +39,7 @@ class LoopbackDriver final : public WorkerThreadDriver {
     void RunSpeedUp(int) override { Count(); }
     void RunSetPos(int, int, std::uint16_t) override { Count(); }
     void Count() {
-        std::lock_guard<std::recursive_mutex> io(IoLock());
+        RecursiveMutexLock io(IoLock());
         ++executed_;
     }
 

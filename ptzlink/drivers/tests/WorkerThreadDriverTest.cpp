@@ -68,7 +68,8 @@ class ScriptedDriver final : public WorkerThreadDriver {
     std::atomic<bool> commandFinished{false};
 
     ScriptedDriver()
-        : WorkerThreadDriver({DriverCommand::Left, DriverCommand::Right, DriverCommand::Up, DriverCommand::SetPos}) {}
+        : WorkerThreadDriver(
+              {DriverCommand::Left, DriverCommand::Right, DriverCommand::Up, DriverCommand::SetPos}) {}
     ~ScriptedDriver() override { StopWorker(); }
 
     std::vector<DriverMailbox> Executed() {
@@ -98,7 +99,9 @@ class ScriptedDriver final : public WorkerThreadDriver {
     void RunLeft() override { Record({DriverCommand::Left}); }
     void RunRight() override { Record({DriverCommand::Right}); }
     void RunUp() override { Record({DriverCommand::Up}); }
-    void RunSetPos(int pan, int tilt, std::uint16_t zoom) override { Record({DriverCommand::SetPos, pan, tilt, zoom}); }
+    void RunSetPos(int pan, int tilt, std::uint16_t zoom) override {
+        Record({DriverCommand::SetPos, pan, tilt, zoom});
+    }
     void Record(const DriverMailbox& mailbox) {
         bool first;
         {

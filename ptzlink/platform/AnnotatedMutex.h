@@ -1,0 +1,72 @@
+// Mutexes and scoped locks that clang's thread-safety analysis understands (-Wthread-safety), and
+// the annotations that name what each lock guards. With other compilers the annotations are empty
+// and the classes are plain wrappers of the standard mutexes.
+//
+//   Mutex m_lock;                     int m_count PTZ_GUARDED_BY(m_lock);
+//   void Add() PTZ_REQUIRES(m_lock);  { MutexLock lock(m_lock); ++m_count; }
+//
+// Thread-safety: as the standard mutexes they wrap.
+#pragma once
+
+#include <mutex>
+
+#if defined(__clang__)
+#define PTZ_THREAD_ANNOTATION(x) __attribute__((x))
+#else
+#define PTZ_THREAD_ANNOTATION(x)
+#endif
+
+#define PTZ_CAPABILITY(x) PTZ_THREAD_ANNOTATION(capability(x))
+#define PTZ_SCOPED_CAPABILITY PTZ_THREAD_ANNOTATION(scoped_lockable)
+#define PTZ_GUARDED_BY(x) PTZ_THREAD_ANNOTATION(guarded_by(x))
+#define PTZ_PT_GUARDED_BY(x) PTZ_THREAD_ANNOTATION(pt_guarded_by(x))
+#define PTZ_REQUIRES(...) PTZ_THREAD_ANNOTATION(requires_capability(__VA_ARGS__))
+#define PTZ_ACQUIRE(...) PTZ_THREAD_ANNOTATION(acquire_capability(__VA_ARGS__))
+#define PTZ_RELEASE(...) PTZ_THREAD_ANNOTATION(release_capability(__VA_ARGS__))
+#define PTZ_TRY_ACQUIRE(...) PTZ_THREAD_ANNOTATION(try_acquire_capability(__VA_ARGS__))
+#define PTZ_EXCLUDES(...) PTZ_THREAD_ANNOTATION(locks_excluded(__VA_ARGS__))
+#define PTZ_RETURN_CAPABILITY(x) PTZ_THREAD_ANNOTATION(lock_returned(x))
+#define PTZ_ACQUIRED_AFTER(...) PTZ_THREAD_ANNOTATION(acquired_after(__VA_ARGS__))
+#define PTZ_NO_THREAD_SAFETY_ANALYSIS PTZ_THREAD_ANNOTATION(no_thread_safety_analysis)
+
+namespace ptz {
+
+// A std::mutex the analysis can follow.
+class PTZ_CAPABILITY("mutex") Mutex {
+  public:
+    void lock() PTZ_ACQUIRE() { m_mutex.lock(); }
+    void unlock() PTZ_RELEASE() { m_mutex.unlock(); }
+    bool try_lock() PTZ_TRY_ACQUIRE(true) { return m_mutex.try_lock(); }
+
+  private:
+    std::mutex m_mutex;
+};
+
+// A std::recursive_mutex the analysis can follow (it counts a nested lock as one hold).
+class PTZ_CAPABILITY("mutex") RecursiveMutex {
+  public:
+    void lock() PTZ_ACQUIRE() { m_mutex.lock(); }
+    void unlock() PTZ_RELEASE() { m_mutex.unlock(); }
+    bool try_lock() PTZ_TRY_ACQUIRE(true) { return m_mutex.try_lock(); }
+
+  private:
+    std::recursive_mutex m_mutex;
+};
+
+// Holds a mutex for its scope.
+template <class M>
+class PTZ_SCOPED_CAPABILITY ScopedLock {
+  public:
+    explicit ScopedLock(M& mutex) PTZ_ACQUIRE(mutex) : m_mutex(mutex) { m_mutex.lock(); }
+    ~ScopedLock() PTZ_RELEASE() { m_mutex.unlock(); }
+    ScopedLock(const ScopedLock&) = delete;
+    ScopedLock& operator=(const ScopedLock&) = delete;
+
+  private:
+    M& m_mutex;
+};
+
+using MutexLock = ScopedLock<Mutex>;
+using RecursiveMutexLock = ScopedLock<RecursiveMutex>;
+
+}  // namespace ptz
