@@ -9,6 +9,7 @@
 #include <sstream>
 #include <vector>
 
+#include "DialogCommands.h"
 #include "velahost/HostSession.h"
 
 namespace velahost {
@@ -50,6 +51,10 @@ bool ParseKey(const std::string& s, uint32_t* code) {
 
 }  // namespace
 
+bool ParseScriptKey(const std::string& s, uint32_t* code) {
+    return ParseKey(s, code);
+}
+
 int RunScript(std::istream& in, std::ostream& out, std::ostream& err, const ScriptOptions& options) {
     int failures = 0;
     std::string line;
@@ -77,7 +82,10 @@ int RunScript(std::istream& in, std::ostream& out, std::ostream& err, const Scri
             }
             n.push_back(v);
         }
-        if (cmd == "keyin") {
+        std::string dialogError;
+        if (RunDialogCommand(line, cmd, args, options.outDir, out, &dialogError)) {
+            if (!dialogError.empty()) fail(dialogError);
+        } else if (cmd == "keyin") {
             std::string rest = line.substr(line.find("keyin") + 5);
             while (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
             while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\r')) rest.pop_back();

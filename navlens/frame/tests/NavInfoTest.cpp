@@ -67,7 +67,7 @@ TEST_F(NavInfoTest, OptionStrings) {
              EXPECT_FALSE(n.accelerate);
              EXPECT_TRUE(n.centerAnchor);
          }},
-        {"rscID=101 rscType=1684630644 rscTitleStrListID=4 rscTitleID=7 rollAngle=12.5 title=Walkthrough "
+        {"rscID=1 rscType=1684630644 rscTitleStrListID=4 rscTitleID=7 rollAngle=12.5 title=Walkthrough "
          "rscApp=navlens",
          [](const NavInfo& n) {
              EXPECT_EQ(n.rscID, 101);
@@ -195,7 +195,7 @@ constexpr int kItemListType = int(XEN_RTYPE('d', 'i', 'l', 't'));
 TEST_F(NavInfoTest, ItemListLoadsOnceAndTheTitleEveryTime) {
     info.LoadItemList();  // no options given: nothing
     EXPECT_EQ(xenDialog_itemGetByTypeAndId(xenToolSettings_get(), XEN_ITEM_TOGGLEBUTTON, 29, 0), nullptr);
-    std::string options = "rscID=101 rscType=" + std::to_string(kItemListType) + " title=Walkthrough";
+    std::string options = "rscID=1 rscType=" + std::to_string(kItemListType) + " title=Walkthrough";
     info.ParseOptions(options.data());
     info.LoadItemList();
     EXPECT_TRUE(info.itemListLoaded);
@@ -216,7 +216,7 @@ TEST_F(NavInfoTest, ItemListFromAFileThatCannotBeReadReportsTheError) {
     velahost::ResetSession();
     velahost::CreateEmptyModel(1000.0, true, true);
     velahost::AttachTestPlugin("broken", "/nonexistent/broken.rsc");
-    std::string options = "rscID=101 rscType=" + std::to_string(kItemListType);
+    std::string options = "rscID=1 rscType=" + std::to_string(kItemListType);
     info.ParseOptions(options.data());
     info.LoadItemList();
     auto m = velahost::Messages();
