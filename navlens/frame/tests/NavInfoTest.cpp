@@ -67,7 +67,7 @@ TEST_F(NavInfoTest, OptionStrings) {
              EXPECT_FALSE(n.accelerate);
              EXPECT_TRUE(n.centerAnchor);
          }},
-        {"rscID=1 rscType=1684630644 rscTitleStrListID=4 rscTitleID=7 rollAngle=12.5 title=Walkthrough "
+        {"rscID=101 rscType=1684630644 rscTitleStrListID=4 rscTitleID=7 rollAngle=12.5 title=Walkthrough "
          "rscApp=navlens",
          [](const NavInfo& n) {
              EXPECT_EQ(n.rscID, 101);
