@@ -263,12 +263,19 @@ void SendDialogMessage(XenDialogBox* dialog, int type, int keyCode) {
 void SynchItem(XenDialogItem* item) {
     if (!ItemAlive(item)) return;
     ++item->synchCount;
+    // 66 lets the hook bring the bound value (and a text of its own) up to date; 56 then shows
+    // the value read from the access.
     DialogItemMessage m{};
     double v = item->value;
+    ReadAccess(item->access, item->mask, &v);
+    const bool valueText = item->type == XEN_ITEM_TEXT && !item->access.empty();
+    m.value = v;
+    CopyText(&m, valueText ? FormatValue(item, v) : item->text);
+    int reloaded = SendItemMessage(item, 66, &m);
+    if (!ItemAlive(item)) return;
     if (ReadAccess(item->access, item->mask, &v)) item->value = v;
     m.value = item->value;
-    CopyText(&m, item->type == XEN_ITEM_TEXT && !item->access.empty() ? FormatValue(item, v) : item->text);
-    SendItemMessage(item, 66, &m);
+    if (valueText && !reloaded) CopyText(&m, FormatValue(item, v));
     SendItemMessage(item, 56, &m);
     if (!ItemAlive(item)) return;
     if (item->type == XEN_ITEM_TEXT) item->text = m.text;

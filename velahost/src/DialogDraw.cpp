@@ -233,7 +233,9 @@ void DrawItem(Canvas& c, const XenDialogItem* it, int ox, int oy, int fh) {
                     bt2 = t;
                 }
                 Raised(c, bl, bt2, bl + bw - 1, bt2 + bh - 1, i == it->selected);
-                const std::string& text = it->members[size_t(i)].text;
+                // A caption shows its first line; the rest is its tool tip.
+                const std::string& full = it->members[size_t(i)].text;
+                const std::string text = full.substr(0, full.find('\n'));
                 int tw = f.Width(text, px - 2);
                 f.Draw(c, bl + std::max(2, (bw - tw) / 2), bt2 + (bh - fh) / 2 + 1, text, px - 2, ink,
                        bl + bw - 2);
