@@ -315,6 +315,9 @@ namespace {
 void CommitChange(XenDialogItem* item, DialogItemMessage& m, double newValue, bool isText) {
     m.changed = 1;
     m.value = newValue;
+    // The value before the change: a hook may store the typed value itself while it handles 55.
+    double old = item->value;
+    ReadAccess(item->access, item->mask, &old);
     SendItemMessage(item, 55, &m);
     if (!ItemAlive(item)) return;
     bool store = m.changed != 0;
@@ -327,8 +330,6 @@ void CommitChange(XenDialogItem* item, DialogItemMessage& m, double newValue, bo
             stored = std::strtod(m.text, &end);
             parsed = end != m.text;
         }
-        double old = item->value;
-        ReadAccess(item->access, item->mask, &old);
         if (!item->access.empty()) {
             if (parsed) {
                 WriteAccess(item->access, item->mask, stored);

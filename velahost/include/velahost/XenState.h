@@ -45,10 +45,10 @@ static_assert(offsetof(UserPrefs, dragThresholdKind) == 746);
 static_assert(offsetof(UserPrefs, locateFlags) == 1044);
 static_assert(sizeof(UserPrefs) == 2048);
 
-// Dialog state: the lens values shown by the tool settings dialog.
+// Dialog state: the lens values shown by the tool settings dialog, in the dialog's units.
 struct DialogState {
     double reserved[4];
-    double lensAngle;   // radians
+    double lensAngle;   // degrees
     double lensLength;  // design-independent focal length (42.4 unit frame)
     int lensKind;       // 0..6 standard lens, 7 none
     int reserved2;
