@@ -198,7 +198,8 @@ void ApplyLensAngles(bool horizontalChanged) {
         vertical = 2.0 * std::atan(std::tan(lens * 0.5 * kRadPerDeg) / a) * kDegPerRad;
         const double wanted = vertical;
         ClampLensAngle(vertical);
-        if (vertical != wanted) lens = 2.0 * std::atan(std::tan(vertical * 0.5 * kRadPerDeg) * a) * kDegPerRad;
+        if (vertical != wanted)
+            lens = 2.0 * std::atan(std::tan(vertical * 0.5 * kRadPerDeg) * a) * kDegPerRad;
     } else {
         ClampLensAngle(vertical);
         lens = 2.0 * std::atan(std::tan(vertical * 0.5 * kRadPerDeg) * a) * kDegPerRad;
@@ -223,7 +224,8 @@ int StandardLensKind() {
     const double angle = xnDialogStateP->lensAngle;  // degrees
     for (int k = 0; k < XEN_STANDARD_LENSES; ++k) {
         double a = 0.0, length = 0.0;
-        if (xenView_getStandardCameraLens(&a, &length, k) == XEN_SUCCESS && std::fabs(a * kDegPerRad - angle) <= 0.1)
+        if (xenView_getStandardCameraLens(&a, &length, k) == XEN_SUCCESS &&
+            std::fabs(a * kDegPerRad - angle) <= 0.1)
             return k;
     }
     return 7;
@@ -247,7 +249,8 @@ void AngleTextMessage(DialogItemMessage* m) {
     double degrees = 0.0;
     switch (m->messageType) {
         case kStateChanging:
-            if (xenString_toAngle(&degrees, m->text) == XEN_SUCCESS) std::snprintf(m->text, sizeof(m->text), "%lf", degrees);
+            if (xenString_toAngle(&degrees, m->text) == XEN_SUCCESS)
+                std::snprintf(m->text, sizeof(m->text), "%lf", degrees);
             break;
         case kSynch:
             xenString_fromAngle(m->text, sizeof(m->text), m->value, 2);
@@ -279,6 +282,7 @@ void CameraViewHook(DialogItemMessage* m) {
         if (view >= 0 && view < 8) {
             if (!xenView_isActive(view) || !xenView_isVisible(view)) xenView_turnOn(view);
             activeCamera.ReadFromView(view);
+            PrepareNavigation();
         } else {
             activeCamera.viewNumber = 8;
         }
@@ -320,7 +324,8 @@ void CameraValueHook(DialogItemMessage* m) {
             if (CoordinateOf(m) >= 0) {
                 double uors = 0.0;
                 DPoint3d& p = CoordinatePoint(k);
-                if (xenString_toUors2(&uors, m->text) == XEN_SUCCESS) Axis(p, k % 3) = uors + Axis(ActiveOrigin(), k % 3);
+                if (xenString_toUors2(&uors, m->text) == XEN_SUCCESS)
+                    Axis(p, k % 3) = uors + Axis(ActiveOrigin(), k % 3);
                 WriteNumber(m, Axis(p, k % 3));
             } else {
                 TypedDistance(m);
@@ -383,7 +388,8 @@ void ClipFractionHook(DialogItemMessage* m) {
         const bool ok = parsed && (front ? f < 1.0 && f >= g.backFraction / 1000.0 && f > 0.0
                                          : f > 1.0 && f <= g.frontFraction * 1000.0);
         if (!ok) {
-            std::snprintf(m->text, sizeof(m->text), "%f", front ? g.frontFraction : g.backFraction);
+            // Put back exactly; the text shows it with "%f" when it is synchronised.
+            WriteNumber(m, front ? g.frontFraction : g.backFraction);
             RefuseWithMessage(XEN_MSG_WARNING, front ? kMsgFrontClip : kMsgBackClip);
         }
     } else if (Changed(m)) {

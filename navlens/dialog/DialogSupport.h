@@ -51,9 +51,9 @@ void RefuseWithMessage(int type, int entry, ...);
 void PrepareNavigation();
 
 // The camera editors, as the dialog sets them.
-void SetLiveUpdate(bool on);          // handleEditor.liveUpdate and viewEditor.continuousEdit
-void SetRotateAboutFocus(bool on);    // both editors
-void SetViewEditorMode(int mode);     // viewEditor.editMode
+void SetLiveUpdate(bool on);        // handleEditor.liveUpdate and viewEditor.continuousEdit
+void SetRotateAboutFocus(bool on);  // both editors
+void SetViewEditorMode(int mode);   // viewEditor.editMode
 void SetViewEditorStepDistance(double distance);
 void SetViewEditorStepAngle(double angle);
 // The view editor applies activeCamera with a full update pending (updateState 1).

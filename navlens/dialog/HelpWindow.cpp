@@ -34,7 +34,8 @@ HelpWindow& Help() {
 
 std::string ModeName(int mode) {
     char text[128];
-    if (xenResource_loadFromStringList(text, sizeof(text), nullptr, kModeList, 2 * mode + 1) != XEN_SUCCESS) return "?";
+    if (xenResource_loadFromStringList(text, sizeof(text), nullptr, kModeList, 2 * mode + 1) != XEN_SUCCESS)
+        return "?";
     return text;
 }
 
@@ -44,14 +45,15 @@ StringListP BindingTexts() {
     const int modes[7] = {n.key, n.shiftKey, n.ctrlKey, n.altKey, n.mouse, n.shiftMouse, n.ctrlMouse};
     char text[512];
     for (int i = 0; i < 7; ++i)
-        if (xenOutput_rscsPrintf(text, sizeof(text), nullptr, kBindingTexts, i + 1, ModeName(modes[i]).c_str()) ==
-            XEN_SUCCESS)
+        if (xenOutput_rscsPrintf(text, sizeof(text), nullptr, kBindingTexts, i + 1,
+                                 ModeName(modes[i]).c_str()) == XEN_SUCCESS)
             xenStringList_insertMember(list, -1, text, modes[i]);
     char label[256];
-    if (xenResource_loadFromStringList(label, sizeof(label), nullptr, kModeTextList, 10 + 10 * n.altMouse) != XEN_SUCCESS)
-        label[0] = 0;
-    if (xenOutput_rscsPrintf(text, sizeof(text), nullptr, kBindingTexts, 8, ModeName(n.altMouse).c_str(), label) ==
+    if (xenResource_loadFromStringList(label, sizeof(label), nullptr, kModeTextList, 10 + 10 * n.altMouse) !=
         XEN_SUCCESS)
+        label[0] = 0;
+    if (xenOutput_rscsPrintf(text, sizeof(text), nullptr, kBindingTexts, 8, ModeName(n.altMouse).c_str(),
+                             label) == XEN_SUCCESS)
         xenStringList_insertMember(list, -1, text, n.altMouse);
     return list;
 }
@@ -100,7 +102,8 @@ void HelpListHook(DialogItemMessage* m) {
                 h.keys = xenStringList_load(nullptr, kKeyTexts);
                 xenDialog_itemSetStringList(m->item, h.keys, 1);
                 // Below the list of bindings.
-                DialogItemP above = xenDialog_itemGetByTypeAndId(m->dialog, XEN_ITEM_LISTBOX, kBindingList, 0);
+                DialogItemP above =
+                    xenDialog_itemGetByTypeAndId(m->dialog, XEN_ITEM_LISTBOX, kBindingList, 0);
                 ScreenRect a{}, r{};
                 if (above && xenDialog_itemGetRect(above, &a) == XEN_SUCCESS &&
                     xenDialog_itemGetRect(m->item, &r) == XEN_SUCCESS) {

@@ -23,8 +23,9 @@ using namespace DialogMessages;
 
 namespace {
 
-constexpr int kModeList = 6;      // pairs of entries: mode name (info: the mode), description
-constexpr int kModeTextList = 7;  // 1: a pad caption; 10 + 10 m: mode m's label; 11 + 10 m + d: its directions
+constexpr int kModeList = 6;  // pairs of entries: mode name (info: the mode), description
+constexpr int kModeTextList =
+    7;  // 1: a pad caption; 10 + 10 m: mode m's label; 11 + 10 m + d: its directions
 constexpr int kMsgFreeHeight = 6;
 constexpr int kEntriesPerMode = 2;
 
@@ -47,7 +48,8 @@ void RefreshViews() {
 
 int* BindingOf(int comboId) {
     NavInfo& n = navInfo;
-    int* bindings[8] = {&n.key, &n.shiftKey, &n.ctrlKey, &n.altKey, &n.mouse, &n.shiftMouse, &n.ctrlMouse, &n.altMouse};
+    int* bindings[8] = {&n.key,   &n.shiftKey,   &n.ctrlKey,   &n.altKey,
+                        &n.mouse, &n.shiftMouse, &n.ctrlMouse, &n.altMouse};
     return comboId >= 1 && comboId <= 8 ? bindings[comboId - 1] : nullptr;
 }
 
@@ -56,14 +58,16 @@ int ModePosition(StringListP list, int mode) {
     const int members = xenStringList_count(list) / kEntriesPerMode;
     for (int i = 0; i < members; ++i) {
         int info = -1;
-        if (xenStringList_getMember(nullptr, &info, list, i * kEntriesPerMode) == XEN_SUCCESS && info == mode) return i;
+        if (xenStringList_getMember(nullptr, &info, list, i * kEntriesPerMode) == XEN_SUCCESS && info == mode)
+            return i;
     }
     return -1;
 }
 
 std::string ModeText(int entry) {
     char text[256];
-    if (xenResource_loadFromStringList(text, sizeof(text), nullptr, kModeTextList, entry) != XEN_SUCCESS) return "";
+    if (xenResource_loadFromStringList(text, sizeof(text), nullptr, kModeTextList, entry) != XEN_SUCCESS)
+        return "";
     return text;
 }
 
@@ -88,8 +92,9 @@ int PadGroupOf(int mode) {
 
 double* SpeedDisplay(int textId) {
     GuiItemsData& g = g_guiItemsData;
-    return textId == kFlySpeedText ? &g.flySpeedDisplay : textId == kWalkSpeedText ? &g.walkSpeedDisplay
-                                                                                   : &g.moveSpeedDisplay;
+    return textId == kFlySpeedText    ? &g.flySpeedDisplay
+           : textId == kWalkSpeedText ? &g.walkSpeedDisplay
+                                      : &g.moveSpeedDisplay;
 }
 
 void SpeedsOf(int textId, double** mouseSpeed, double** keySpeed) {
@@ -108,7 +113,8 @@ void SpeedsOf(int textId, double** mouseSpeed, double** keySpeed) {
 
 std::string UnitLabel() {
     char unit[64];
-    if (xenResource_loadFromStringList(unit, sizeof(unit), nullptr, kMessageList, SpeedUnitSystem()) != XEN_SUCCESS)
+    if (xenResource_loadFromStringList(unit, sizeof(unit), nullptr, kMessageList, SpeedUnitSystem()) !=
+        XEN_SUCCESS)
         unit[0] = 0;
     return unit;
 }
@@ -163,8 +169,9 @@ void RebuildModeArea() {
         for (int k = 0; k < 4 && k < xenDialog_itemMemberCount(pad); ++k) {
             auto direction = [&](int mode) { return ModeText(11 + 10 * mode + k); };
             char caption[256];
-            if (xenOutput_rscsPrintf(caption, sizeof(caption), nullptr, kModeTextList, 1, direction(n.key).c_str(),
-                                     direction(n.shiftKey).c_str(), direction(n.ctrlKey).c_str(),
+            if (xenOutput_rscsPrintf(caption, sizeof(caption), nullptr, kModeTextList, 1,
+                                     direction(n.key).c_str(), direction(n.shiftKey).c_str(),
+                                     direction(n.ctrlKey).c_str(),
                                      direction(n.altKey).c_str()) == XEN_SUCCESS)
                 xenDialog_itemSetMemberText(pad, k, caption);
         }
@@ -198,7 +205,8 @@ void ModeComboHook(DialogItemMessage* m) {
             int info = -1;
             int* binding = BindingOf(m->itemId);
             if (binding && list &&
-                xenStringList_getMember(nullptr, &info, list, int(std::lround(m->value)) * kEntriesPerMode) == XEN_SUCCESS)
+                xenStringList_getMember(nullptr, &info, list, int(std::lround(m->value)) * kEntriesPerMode) ==
+                    XEN_SUCCESS)
                 *binding = info;
             RebuildModeArea();
             n.comboLatch = false;
@@ -276,8 +284,10 @@ void ModeAreaHook(DialogItemMessage* m) {
     DialogBoxP d = m->dialog;
     auto setButtons = [&] {
         const bool second = Bit(GuiFlags::kModeAreaHalf);
-        xenDialog_itemSetVisible(xenDialog_itemGetByTypeAndId(d, XEN_ITEM_ITEMCOMMAND, kModeAreaLess, 0), second);
-        xenDialog_itemSetVisible(xenDialog_itemGetByTypeAndId(d, XEN_ITEM_ITEMCOMMAND, kModeAreaMore, 0), !second);
+        xenDialog_itemSetVisible(xenDialog_itemGetByTypeAndId(d, XEN_ITEM_ITEMCOMMAND, kModeAreaLess, 0),
+                                 second);
+        xenDialog_itemSetVisible(xenDialog_itemGetByTypeAndId(d, XEN_ITEM_ITEMCOMMAND, kModeAreaMore, 0),
+                                 !second);
         xenDialog_synonymsSetVisible(d, kModeAreaSynonyms, second);
     };
     switch (m->messageType) {
@@ -404,7 +414,10 @@ void SpeedTextHook(DialogItemMessage* m) {
             *mouseSpeed = *keySpeed = FromDisplaySpeed(*display);
         }
         *display = ToDisplaySpeed(*mouseSpeed);
-        if (Changed(m)) SynchItem(XEN_ITEM_SCALE, kSpeedScaleFirst + (m->itemId == kFlySpeedText ? 0 : m->itemId == kWalkSpeedText ? 1 : 2));
+        if (Changed(m))
+            SynchItem(XEN_ITEM_SCALE, kSpeedScaleFirst + (m->itemId == kFlySpeedText    ? 0
+                                                          : m->itemId == kWalkSpeedText ? 1
+                                                                                        : 2));
     } else if (type == kStateChanged) {
         return;
     }

@@ -81,8 +81,8 @@ void ShowSectionItems(DialogBoxP d, int k, bool visible) {
 }
 
 DialogItemP SectionButton(DialogBoxP d, int k, bool closer) {
-    return xenDialog_itemGetByTypeAndId(d, XEN_ITEM_ITEMCOMMAND, (closer ? kFirstSectionClose : kFirstSectionOpen) + k - 1,
-                                        0);
+    return xenDialog_itemGetByTypeAndId(d, XEN_ITEM_ITEMCOMMAND,
+                                        (closer ? kFirstSectionClose : kFirstSectionOpen) + k - 1, 0);
 }
 
 // Moves the items below section k up (closing) or down (opening) when the layout is the other way.
@@ -109,9 +109,10 @@ void ShowSections(DialogBoxP d) {
         ShowSectionItems(d, k, all && open);
     }
     char label[256];
-    if (xenResource_loadFromStringList(label, sizeof(label), nullptr, kMessageList, all ? kMsgHideAll : kMsgShowAll) ==
-        XEN_SUCCESS)
-        xenDialog_itemSetLabel(xenDialog_itemGetByTypeAndId(d, XEN_ITEM_ITEMCOMMAND, kAllSectionsButton, 0), label);
+    if (xenResource_loadFromStringList(label, sizeof(label), nullptr, kMessageList,
+                                       all ? kMsgHideAll : kMsgShowAll) == XEN_SUCCESS)
+        xenDialog_itemSetLabel(xenDialog_itemGetByTypeAndId(d, XEN_ITEM_ITEMCOMMAND, kAllSectionsButton, 0),
+                               label);
     RelayoutToolSettings();
 }
 

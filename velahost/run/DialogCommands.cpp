@@ -36,7 +36,8 @@ std::string RestAfter(const std::string& line, int skip) {
     pos = line.find_first_not_of(" \t", pos);
     if (pos == std::string::npos) return "";
     std::string rest = line.substr(pos);
-    while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\r' || rest.back() == '\t')) rest.pop_back();
+    while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\r' || rest.back() == '\t'))
+        rest.pop_back();
     return rest;
 }
 
@@ -69,7 +70,8 @@ bool RunDialogCommand(const std::string& line, const std::string& cmd, const std
     if (cmd != "dialog") return false;
     if (!args.empty() && args[0] == "open") {
         int list = 1;
-        if (args.size() > 2 || (args.size() == 2 && !ToInt(args[1], &list)) || OpenDialog(list) != XEN_SUCCESS)
+        if (args.size() > 2 || (args.size() == 2 && !ToInt(args[1], &list)) ||
+            OpenDialog(list) != XEN_SUCCESS)
             *error = "no item list to open";
         return true;
     }

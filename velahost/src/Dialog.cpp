@@ -13,8 +13,8 @@
 #include "Host.h"
 #include "Input.h"
 #include "RscFile.h"
-#include "velahost/XenDialog.h"
 #include "velahost/DialogSession.h"
+#include "velahost/XenDialog.h"
 #include "velahost/XenView.h"
 
 namespace velahost {
@@ -450,8 +450,9 @@ bool UserKeyItem(XenDialogItem* item, uint32_t code) {
     if (!ItemAlive(item) || !item->visible || !item->enabled) return false;
     UserFocusItem(item);
     // The host's input monitors see the key first; one that uses it keeps it from the item.
-    XenInputEvent e{XEN_INPUT_KEY, 0, 2, code, statedataP->qualifierMask, &item->dialog->window,
-                    statedataP->cursorX, statedataP->cursorY};
+    XenInputEvent e{
+        XEN_INPUT_KEY,      0, 2, code, statedataP->qualifierMask, &item->dialog->window, statedataP->cursorX,
+        statedataP->cursorY};
     for (XenInputMonitorFunc f : g_inputMonitors)
         if (f && f(&e)) {
             RunQueuedCommands();
@@ -461,8 +462,11 @@ bool UserKeyItem(XenDialogItem* item, uint32_t code) {
     DialogItemMessage m{};
     m.keyCode = int(code);
     m.value = item->value;
+    // Enter and Escape close a pop-up that was open before the key (not one the key opened).
+    const bool popupWasOpen = item->popupOpen;
     SendItemMessage(item, 58, &m);
-    if (ItemAlive(item) && item->type == XEN_ITEM_COMBOBOX && item->popupOpen && (code == 13 || code == 27))
+    if (ItemAlive(item) && item->type == XEN_ITEM_COMBOBOX && popupWasOpen && item->popupOpen &&
+        (code == 13 || code == 27))
         ClosePopup(item);
     if (ItemAlive(item) && item->dialog && item->dialog->hookId && code == 27)
         SendDialogMessage(item->dialog, XEN_DIALOG_MSG_KEY, int(code));
@@ -520,8 +524,12 @@ std::string DialogJson(XenDialogBox* d) {
                  {"redraws", d->redraws}};
     out += head.dump() + "\n";
     for (auto& it : d->items) {
-        json j = {{"type", TypeToString(it->type)}, {"id", it->id},           {"enabled", it->enabled},
-                  {"visible", it->visible},         {"value", it->value},     {"text", it->text},
+        json j = {{"type", TypeToString(it->type)},
+                  {"id", it->id},
+                  {"enabled", it->enabled},
+                  {"visible", it->visible},
+                  {"value", it->value},
+                  {"text", it->text},
                   {"rect", {it->rect.left, it->rect.top, it->rect.right, it->rect.bottom}}};
         if (it->groupKey) j["group"] = it->groupKey;
         if (!it->label.empty()) j["label"] = it->label;

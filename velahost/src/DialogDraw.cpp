@@ -51,7 +51,8 @@ class Font {
         ok_ = !data_.empty() && stbtt_InitFont(&info_, data_.data(), 0) != 0;
     }
     // Draws text with its baseline-box top at (x, y), pixel height px; returns the advance.
-    int Draw(Canvas& c, int x, int y, const std::string& text, int px, TrgbColor color, int clipRight = 1 << 30) {
+    int Draw(Canvas& c, int x, int y, const std::string& text, int px, TrgbColor color,
+             int clipRight = 1 << 30) {
         if (!ok_) return 0;
         float scale = stbtt_ScaleForPixelHeight(&info_, float(px));
         int ascent, descent, gap;
@@ -130,9 +131,8 @@ std::string MemberText(const XenDialogItem* it, int index) {
     if (index < 0) return "";
     if (it->type == XEN_ITEM_LISTBOX || it->type == XEN_ITEM_COMBOBOX) {
         const char* t = nullptr;
-        if (!it->list ||
-            xenStringList_getMember(&t, nullptr, it->list, index * std::max(1, it->stringsPerMember)) !=
-                XEN_SUCCESS)
+        if (!it->list || xenStringList_getMember(&t, nullptr, it->list,
+                                                 index * std::max(1, it->stringsPerMember)) != XEN_SUCCESS)
             return "";
         return t ? t : "";
     }

@@ -35,12 +35,12 @@ struct XenDialogItem {
     int synchCount = 0;
     ScreenRect rect{};
     int state = 0;
-    std::string access;  // published variable member the item shows; empty: none
-    uint32_t mask = 0;   // bits of an integer member the item shows (0: the whole value)
-    std::string format;  // default text of a text item's value (printf), "%g" when empty
-    double minimum = 0, maximum = 100;           // scales
-    std::vector<XenDialogMember> members;        // option buttons and button groups
-    StringListP list = nullptr;                  // list and combo boxes; not owned
+    std::string access;                    // published variable member the item shows; empty: none
+    uint32_t mask = 0;                     // bits of an integer member the item shows (0: the whole value)
+    std::string format;                    // default text of a text item's value (printf), "%g" when empty
+    double minimum = 0, maximum = 100;     // scales
+    std::vector<XenDialogMember> members;  // option buttons and button groups
+    StringListP list = nullptr;            // list and combo boxes; not owned
     int stringsPerMember = 1;
     int selected = -1;
     bool popupOpen = false;
