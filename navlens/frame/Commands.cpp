@@ -20,9 +20,6 @@ void ReportCommandNotAvailable() {
     xenOutput_messageCenter(XEN_MSG_WARNING, text, nullptr, 0);
 }
 
-void StartCameraEditTool(const char*) {
-    ReportCommandNotAvailable();
-}
 void StartCameraNavigationTool(const char*) {
     ReportCommandNotAvailable();
 }

@@ -1,7 +1,10 @@
 // The plug-in's objects of static lifetime, in construction order (destroyed in reverse):
-// activeCamera, handleEditor, viewEditor, navigationEditor and viewMonitor belong here, before
-// navInfo, as their rooms are added; then navInfo; then the acceleration curve roots.
+// activeCamera, handleEditor, viewEditor, navigationEditor, viewMonitor, navInfo; then the
+// acceleration curve roots.
 #include "camera/Camera.h"
+#include "editing/CameraHandleEditor.h"
+#include "editing/CameraViewEditor.h"
+#include "editing/CameraViewMonitor.h"
 #include "frame/GuiItemsData.h"
 #include "frame/NavInfo.h"
 #include "frame/PluginFrame.h"
@@ -10,7 +13,13 @@
 
 Camera activeCamera;
 
+CameraHandleEditor handleEditor;
+
+CameraViewEditor viewEditor;
+
 CameraNavigation navigationEditor;
+
+CameraViewMonitor viewMonitor;
 
 NavInfo navInfo;
 

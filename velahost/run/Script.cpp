@@ -11,6 +11,7 @@
 
 #include "DialogCommands.h"
 #include "velahost/HostSession.h"
+#include "velahost/XenView.h"
 
 namespace velahost {
 
@@ -46,6 +47,38 @@ bool ParseKey(const std::string& s, uint32_t* code) {
     long v;
     if (!ParseInt(s, &v)) return false;
     *code = uint32_t(v);
+    return true;
+}
+
+bool ParseDouble(const std::string& s, double* out) {
+    try {
+        size_t used = 0;
+        double v = std::stod(s, &used);
+        if (used != s.size()) return false;
+        *out = v;
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+// "data" or 1, "reset" or 3.
+bool ParseButton(const std::string& s, int* button) {
+    long v = 0;
+    if (s == "data" || (ParseInt(s, &v) && v == kDataButton)) {
+        *button = kDataButton;
+        return true;
+    }
+    if (s == "reset" || (ParseInt(s, &v) && v == kResetButton)) {
+        *button = kResetButton;
+        return true;
+    }
+    return false;
+}
+
+bool ParseOnOff(const std::string& s, int* on) {
+    if (s != "on" && s != "off") return false;
+    *on = s == "on" ? 1 : 0;
     return true;
 }
 
@@ -98,6 +131,45 @@ int RunScript(std::istream& in, std::ostream& out, std::ostream& err, const Scri
                 Motion(int(n[0]), int(n[1]), int(n[2]), q);
         } else if (cmd == "reset" && numeric && (n.size() == 3 || n.size() == 4)) {
             ResetButton(int(n[0]), int(n[1]), int(n[2]), n.size() == 4 ? int(n[3]) : 0);
+        } else if ((cmd == "press" || cmd == "release") && (args.size() == 3 || args.size() == 4)) {
+            long v[3];
+            int button = kDataButton;
+            if (!ParseInt(args[0], &v[0]) || !ParseInt(args[1], &v[1]) || !ParseInt(args[2], &v[2]) ||
+                (args.size() == 4 && !ParseButton(args[3], &button)))
+                fail("malformed " + cmd);
+            else if (cmd == "press")
+                Press(int(v[0]), int(v[1]), int(v[2]), button, 0);
+            else
+                Release(int(v[0]), int(v[1]), int(v[2]), button, 0);
+        } else if (cmd == "tentative" && numeric && n.size() == 3) {
+            if (Tentative(int(n[0]), int(n[1]), int(n[2])) != XEN_SUCCESS) fail("no tentative point there");
+        } else if (cmd == "display" && args.size() == 3) {
+            long view, code;
+            int on;
+            if (!ParseInt(args[0], &view) || !ParseInt(args[1], &code) || !ParseOnOff(args[2], &on) ||
+                xenView_setDisplayControl(int(code), int(view), on) != XEN_SUCCESS)
+                fail("display control refused");
+        } else if (cmd == "view" && args.size() == 2) {
+            long view;
+            int on;
+            if (!ParseInt(args[0], &view) || !ParseOnOff(args[1], &on) ||
+                (on ? xenView_turnOn(int(view)) : xenView_turnOff(int(view))) != XEN_SUCCESS)
+                fail("bad view");
+        } else if (cmd == "print" && args.size() == 5 && args[0] == "pixel") {
+            long view;
+            DPoint3d p;
+            double x, y, depth;
+            if (!ParseInt(args[1], &view) || !ParseDouble(args[2], &p.x) || !ParseDouble(args[3], &p.y) ||
+                !ParseDouble(args[4], &p.z))
+                fail("malformed print pixel");
+            else if (!PointToViewPixel(int(view), p, &x, &y, &depth))
+                out << "{}\n";
+            else
+                out << nlohmann::json{{"view", view}, {"x", x}, {"y", y}, {"depth", depth}}.dump() << "\n";
+        } else if (cmd == "print" && args.size() == 2 && args[0] == "state") {
+            std::vector<std::string> texts = DescribePluginState(args[1]);
+            if (texts.empty()) fail("no plug-in describes " + args[1]);
+            for (const std::string& t : texts) out << t << "\n";
         } else if (cmd == "rest" && numeric && n.size() == 4) {
             Rest(int(n[0]), int(n[1]), int(n[2]), uint32_t(n[3]));
         } else if (cmd == "key" && (args.size() == 1 || args.size() == 2)) {

@@ -17,11 +17,6 @@ bool FeedViewCommand(int view);
 
 namespace {
 
-OrbTool* ActiveTool() {
-    Host& h = Host::Get();
-    return h.viewTool ? h.viewTool : h.primitiveTool;
-}
-
 int CallMonitors(const XenInputEvent& e) {
     for (XenInputMonitorFunc f : g_inputMonitors)
         if (f && f(&e)) return 1;
@@ -57,7 +52,7 @@ void HandleMouse(const MSG& m) {
                      statedataP->cursorY};
     switch (m.message) {
         case WM_MOUSEMOVE:
-            if (OrbTool* t = ActiveTool()) t->OnModelMotion(ev);
+            if (ToolRef t{ActiveTool()}) t->OnModelMotion(ev);
             break;
         case WM_LBUTTONDOWN:
             ie.action = XEN_ACTION_DATA;
@@ -68,7 +63,8 @@ void HandleMouse(const MSG& m) {
                 if (auto f = reinterpret_cast<XenDataPointFunc>(StateFunction(1))) f(&ev.GetPoint(), w->view);
                 break;
             }
-            if (OrbTool* t = ActiveTool()) t->OnDataButton(ev);
+            if (ToolRef t{ActiveTool()}) t->OnDataButton(ev);
+            xenMagnet_clear();
             break;
         case WM_RBUTTONDOWN:
             ie.action = XEN_ACTION_RESET;
@@ -82,13 +78,14 @@ void HandleMouse(const MSG& m) {
                 xenState_exitViewCommand(0);
                 break;
             }
-            if (OrbTool* t = ActiveTool()) t->OnResetButton(&ev);
+            if (ToolRef t{ActiveTool()}) t->OnResetButton(&ev);
+            xenMagnet_clear();
             break;
         case WM_LBUTTONUP:
             ie.action = XEN_ACTION_DATA;
             ie.state = 1;
             if (CallMonitors(ie)) break;
-            if (OrbTool* t = ActiveTool()) t->OnDataButtonUp(ev);
+            if (ToolRef t{ActiveTool()}) t->OnDataButtonUp(ev);
             break;
         case WM_RBUTTONUP:
             ie.action = XEN_ACTION_RESET;
@@ -116,12 +113,22 @@ void HandleKey(const MSG& m) {
 
 }  // namespace
 
+OrbTool* ActiveTool() {
+    Host& h = Host::Get();
+    return h.viewTool ? h.viewTool : h.primitiveTool;
+}
+
 void BuildHostEvent(OrbButtonEvent* event) {
     Host& h = Host::Get();
     XenWindow* w = statedataP->cursorWindow;
     Viewport* vp = nullptr;
     if (w && w->kind == 0) vp = IViewManager::GetManager().GetViewport(w->view);
     DPoint3d screen{double(statedataP->cursorX), double(statedataP->cursorY), 0};
+    DPoint3d tentative;
+    if (xenTentPoint_isActive() && xenSnap_getPoint(&tentative) == XEN_SUCCESS) {
+        event->Init(&tentative, &statedataP->rawPoint, &screen, vp, 2, 400, statedataP->qualifierMask);
+        return;
+    }
     event->Init(&statedataP->currentPoint, &statedataP->rawPoint, &screen, vp,
                 statedataP->pointLocked ? 1 : 0, 400, statedataP->qualifierMask);
     (void)h;

@@ -32,6 +32,9 @@ struct Element {
     int order = 0;                    // B-spline: order, poles in points, full knot vector
     std::vector<double> knots;
     bool closed = false;  // shape, full ellipse, closed B-spline, mesh
+    // Mesh edges the renderer outlines (vertex index pairs), found on first draw.
+    mutable std::vector<std::pair<uint32_t, uint32_t>> outline;
+    mutable bool outlineBuilt = false;
 };
 
 class Model {

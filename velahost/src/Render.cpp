@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <utility>
+#include <vector>
 
 #include "Bspline.h"
 #include "Host.h"
@@ -14,13 +17,14 @@ namespace {
 
 class ContextImpl : public ViewContext {
   public:
-    explicit ContextImpl(ViewportImpl* vp) : vp_(vp) {}
-    int GetDrawPurpose() const override { return 32; }
+    ContextImpl(ViewportImpl* vp, int purpose) : vp_(vp), purpose_(purpose) {}
+    int GetDrawPurpose() const override { return purpose_; }
     Viewport* GetViewport() const override { return vp_; }
     IViewDraw* GetIViewDraw() override { return vp_->GetIViewDraw(); }
 
   private:
     ViewportImpl* vp_;
+    int purpose_;
 };
 
 TrgbColor Shade(TrgbColor c, double f) {
@@ -29,21 +33,58 @@ TrgbColor Shade(TrgbColor c, double f) {
     return out;
 }
 
+DVec3d FaceNormal(const DPoint3d& a, const DPoint3d& b, const DPoint3d& c) {
+    DVec3d u{b.x - a.x, b.y - a.y, b.z - a.z}, v{c.x - a.x, c.y - a.y, c.z - a.z}, n;
+    xenVec_crossProduct(&n, &u, &v);
+    xenVec_normalize(&n, &n);
+    return n;
+}
+
+// Edges of a mesh drawn as outlines: those with one face (open borders) and those whose faces
+// meet at more than about 20 degrees. Built on the mesh's first draw.
+const std::vector<std::pair<uint32_t, uint32_t>>& OutlineEdges(const Element& e) {
+    if (e.outlineBuilt) return e.outline;
+    std::map<std::pair<uint32_t, uint32_t>, std::vector<DVec3d>> faces;
+    for (const Triangle& t : e.triangles) {
+        DVec3d n = FaceNormal(e.points[t.a], e.points[t.b], e.points[t.c]);
+        for (auto [i, j] : {std::pair{t.a, t.b}, std::pair{t.b, t.c}, std::pair{t.c, t.a}})
+            faces[{std::min(i, j), std::max(i, j)}].push_back(n);
+    }
+    std::vector<std::pair<uint32_t, uint32_t>> edges;
+    const double crease = std::cos(20.0 * M_PI / 180.0);
+    for (const auto& [key, normals] : faces) {
+        bool outline = normals.size() == 1;
+        for (size_t k = 1; k < normals.size() && !outline; ++k)
+            outline = std::fabs(xenVec_dotProduct(&normals[0], &normals[k])) < crease;
+        if (outline) edges.push_back(key);
+    }
+    e.outline = std::move(edges);
+    e.outlineBuilt = true;
+    return e.outline;
+}
+
 void DrawElement(ViewportImpl& vp, const Element& e) {
     ViewDrawImpl& d = vp.Draw();
     if (e.type == XEN_ELEM_MESH) {
-        DVec3d light{0.3, 0.5, 0.81};
+        // A light from one side and above, so that walls facing along x, along y and floors each
+        // get their own shade.
+        DVec3d light{0.55, 0.25, 0.8};
         xenVec_normalize(&light, &light);
         for (const Triangle& t : e.triangles) {
             const DPoint3d &a = e.points[t.a], &b = e.points[t.b], &c = e.points[t.c];
-            DVec3d u{b.x - a.x, b.y - a.y, b.z - a.z}, v{c.x - a.x, c.y - a.y, c.z - a.z}, n;
-            xenVec_crossProduct(&n, &u, &v);
-            xenVec_normalize(&n, &n);
-            double f = 0.45 + 0.55 * std::fabs(xenVec_dotProduct(&n, &light));
+            DVec3d n = FaceNormal(a, b, c);
+            double f = 0.4 + 0.6 * std::fabs(xenVec_dotProduct(&n, &light));
             TrgbColor col = Shade(e.color, f);
             vp.SetSymbologyRGB(col, col, 1, 0);
             DPoint3d tri[3] = {a, b, c};
             d.DrawShape3d(3, tri, true, nullptr);
+        }
+        // Outlines: the mesh's creases and open borders, darker than its faces.
+        TrgbColor edge = Shade(e.color, 0.3);
+        vp.SetSymbologyRGB(edge, edge, 1, 0);
+        for (const auto& [i, j] : OutlineEdges(e)) {
+            DPoint3d seg[2] = {e.points[i], e.points[j]};
+            d.DrawLineString3d(2, seg, nullptr);
         }
         return;
     }
@@ -59,7 +100,7 @@ void DrawElement(ViewportImpl& vp, const Element& e) {
 
 }  // namespace
 
-int RenderView(ViewportImpl& vp) {
+int RenderView(ViewportImpl& vp, int purpose) {
     Host& host = Host::Get();
     View& v = vp.GetView();
     Canvas& canvas = vp.GetCanvas();
@@ -70,12 +111,17 @@ int RenderView(ViewportImpl& vp) {
     d.drawCount = 0;
     TrgbColor line = vp.lineColor, fill = vp.fillColor;
     int width = vp.lineWidth;
+    {
+        ContextImpl pre(&vp, purpose);
+        std::vector<IViewTransients*> handlers = host.transients;
+        for (IViewTransients* t : handlers) t->DrawTransients(&pre, true);
+    }
     if (host.model) {
         d.depthTest = true;
         for (const Element& e : host.model->elements) DrawElement(vp, e);
         d.depthTest = false;
     }
-    ContextImpl context(&vp);
+    ContextImpl context(&vp, purpose);
     std::vector<IViewTransients*> handlers = host.transients;
     for (IViewTransients* t : handlers) t->DrawTransients(&context, false);
     if (host.primitiveTool) host.primitiveTool->DrawDecorations(&vp);

@@ -5,7 +5,12 @@ namespace velahost {
 
 class ViewportImpl;
 
-// Redraws the view into its canvas; returns the number of primitives drawn.
-int RenderView(ViewportImpl& viewport);
+// The draw purpose of a normal update of a view.
+constexpr int kDrawPurposeUpdate = 32;
+
+// Redraws the view into its canvas: the transient handlers' pre-update pass, the model, the
+// transients, the tools' decorations. purpose is what the transient handlers' context reports.
+// Returns the number of primitives drawn.
+int RenderView(ViewportImpl& viewport, int purpose = kDrawPurposeUpdate);
 
 }  // namespace velahost

@@ -259,6 +259,16 @@ StatusInt Snapshot(int view, const std::string& pngPath) {
     return v->viewport->GetCanvas().WritePng(pngPath) ? XEN_SUCCESS : XEN_ERROR;
 }
 
+bool PointToViewPixel(int view, const DPoint3d& point, double* x, double* y, double* depth) {
+    View* v = Host::Get().GetActiveView(view);
+    PixelPoint p;
+    if (!v || !v->viewport->ToPixel(point, &p)) return false;
+    if (x) *x = p.x;
+    if (y) *y = p.y;
+    if (depth) *depth = p.z;
+    return true;
+}
+
 uint32_t PixelAt(int view, int x, int y) {
     View* v = Host::Get().GetView(view);
     return v ? v->viewport->GetCanvas().Pixel(x, y) : 0;

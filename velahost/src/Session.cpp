@@ -94,6 +94,32 @@ void ResetButton(int view, int x, int y, int qualifier) {
     DispatchQueue();
 }
 
+void Press(int view, int x, int y, int button, int qualifier) {
+    AltScope alt(qualifier);
+    MoveCursor(view, x, y);
+    bool reset = button == kResetButton;
+    Enqueue(view, reset ? WM_RBUTTONDOWN : WM_LBUTTONDOWN, x, y, QualifierBits(qualifier) | (reset ? 2 : 1));
+    DispatchQueue();
+}
+
+void Release(int view, int x, int y, int button, int qualifier) {
+    AltScope alt(qualifier);
+    MoveCursor(view, x, y);
+    Enqueue(view, button == kResetButton ? WM_RBUTTONUP : WM_LBUTTONUP, x, y, QualifierBits(qualifier));
+    DispatchQueue();
+}
+
+StatusInt Tentative(int view, int x, int y) {
+    Host& h = Host::Get();
+    View* v = h.GetActiveView(view);
+    if (!v) return XEN_ERROR;
+    MoveCursor(view, x, y);
+    DPoint3d screen{double(v->model.rect.left + x), double(v->model.rect.top + y), 0}, point;
+    if (xenView_screenToPoint(&point, &screen, view) != XEN_SUCCESS) return XEN_ERROR;
+    PlaceTentativePoint(point, view);
+    return XEN_SUCCESS;
+}
+
 void Motion(int view, int x, int y, int qualifier) {
     AltScope alt(qualifier);
     MoveCursor(view, x, y);
@@ -111,21 +137,33 @@ void Rest(int view, int x, int y, uint32_t ms) {
     statedataP->cursorWindow = &v->window;
     h.resting = true;
     h.restUntil = h.clock + ms;
-    OrbTool* t = h.viewTool ? h.viewTool : h.primitiveTool;
-    if (t) t->OnModelMotionStopped(0);
+    if (ToolRef t{ActiveTool()}) t->OnModelMotionStopped(0);
     h.FlushReleasedTools();
     while (h.clock < h.restUntil) {
         uint32_t before = h.clock;
-        OrbTool* tool = h.viewTool ? h.viewTool : h.primitiveTool;
-        if (tool) {
+        if (ToolRef tool{ActiveTool()}) {
             BuildHostEvent(&h.currentEvent);
             OrbButtonEvent ev = h.currentEvent;
             tool->OnModelNoMotion(ev);
-            h.FlushReleasedTools();
         }
+        h.FlushReleasedTools();
         if (h.clock == before) h.clock = std::min(h.restUntil, h.clock + 50);
     }
     h.resting = false;
+}
+
+void CursorMovedTo(int x, int y) {
+    Host& h = Host::Get();
+    h.physicalCursor = {x, y};
+    for (View& v : h.views) {
+        const ScreenRect& r = v.model.rect;
+        if (!v.active || x < r.left || x >= r.right || y < r.top || y >= r.bottom) continue;
+        statedataP->cursorX = x;
+        statedataP->cursorY = y;
+        statedataP->cursorWindow = &v.window;
+        Enqueue(v.window.view, WM_MOUSEMOVE, x - r.left, y - r.top, 0);
+        return;
+    }
 }
 
 void Key(uint32_t code, int qualifier) {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Host.h"
+#include "Input.h"
 #include "velahost/XenState.h"
 
 namespace velahost {
@@ -29,6 +30,12 @@ AidState& Aids() {
 
 StateData g_stateData{};
 ControlBlock g_controlBlock{};
+void PlaceTentativePoint(const DPoint3d& point, int view) {
+    Aids().tentative = true;
+    Aids().snapPoint = point;
+    Aids().snapView = view;
+}
+
 UserPrefs MakeUserPrefs() {
     UserPrefs p{};
     p.toolTipDelay = 3;
@@ -65,6 +72,9 @@ bool xenMagnet_isSnapEnabled() {
 }
 void xenRuler_setEnabledState(int on) {
     Aids().ruler = on != 0;
+    // A tool that switches the Ruler off clears its context: a later query sees no origin until a
+    // tool sets one again.
+    if (!on) Aids().rulerHasOrigin = false;
 }
 bool xenRuler_isEnabled() {
     return Aids().ruler;

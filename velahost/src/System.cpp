@@ -205,6 +205,20 @@ StatusInt UnloadPlugin(const std::string& name) {
     return XEN_SUCCESS;
 }
 
+std::vector<std::string> DescribePluginState(const std::string& topic) {
+    std::vector<std::string> out;
+    for (auto& p : Host::Get().plugins) {
+        if (!p->handle) continue;
+        auto f = reinterpret_cast<XenDescribeStateFunc>(dlsym(p->handle, XEN_DESCRIBE_STATE_NAME));
+        if (!f) continue;
+        std::vector<char> text(16384);
+        int n = -1;
+        AsPlugin(p.get(), [&] { n = f(topic.c_str(), text.data(), int(text.size())); });
+        if (n >= 0) out.emplace_back(text.data());
+    }
+    return out;
+}
+
 std::vector<std::string> LoadedPlugins() {
     std::vector<std::string> names;
     for (auto& p : Host::Get().plugins) names.push_back(p->name);

@@ -62,8 +62,11 @@ StatusInt OrbViewTool::InstallToolImplementation() {
     Host& h = Host::Get();
     if (h.viewTool == this) return XEN_SUCCESS;
     AddRef();
-    if (h.viewTool) h.releasedTools.push_back(h.viewTool);
+    OrbTool* replaced = h.viewTool;
     h.viewTool = this;
+    // The replaced tool goes at once, before its successor sets itself up; a tool whose event is
+    // still being dispatched is kept alive by the dispatch's own reference.
+    if (replaced) replaced->Release();
     return XEN_SUCCESS;
 }
 
@@ -95,12 +98,15 @@ StatusInt OrbPrimitiveTool::InstallToolImplementation() {
     Host& h = Host::Get();
     if (h.primitiveTool == this) return XEN_SUCCESS;
     AddRef();
-    if (h.viewTool) {
-        h.releasedTools.push_back(h.viewTool);
-        h.viewTool = nullptr;
-    }
-    if (h.primitiveTool) h.releasedTools.push_back(h.primitiveTool);
+    OrbTool* replacedView = h.viewTool;
+    OrbTool* replaced = h.primitiveTool;
+    h.viewTool = nullptr;
     h.primitiveTool = this;
+    // Replaced tools go at once (view tool first), before their successor sets itself up: their
+    // destructors undo what they installed and must not undo the successor's work. A tool whose
+    // event is still being dispatched is kept alive by the dispatch's own reference.
+    if (replacedView) replacedView->Release();
+    if (replaced) replaced->Release();
     return XEN_SUCCESS;
 }
 

@@ -59,7 +59,7 @@ BOOL GetCursorPos(POINT* point) {
 }
 
 BOOL SetCursorPos(int x, int y) {
-    Host::Get().physicalCursor = {x, y};
+    velahost::CursorMovedTo(x, y);
     return 1;
 }
 

@@ -27,6 +27,7 @@ TEST(RunnerSessionTest, KeyinsReportThroughTheMessageCentreAndPreferencesAreWrit
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "s.txt") << "keyin navigate speed walk key 10\n"
                                     "keyin 0x01010000\n"
+                                    "data 2 200 150\n"
                                     "keyin 0x020E0000 1\n"
                                     "print messages\n";
     std::string cmd = std::string(RUNNER_PATH) + " --scene " + SCENE_PATH + " --script " +
@@ -36,7 +37,8 @@ TEST(RunnerSessionTest, KeyinsReportThroughTheMessageCentreAndPreferencesAreWrit
     std::string out = RunCommandLine(cmd, &status);
     ASSERT_EQ(status, 0) << out;
     EXPECT_NE(out.find("\"text\":\"Walk key speed 10.00 km/h\""), std::string::npos) << out;
-    EXPECT_NE(out.find("command 0x01010000 is not available yet"), std::string::npos) << out;
+    EXPECT_NE(out.find("\"text\":\"Select the camera view, then edit the camera\""), std::string::npos)
+        << out;
     std::ifstream prefs(dir / "velahost.prefs");
     std::stringstream text;
     text << prefs.rdbuf();

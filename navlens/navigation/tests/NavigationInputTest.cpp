@@ -264,7 +264,14 @@ TEST_F(MouseFilterTest, StaleMotionGivesWayToAWaitingKey) {
     EXPECT_NEAR(change.forward, 0.0, 1e-9);  // the first move's deflection was not used
     EXPECT_LT(change.heading, 0.0);          // the second one's was
     MSG left{};
-    EXPECT_FALSE(PeekMessageA(&left, native, WM_MOUSEMOVE, WM_MOUSELAST, PM_NOREMOVE));  // dropped
+    // The older move is dropped; what may wait is the move the window system queues when the
+    // cursor is given back to where the navigation holds it.
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    while (PeekMessageA(&left, native, WM_MOUSEMOVE, WM_MOUSELAST, PM_REMOVE)) {
+        EXPECT_EQ(left.pt.x, cursor.x);
+        EXPECT_EQ(left.pt.y, cursor.y);
+    }
     EXPECT_TRUE(PeekMessageA(&left, nullptr, WM_KEYDOWN, WM_KEYLAST, PM_NOREMOVE));      // the key stays
     // Nothing waits: the time of no key.
     velahost::DispatchMessages();
@@ -276,7 +283,8 @@ TEST_F(MouseFilterTest, StaleMotionGivesWayToAWaitingKey) {
 // Asks the engine to draw its anchor in every redraw, as the navigation tools do.
 class AnchorRecorder : public IViewTransients {
   public:
-    void DrawTransients(ViewContext* context, bool) override {
+    void DrawTransients(ViewContext* context, bool isPreUpdate) override {
+        if (isPreUpdate) return;
         navigationEditor.DrawAnchor(context->GetViewport());
         ++passes;
     }

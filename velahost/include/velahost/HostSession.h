@@ -62,8 +62,18 @@ void SendNewModelEvent(int reason);
 void SendSaveSettingsEvent();
 
 // ---- input: positions are view pixels relative to the view's content rectangle ----
+// Buttons of Press and Release.
+constexpr int kDataButton = 1;
+constexpr int kResetButton = 3;
 // A data / reset button press and release at (x, y) of the view with qualifier mask.
 void DataButton(int view, int x, int y, int qualifier);
+// Only the press, or only the release, of a button (kDataButton or kResetButton) at (x, y).
+void Press(int view, int x, int y, int button, int qualifier);
+void Release(int view, int x, int y, int button, int qualifier);
+// Places the tentative point at (x, y) of the view (the design point there on the view's active
+// depth); the next data or reset press receives it as its point and clears it. XEN_ERROR for a
+// view that is not open.
+StatusInt Tentative(int view, int x, int y);
 void ResetButton(int view, int x, int y, int qualifier);
 // The cursor moves to (x, y) of the view (one mouse message, dispatched).
 void Motion(int view, int x, int y, int qualifier);
@@ -92,6 +102,12 @@ void ClearMessages();
 std::string CameraJson(int view);
 // Renders the view (its model elements and transients) and writes a PNG. XEN_ERROR on failure.
 StatusInt Snapshot(int view, const std::string& pngPath);
+// Where a design point appears in a view: view pixels (0, 0 top left) and depth 0 (back) .. 1
+// (front). False for a view that is not open or a point behind the eye.
+bool PointToViewPixel(int view, const DPoint3d& point, double* x, double* y, double* depth);
+// Asks each loaded plug-in that exports XenDescribeState to describe `topic`; one text per
+// plug-in that answered.
+std::vector<std::string> DescribePluginState(const std::string& topic);
 // Pixel (x, y) of the view's last render as 0xAABBGGRR; 0 outside.
 uint32_t PixelAt(int view, int x, int y);
 // Statistics of the last render of a view: number of drawn primitives and of changed pixels.

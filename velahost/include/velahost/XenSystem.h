@@ -11,6 +11,10 @@
 // The plug-in entry: exported with C linkage under this name. Returns XEN_SUCCESS to stay loaded.
 #define XEN_ENTRY_NAME "XenMain"
 using XenMainFunc = int (*)(int argc, char* argv[]);
+// An optional export of a plug-in for scripted sessions and tests: writes a one-line description of
+// `topic` (NUL-terminated, at most size bytes) and returns its length, or -1 for an unknown topic.
+#define XEN_DESCRIBE_STATE_NAME "XenDescribeState"
+using XenDescribeStateFunc = int (*)(const char* topic, char* out, int size);
 
 // A command handler: receives the rest of the key-in line (never null; "" when none).
 using XenCommandFunc = void (*)(const char* arguments);

@@ -1,0 +1,53 @@
+#include "tools/CommandSupport.h"
+
+#include "camera/Camera.h"
+#include "camera/DrawingAids.h"
+#include "editing/CameraHandleEditor.h"
+#include "editing/CameraViewEditor.h"
+#include "editing/CameraViewMonitor.h"
+#include "frame/GuiItemsData.h"
+#include "frame/NavInfo.h"
+#include "navigation/CameraNavigation.h"
+#include "velahost/XenDialog.h"
+#include "velahost/XenModel.h"
+#include "velahost/XenResource.h"
+#include "velahost/XenSystem.h"
+
+namespace {
+constexpr int kError2D = 2003;
+constexpr int kViewOption = 57;
+}  // namespace
+
+bool RequireModel3D() {
+    if (xenModelRef_treatAs3D(xenModelRef_getActive())) return true;
+    xenState_startDefaultCommand();
+    xenOutput_errorNum(kError2D);
+    return false;
+}
+
+void AttachCameraObjects(bool showGuides) {
+    activeCamera.showClipPlanes = showGuides;
+    activeCamera.showShiftLine = showGuides;
+    viewMonitor.camera = &activeCamera;
+    viewMonitor.Register();
+    handleEditor.monitor = &viewMonitor;
+    handleEditor.camera = &activeCamera;
+    viewEditor.monitor = &viewMonitor;
+    viewEditor.camera = &activeCamera;
+}
+
+void PrepareCameraObjects() {
+    SuspendAids();
+    AttachCameraObjects(false);
+    handleEditor.SetBasicHandles();
+    navigationEditor.camera = &activeCamera;
+    navigationEditor.monitor = &viewMonitor;
+    navigationEditor.settings = &navInfo;
+}
+
+void ClearCameraSelectionIfInvalid() {
+    if (activeCamera.IsValid()) return;
+    g_guiItemsData.view = XEN_NO_VIEW;
+    if (DialogBoxP dialog = xenDialog_find(XEN_DIALOG_TOOLSETTINGS, nullptr))
+        xenDialog_itemSynch(dialog, XEN_ITEM_OPTIONBUTTON, kViewOption);
+}

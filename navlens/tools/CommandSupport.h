@@ -1,0 +1,18 @@
+// What the tool-starting key-in commands share: refusing a 2-D model, preparing the camera objects
+// for a tool, and forgetting a camera view that no longer holds a camera. User-interface thread
+// only.
+#pragma once
+
+// False, after starting the host's default command and showing host error 2003, when the active
+// model is not 3-D; true otherwise.
+bool RequireModel3D();
+// Aids suspended; activeCamera without clip planes and shift line; the view monitor showing
+// activeCamera and registered; handle editor (eye, focus, middle), navigation engine and view
+// editor on activeCamera and the monitor.
+void PrepareCameraObjects();
+// The shared part of preparing and installing: activeCamera's clip planes and shift line shown or
+// not, the view monitor showing activeCamera and registered, the handle and view editors on
+// activeCamera and the monitor. The handle list is the caller's.
+void AttachCameraObjects(bool showGuides);
+// When activeCamera is not valid: the published camera view becomes 8 (none).
+void ClearCameraSelectionIfInvalid();
