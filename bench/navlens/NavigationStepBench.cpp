@@ -1,12 +1,14 @@
 // One mouse step of the navigation engine with collision and eye height on, timed from the cursor
 // event to the moved camera: the forward probe at knee height, the floor and ceiling probes, and
 // the move. Continuous navigation runs one such step per 25 ms loop interval, so a step must take
-// well under 25 ms; the counter budget_pct reports the mean step time in per cent of it.
+// well under 25 ms; the counter budget_pct reports the mean step time in per cent of it, first_ms
+// the first step after loading the model and slowest_ms the slowest step.
 //
 // Models: the sample building (a few hundred triangles) and a generated one: a terrain mesh of
 // 1 125 000 triangles under a roof, with a wall, that the probes have to search.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -109,19 +111,32 @@ void RunSteps(benchmark::State& state, Session& session) {
         state.SkipWithError(session.error().c_str());
         return;
     }
-    session.Step();  // the host builds its locate index on the first probe
+    // The first step after loading is timed on its own: it must not wait for the host's locate
+    // index or anything else built on first use.
+    const auto firstBegin = std::chrono::steady_clock::now();
+    const bool firstMoved = session.Step();
+    const std::chrono::duration<double> first = std::chrono::steady_clock::now() - firstBegin;
     const double floor = navigationEditor.ProbeDistance(kProbeVertical, Walk, 0.0, true, false);
-    if (std::fabs(floor - kEye) > 1.0) {
+    if (!firstMoved || std::fabs(floor - kEye) > 1.0) {
         state.SkipWithError("the eye is not kept at the eye height above the floor");
         return;
     }
     int moved = 0;
+    double slowest = first.count();
     const auto begin = std::chrono::steady_clock::now();
-    for (auto _ : state) moved += session.Step() ? 1 : 0;
+    for (auto _ : state) {
+        const auto stepBegin = std::chrono::steady_clock::now();
+        moved += session.Step() ? 1 : 0;
+        const std::chrono::duration<double> step = std::chrono::steady_clock::now() - stepBegin;
+        slowest = std::max(slowest, step.count());
+    }
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - begin;
     if (moved != int(state.iterations())) state.SkipWithError("a step did not move the camera");
-    // Mean step time in per cent of the 25 ms loop interval.
+    // Mean step time in per cent of the 25 ms loop interval, the first step after loading on its
+    // own and the slowest step of all, in milliseconds.
     state.counters["budget_pct"] = 100.0 * elapsed.count() / double(state.iterations()) / 0.025;
+    state.counters["first_ms"] = 1000.0 * first.count();
+    state.counters["slowest_ms"] = 1000.0 * slowest;
 }
 
 void BM_MouseStepSampleBuilding(benchmark::State& state) {

@@ -20,9 +20,6 @@ void ReportCommandNotAvailable() {
     xenOutput_messageCenter(XEN_MSG_WARNING, text, nullptr, 0);
 }
 
-void StartCameraNavigationTool(const char*) {
-    ReportCommandNotAvailable();
-}
 void StartCameraSetupTool(const char*) {
     ReportCommandNotAvailable();
 }
@@ -39,24 +36,6 @@ void StartCameraFocalDistanceTool(const char*) {
     ReportCommandNotAvailable();
 }
 void StartCameraSwivelTool(const char*) {
-    ReportCommandNotAvailable();
-}
-void StartNavigateTool(const char*) {
-    ReportCommandNotAvailable();
-}
-void StartNavigationWithSettings(const char*) {
-    ReportCommandNotAvailable();
-}
-void NavigationStepCommand(const char*) {
-    ReportCommandNotAvailable();
-}
-void SetSpeedCurveThresholds(const char*) {
-    ReportCommandNotAvailable();
-}
-void SetSpeedCurveValues(const char*) {
-    ReportCommandNotAvailable();
-}
-void StartPathLocate(const char*) {
     ReportCommandNotAvailable();
 }
 

@@ -1,6 +1,7 @@
 // XenDescribeState: what a scripted session or a test may ask the plug-in about its state.
-// Topic "editing": the camera view, the handle editor (handles, their positions, hover, drag) and
-// the view editor, as one JSON object on one line.
+// Topic "navigation": the navigation settings and state (NavigationReport.h). Topic "editing": the camera
+// view, the handle editor (handles, their positions, hover, drag) and the view editor, as one JSON object on
+// one line.
 #include <cstdio>
 #include <string>
 
@@ -8,6 +9,7 @@
 #include "editing/CameraHandleEditor.h"
 #include "editing/CameraViewEditor.h"
 #include "frame/GuiItemsData.h"
+#include "navigation/NavigationReport.h"
 #include "tools/CameraToolOps.h"
 #include "velahost/ViewManager.h"
 
@@ -63,6 +65,8 @@ extern "C" __attribute__((visibility("default"))) int XenDescribeState(const cha
     std::string text;
     if (std::string(topic) == "editing")
         text = EditingState();
+    else if (std::string(topic) == "navigation")
+        text = NavigationState();
     else
         return -1;
     std::snprintf(out, size_t(size), "%s", text.c_str());

@@ -42,6 +42,7 @@ bool CameraNavigation::OnDataButton(const OrbButtonEvent& event) {
     if (camera == nullptr || settings == nullptr || !InCameraView(camera, event)) return true;
     const int view = camera->viewNumber;
     if (navigating == 0) {
+        if (followPath) AimAlongPath();
         inDynamics = true;
         FocusToolSettings();
         SuspendAids();

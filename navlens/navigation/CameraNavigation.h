@@ -10,6 +10,7 @@
 #include "camera/CameraViewUpdate.h"
 #include "frame/NavInfo.h"
 #include "velahost/VelaHost.h"
+#include "velahost/XenModel.h"
 
 // Probe directions of ProbeDistance.
 enum ProbeDirection : int {
@@ -69,6 +70,23 @@ class CameraNavigation : public CameraViewUpdate {
     // Draws the anchor into viewport while a navigation runs there under the active view tool.
     void DrawAnchor(Viewport* viewport);
 
+    // ---- the camera path: forward motion along a picked open curve ----
+    // Converts the element into the path curve, begun at the end nearer to pick (when given), with
+    // 1000 evenly spaced samples; position 0. 0 on success; 0x8000 when the element cannot be
+    // converted or has no length, the previous path then staying as it was.
+    int CreatePath(const ElemHandle& element, const DPoint3d* pick);
+    // Releases the path and clears every path field (followPath too). Harmless without a path.
+    void FreePath();
+    // Advances the position by distance (clamped to 0..pathLength) and translates the camera so
+    // that its eye lies on the path there (offset sideways and up with the settings' offsetPath);
+    // the orientation is kept. Nothing for a distance of 0 or without a path.
+    void MovePathPosition(double distance);
+    // Aims the camera along the path's tangent at the current position, keeping the eye, the focus
+    // distance and the shift of the lens. Nothing without a path.
+    void AimAlongPath();
+    // The curve parameter at pathPosition, interpolated between the two samples around it.
+    double FindPathParameter();
+
     NavInfo* settings = nullptr;  // options and speeds; not owned
     int navigating = 0;           // 1 while a navigation runs
     unsigned lastTick = 0;        // host time of the last mouse step; 0 = none yet
@@ -77,6 +95,14 @@ class CameraNavigation : public CameraViewUpdate {
     POINT cursorAnchor{};         // where the cursor is put back without continuous navigation
     unsigned lastLoopTick = 0;    // host time of the last continuous step
     bool followPath = false;      // forward motion follows a path curve
+
+    xnbspline pathCurve{};               // the path as one B-spline curve; all zero without a path
+    GPArrayP pathCurvePoints = nullptr;  // the curve as a graphics point array
+    GPArrayP pathSamples = nullptr;      // points evenly spaced along the curve
+    double pathLength = 0.0;
+    double pathSpacing = 0.0;   // pathLength / 999: the arc length between two samples
+    double pathPosition = 0.0;  // distance travelled along the curve, 0..pathLength
+    int pathSampleCount = 0;    // samples actually placed
 
   private:
     // After a move: puts the eye at the eye height above the floor, or undoes the move (back to

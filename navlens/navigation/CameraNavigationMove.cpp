@@ -66,8 +66,18 @@ bool CameraNavigation::MoveForward(int mode, double forward, double turn) {
         }
     }
     const DPoint3d eyeBefore = camera->eye;
-    if (moving || turning) camera->Move(forward, 0.0, 0.0, turn, 0.0, true, mode == Walk);
-    if (settings->height && !collided) collided = KeepEyeHeight(mode, eyeBefore, collided);
+    const double positionBefore = pathPosition;
+    if ((moving || turning) && followPath) {
+        // Along the path instead of straight ahead; only a walk turns on it.
+        MovePathPosition(forward);
+        if (mode == Walk && turning) camera->Move(0.0, 0.0, 0.0, turn, 0.0, true, true);
+    } else if (moving || turning) {
+        camera->Move(forward, 0.0, 0.0, turn, 0.0, true, mode == Walk);
+    }
+    if (settings->height && !collided) {
+        collided = KeepEyeHeight(mode, eyeBefore, collided);
+        if (collided) pathPosition = positionBefore;  // the step was undone: back on the path too
+    }
     if (collided) ShowCollision();
     return moving || turning;
 }

@@ -121,8 +121,13 @@ double CameraNavigation::ProbeDistance(int direction, int mode, double amount, b
     xenView_getFlags(&saved.flags, view);
     saved.locatePrefs = userPrefsP->locateFlags & kLocatePrefBits;
 
-    // Aim the view along the probe as a parallel box and let the locate look along it.
-    xenView_setCameraParameters(&e, &p, nullptr, nullptr, nullptr, nullptr, &front, &back, view);
+    // Aim the view along the probe as a parallel box and let the locate look along it. The window
+    // keeps its size but is centred on the line of sight: a shifted lens would otherwise leave the
+    // probe point off the middle of the view, outside the strip cut from it below.
+    const double halfWidth = 0.5 * std::fabs(saved.window.high.x - saved.window.low.x);
+    const double halfHeight = 0.5 * std::fabs(saved.window.high.y - saved.window.low.y);
+    const DRange2d centred{{-halfWidth, -halfHeight}, {halfWidth, halfHeight}};
+    xenView_setCameraParameters(&e, &p, nullptr, nullptr, nullptr, &centred, &front, &back, view);
     userPrefsP->locateFlags = (userPrefsP->locateFlags & ~0x6u) | 0x8u;
     xenView_setDisplayControl(XEN_DISPLAY_CONTROL46, view, 0);
     xenView_setDisplayControl(XEN_DISPLAY_FRONTCLIP_OFF, view, 0);

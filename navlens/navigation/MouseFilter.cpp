@@ -73,15 +73,21 @@ double DragThresholdFactor() {
     }
 }
 
-bool CursorInCameraView(int view) {
+// Whether the message's cursor lies strictly inside view `view`'s window and over a window of that
+// view. The position and window are those of the message itself: the host updates its own cursor
+// state only after the filters have seen the message.
+bool MessageInCameraView(HWND window, LPARAM lParam, int view) {
     WindowHandle viewWindow = xenWindow_viewWindowGet(view);
-    ScreenRect rect{};
-    if (viewWindow == nullptr || xenWindow_contentRectGetGlobal(&rect, viewWindow) != XEN_SUCCESS)
+    WindowHandle under =
+        window != nullptr ? reinterpret_cast<WindowHandle>(GetWindowLongA(window, 0)) : nullptr;
+    ScreenRect rect{}, underRect{};
+    if (viewWindow == nullptr || under == nullptr ||
+        xenWindow_contentRectGetGlobal(&rect, viewWindow) != XEN_SUCCESS ||
+        xenWindow_contentRectGetGlobal(&underRect, under) != XEN_SUCCESS)
         return false;
-    const int x = statedataP->cursorX, y = statedataP->cursorY;
+    const int x = GET_X_LPARAM(lParam) + underRect.left, y = GET_Y_LPARAM(lParam) + underRect.top;
     if (!(x > rect.left && x < rect.right && y > rect.top && y < rect.bottom)) return false;
-    WindowHandle under = statedataP->cursorWindow;
-    return under == viewWindow || (under != nullptr && xenWindow_getViewNumber(under) == view);
+    return under == viewWindow || xenWindow_getViewNumber(under) == view;
 }
 
 }  // namespace
@@ -183,7 +189,7 @@ int MouseFilter(HWND window, UINT message, WPARAM wParam, LPARAM lParam, int* re
     MouseFilterState& s = mouseFilterState;
     NavInfo& settings = Settings();
     const int view = activeCamera.viewNumber;
-    if (settings.continuous && !CursorInCameraView(view)) {
+    if (settings.continuous && !MessageInCameraView(window, lParam, view)) {
         s.ignoreMotion = true;
         *result = -1;
         return -1;

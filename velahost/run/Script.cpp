@@ -29,6 +29,18 @@ bool ParseInt(const std::string& s, long* out) {
     }
 }
 
+bool ParseDouble(const std::string& s, double* out) {
+    try {
+        size_t used = 0;
+        double v = std::stod(s, &used);
+        if (used != s.size()) return false;
+        *out = v;
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
 // Key names and codes: a single character, a number, or a name of a special key.
 bool ParseKey(const std::string& s, uint32_t* code) {
     static const std::map<std::string, uint32_t> names = {
@@ -48,18 +60,6 @@ bool ParseKey(const std::string& s, uint32_t* code) {
     if (!ParseInt(s, &v)) return false;
     *code = uint32_t(v);
     return true;
-}
-
-bool ParseDouble(const std::string& s, double* out) {
-    try {
-        size_t used = 0;
-        double v = std::stod(s, &used);
-        if (used != s.size()) return false;
-        *out = v;
-        return true;
-    } catch (...) {
-        return false;
-    }
 }
 
 // "data" or 1, "reset" or 3.
@@ -189,6 +189,19 @@ int RunScript(std::istream& in, std::ostream& out, std::ostream& err, const Scri
                 fail("bad view");
             else
                 out << CameraJson(int(v)) << "\n";
+        } else if (cmd == "device" && args.size() == 7) {
+            long view = 0;
+            double v[6] = {};
+            bool ok = ParseInt(args[0], &view);
+            for (int i = 0; i < 6 && ok; ++i) ok = ParseDouble(args[size_t(i) + 1], &v[i]);
+            if (!ok)
+                fail("bad device report");
+            else
+                InputDevice(int(view), v[0], v[1], v[2], v[3], v[4], v[5]);
+        } else if (cmd == "print" && args.size() == 1 && args[0] == "navigation") {
+            std::vector<std::string> texts = DescribePluginState("navigation");
+            if (texts.empty()) fail("no plug-in describes navigation");
+            for (const std::string& t : texts) out << t << "\n";
         } else if (cmd == "print" && args.size() == 1 && args[0] == "messages") {
             for (const SessionMessage& m : Messages())
                 out << nlohmann::json{{"field", m.field}, {"type", m.type}, {"text", m.text}}.dump() << "\n";

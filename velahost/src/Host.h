@@ -60,12 +60,16 @@ struct Plugin {
     int messageList = 0, promptList = 0;
 };
 
+// Host time (milliseconds) at the start of a session: like a machine that has been up for a while,
+// never 0, which tick-count readers take for "no time yet".
+constexpr uint32_t kSessionStartTime = 3600000;
+
 struct Host {
     static Host& Get();
 
     std::unique_ptr<Model> model;
     View views[XEN_MAX_VIEWS];
-    uint32_t clock = 0;
+    uint32_t clock = kSessionStartTime;
     std::vector<SessionMessage> messages;
     std::vector<IViewMonitor*> monitors;
     std::vector<IViewTransients*> transients;

@@ -63,7 +63,7 @@ bool LocateRays(ViewportImpl& vp, const DPoint3d& point, int aperture, const Pix
             for (int i = 0; i < 8; ++i)
                 offsets.push_back({radius * std::cos(i * M_PI / 4), radius * std::sin(i * M_PI / 4)});
     }
-    const LocateIndex& index = host.model->Index();
+    const Model& index = *host.model;
     rotMatrix r = m.Rotation();
     DVec3d z;
     xenRMatrix_getRow(&z, &r, 2);

@@ -55,8 +55,17 @@ void RaySegment(const DPoint3d& o, const DVec3d& d, const DPoint3d& a, const DPo
 
 }  // namespace
 
-LocateIndex::LocateIndex(const Model& model) {
-    for (size_t i = 0; i < model.elements.size(); ++i) {
+namespace {
+int g_builds = 0;
+}  // namespace
+
+int LocateIndex::BuildCount() {
+    return g_builds;
+}
+
+LocateIndex::LocateIndex(const Model& model, size_t first, size_t last) {
+    ++g_builds;
+    for (size_t i = first; i < last && i < model.elements.size(); ++i) {
         const Element& e = model.elements[i];
         ElementId id = ElementId(i + 1);
         if (e.type == XEN_ELEM_MESH) {

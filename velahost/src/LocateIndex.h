@@ -19,12 +19,15 @@ struct RayHit {
 
 class LocateIndex {
   public:
-    explicit LocateIndex(const Model& model);
+    // Indexes elements first .. last - 1 (0-based) of model.
+    LocateIndex(const Model& model, size_t first, size_t last);
     // Nearest hit of the ray origin + t * dir (dir unit) with tMin <= t <= tMax. Segments count as
     // hit when the ray passes within radius0 + radiusPerT * t of them. False when nothing is hit.
     bool Cast(const DPoint3d& origin, const DVec3d& dir, double tMin, double tMax, double radius0,
               double radiusPerT, RayHit* hit) const;
     size_t PrimitiveCount() const { return prims_.size(); }
+    // Number of indexes built in this process (for tests: when the host builds them).
+    static int BuildCount();
 
   private:
     struct Prim {

@@ -32,7 +32,6 @@ Model::~Model() = default;
 
 ElementId Model::Add(Element element) {
     elements.push_back(std::move(element));
-    index_.reset();
     return ElementId(elements.size());
 }
 
@@ -40,9 +39,24 @@ const Element* Model::Get(ElementId id) const {
     return id >= 1 && id <= elements.size() ? &elements[id - 1] : nullptr;
 }
 
-const LocateIndex& Model::Index() const {
-    if (!index_) index_ = std::make_unique<LocateIndex>(*this);
-    return *index_;
+void Model::IndexNewElements() const {
+    if (indexed_ >= elements.size()) return;
+    index_.push_back(std::make_unique<LocateIndex>(*this, indexed_, elements.size()));
+    indexed_ = elements.size();
+}
+
+bool Model::Cast(const DPoint3d& origin, const DVec3d& dir, double tMin, double tMax, double radius0,
+                 double radiusPerT, RayHit* hit) const {
+    IndexNewElements();
+    bool found = false;
+    for (const std::unique_ptr<LocateIndex>& part : index_) {
+        RayHit h;
+        if (!part->Cast(origin, dir, tMin, found ? hit->t : tMax, radius0, radiusPerT, &h)) continue;
+        if (found && h.t >= hit->t) continue;
+        *hit = h;
+        found = true;
+    }
+    return found;
 }
 
 }  // namespace velahost

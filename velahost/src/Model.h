@@ -14,6 +14,7 @@
 namespace velahost {
 
 class LocateIndex;
+struct RayHit;
 }  // namespace velahost
 class ApplicationSettings;
 namespace velahost {
@@ -50,14 +51,20 @@ class Model {
     std::map<std::pair<uint32_t, uint32_t>, std::vector<uint8_t>> appSettings;
     std::unique_ptr<ApplicationSettings> settings;  // the settings service's object for this model
 
-    // Adds an element and returns its id (1-based).
+    // Adds an element and returns its id (1-based). It is found by locate once indexed.
     ElementId Add(Element element);
     const Element* Get(ElementId id) const;
-    // The spatial index over all elements, built on first use and after changes.
-    const LocateIndex& Index() const;
+    // Builds the locate index of the elements added since the last call: a loaded scene is indexed
+    // as a whole, each element added later on its own, so that no locate waits for an index.
+    void IndexNewElements() const;
+    // Nearest hit of the ray over every element (see LocateIndex::Cast). Elements not indexed yet
+    // are indexed first.
+    bool Cast(const DPoint3d& origin, const DVec3d& dir, double tMin, double tMax, double radius0,
+              double radiusPerT, RayHit* hit) const;
 
   private:
-    mutable std::unique_ptr<LocateIndex> index_;
+    mutable std::vector<std::unique_ptr<LocateIndex>> index_;  // one per batch of elements
+    mutable size_t indexed_ = 0;                               // elements covered by index_
 };
 
 inline ModelRefP ToRef(Model* m) {

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "Host.h"
+#include "LocateIndex.h"
 #include "Render.h"
 #include "ViewportImpl.h"
 #include "velahost/HostSession.h"
@@ -191,7 +192,13 @@ uint32_t AddTriangleMesh(const std::vector<DPoint3d>& vertices, const std::vecto
             return 0;
         e.triangles.push_back({indices[i], indices[i + 1], indices[i + 2]});
     }
-    return h.model->Add(std::move(e));
+    const ElementId id = h.model->Add(std::move(e));
+    h.model->IndexNewElements();
+    return id;
+}
+
+int LocateIndexBuilds() {
+    return LocateIndex::BuildCount();
 }
 
 StatusInt LoadScene(const std::string& path, std::string* error) {
@@ -216,6 +223,7 @@ StatusInt LoadScene(const std::string& path, std::string* error) {
                 if (error) *error = err;
                 return XEN_ERROR;
             }
+        m->IndexNewElements();  // while loading, not on the first locate
         Host& h = Host::Get();
         h.model = std::move(m);
         h.ResetViews();

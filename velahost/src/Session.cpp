@@ -58,7 +58,7 @@ void ResetSession() {
     h.FlushReleasedTools();
     h.model.reset();
     h.ResetViews();
-    h.clock = 0;
+    h.clock = kSessionStartTime;
     h.queue.clear();
     h.messages.clear();
     h.monitors.clear();
@@ -194,6 +194,17 @@ void QueueKey(uint32_t code) {
     m.lParam = LPARAM(code);
     m.time = h.clock;
     h.queue.push_back(m);
+}
+
+void InputDevice(int view, double tx, double ty, double tz, double rx, double ry, double rz) {
+    Host& h = Host::Get();
+    View* v = h.GetActiveView(view);
+    if (!v) return;
+    statedataP->cursorWindow = &v->window;
+    h.selectedView = view;
+    InputDeviceEvent event{DVec3d{rx, ry, rz}, 1.0, tx, ty, tz, v->viewport.get()};
+    if (OrbTool* tool = h.viewTool ? h.viewTool : h.primitiveTool) tool->OnInputDeviceEvent(event);
+    h.FlushReleasedTools();
 }
 
 void DispatchMessages() {

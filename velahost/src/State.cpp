@@ -173,8 +173,9 @@ void xenWindow_setEventFunction(int slot, XenWindowEventFunc function) {
 }
 
 StatusInt xenButtonMap_getButtonInfo(int entry, ButtonInfo* info) {
+    // Buttons numbered as the mouse messages: 1 left, 2 right, 3 middle.
     static const ButtonInfo map[] = {
-        {1, -1, XEN_ACTION_DATA}, {2, -1, XEN_ACTION_TENTATIVE}, {3, -1, XEN_ACTION_RESET}};
+        {1, -1, XEN_ACTION_DATA}, {3, -1, XEN_ACTION_TENTATIVE}, {2, -1, XEN_ACTION_RESET}};
     if (!info || entry < 0 || entry >= int(sizeof(map) / sizeof(map[0]))) return XEN_ERROR;
     *info = map[entry];
     return XEN_SUCCESS;

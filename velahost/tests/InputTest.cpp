@@ -129,10 +129,11 @@ TEST_F(InputTest, MessageFiltersDecideWhetherTheHostHandlesAMouseMessage) {
 }
 
 TEST_F(InputTest, QueueClockAndCursorCalls) {
-    EXPECT_EQ(GetTickCount(), 0u);
+    const DWORD start = GetTickCount();
+    EXPECT_NE(start, 0u);  // a session never starts at 0, which readers take for "no time yet"
     Sleep(30);
     velahost::Advance(20);
-    EXPECT_EQ(GetTickCount(), 50u);
+    EXPECT_EQ(GetTickCount() - start, 50u);
     velahost::QueueMouseMessage(2, WM_MOUSEMOVE, 5, 6, 0);
     velahost::QueueMouseMessage(2, WM_LBUTTONUP, 7, 8, 0);
     EXPECT_EQ(GetQueueStatus(QS_MOUSEMOVE | QS_KEY), DWORD(QS_MOUSEMOVE) << 16 | QS_MOUSEMOVE);
@@ -159,10 +160,11 @@ TEST_F(InputTest, RestingCursorRunsNoMotionUntilTheRestEnds) {
     Log log;
     auto* tool = new RecordingTool(&log);
     tool->InstallToolImplementation();
+    const DWORD start = GetTickCount();
     velahost::Rest(2, 100, 100, 200);
     ASSERT_EQ(log.events.size(), 1u);
     EXPECT_EQ(log.events[0], "rested 8");
-    EXPECT_EQ(GetTickCount(), 200u);
+    EXPECT_EQ(GetTickCount() - start, 200u);
     velahost::ResetSession();  // the tool goes before its log
 }
 

@@ -22,13 +22,14 @@ TEST(QueueKeyTest, WaitsUntilDispatched) {
     velahost::CreateEmptyModel(1000.0, true, true);
     xenInput_setMonitorFunction(1, Monitor);
     velahost::Advance(40);
+    const uint32_t queuedAt = velahost::Now();
     velahost::QueueKey('w');
     velahost::QueueKey(0xF0000026);
     EXPECT_EQ(GetQueueStatus(QS_KEY) >> 16, QS_KEY);
     MSG m{};
     ASSERT_TRUE(PeekMessageA(&m, nullptr, WM_KEYDOWN, WM_KEYLAST, PM_NOREMOVE));
     EXPECT_EQ(m.wParam, WPARAM('w'));
-    EXPECT_EQ(m.time, 40u);
+    EXPECT_EQ(m.time, queuedAt);
     EXPECT_EQ(seen, 0);
     velahost::DispatchMessages();
     EXPECT_EQ(seen, 2);

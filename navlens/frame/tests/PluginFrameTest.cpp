@@ -234,12 +234,16 @@ TEST_F(PluginFrameTest, EveryCommandNumberRunsWithoutFault) {
     velahost::ClearMessages();
     for (uint32_t n : velahost::RegisteredCommands(kPlugin))
         EXPECT_EQ(velahost::RunCommand(n, ""), XEN_SUCCESS);
-    int notAvailable = 0;
     for (const auto& m : velahost::Messages()) {
         EXPECT_NE(m.field, "error") << m.text;
-        if (m.text.find("not available yet") != std::string::npos) ++notAvailable;
+        // Every navigation command is there (of the group 02 only the swivel tool may still be missing).
+        if (m.text.find("not available yet") != std::string::npos) {
+            EXPECT_TRUE(m.text.find("0x020") == std::string::npos ||
+                        m.text.find("0x02040000") != std::string::npos)
+                << m.text;
+        }
+        EXPECT_EQ(m.text.find("0x01020000"), std::string::npos) << m.text;
     }
-    EXPECT_GT(notAvailable, 40);
     // A projection choice queues the projection tool's command.
     velahost::ClearMessages();
     ASSERT_EQ(velahost::RunCommand(0x01040300, ""), XEN_SUCCESS);

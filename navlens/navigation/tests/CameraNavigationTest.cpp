@@ -51,6 +51,19 @@ TEST_F(CameraNavigationTest, SpeedFactorFollowsLateStepsUpToFourIntervals) {
     }
 }
 
+// A fresh session, with the clock where the host starts it.
+class SessionStartTest : public NavigationSession {};
+
+TEST_F(SessionStartTest, TheFirstStepsOfASessionFollowTheClock) {
+    EXPECT_NE(velahost::Now(), 0u);
+    navInfo.speedFactor = 3.0;  // left over from steps long ago
+    const OrbButtonEvent event = EventAt(200, 150);
+    navigationEditor.MouseStep(Walk, event);
+    velahost::Advance(100);
+    navigationEditor.MouseStep(Walk, event);
+    EXPECT_NEAR(navInfo.speedFactor, 1.0, 1e-12);  // one interval after the first step
+}
+
 TEST_F(CameraNavigationTest, DeflectionsWithoutContinuousNavigation) {
     navigationEditor.anchor = Screen(200, 150);
     struct Case {

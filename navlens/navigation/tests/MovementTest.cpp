@@ -3,6 +3,8 @@
 // step, and a probe leaves the view exactly as it found it.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "NavigationSession.h"
 #include "navigation/CollisionClearance.h"
 
@@ -159,6 +161,55 @@ TEST_F(MovementTest, ProbesLeaveTheViewAsTheyFoundIt) {
     IViewManager::GetManager().DropViewMonitor(&monitor);
 }
 
+TEST_F(MovementTest, AShiftedLensStillSeesTheWallAheadWithTheEyeHeightKept) {
+    // An off-axis camera whose lens is shifted sideways looks straight ahead through a window off
+    // the line of sight; the probe must look along the line of sight all the same.
+    navInfo.height = true;
+    for (double shift : {0.0, 25.0, -30.0}) {
+        SCOPED_TRACE(::testing::Message() << "shift " << shift);
+        const auto place = [&](const DPoint3d& eye) {
+            activeCamera.SetProjectionKind(Centered);  // the window back on the line of sight
+            activeCamera.ApplyToView();
+            PlaceCamera(eye, 0.0);
+            activeCamera.SetProjectionKind(OffAxis);
+            activeCamera.SetOrientation(activeCamera.pitch, activeCamera.heading, 0.0,
+                                        activeCamera.heading + shift, true);
+            activeCamera.ApplyToView();
+        };
+        place({kRoomWall - 400.0, 4500.0, kEye});
+        const ViewState before = CaptureView(kView);
+        const double ahead = navigationEditor.ProbeDistance(kProbeForward, Walk, 300.0, false, false);
+        ExpectSameView(before, CaptureView(kView));
+        EXPECT_NEAR(ahead, 400.0, 1.0);  // a probe looks twice its step ahead
+
+        place({7000.0, 4500.0, kEye});
+        velahost::ClearMessages();
+        EXPECT_LT(WalkUntilStopped(40), 40);
+        EXPECT_LE(kRoomWall - activeCamera.eye.x, CollisionClearance(134.1));
+        EXPECT_EQ(MessagesOfType(kCollisionMessageType), 1);
+    }
+}
+
+TEST_F(MovementTest, NoStepWaitsForTheLocateIndex) {
+    // The scene was indexed while it loaded; a mesh added later is indexed as it is added. A
+    // navigation step never builds an index, and finds what was added.
+    navInfo.height = true;
+    const int built = velahost::LocateIndexBuilds();
+    PlaceCamera({7000.0, 4500.0, kEye}, 0.0);
+    EXPECT_TRUE(navigationEditor.KeyStep(Walk, 0));
+    EXPECT_EQ(velahost::LocateIndexBuilds(), built);
+    // A screen across the room 0.3 m ahead of the eye.
+    const double x = activeCamera.eye.x + 300.0;
+    const std::vector<DPoint3d> corners = {
+        {x, 3500.0, 0.0}, {x, 5500.0, 0.0}, {x, 5500.0, 2500.0}, {x, 3500.0, 2500.0}};
+    ASSERT_NE(velahost::AddTriangleMesh(corners, {0, 1, 2, 0, 2, 3}, "screen"), 0u);
+    EXPECT_EQ(velahost::LocateIndexBuilds(), built + 1);
+    const DPoint3d before = activeCamera.eye;
+    EXPECT_FALSE(navigationEditor.KeyStep(Walk, 0));  // within a foot of the screen: refused
+    EXPECT_EQ(activeCamera.eye.x, before.x);
+    EXPECT_EQ(velahost::LocateIndexBuilds(), built + 1);
+}
+
 TEST_F(MovementTest, ProbeWithoutAViewportFindsNothing) {
     activeCamera.viewNumber = 5;  // a view that is not open
     EXPECT_EQ(navigationEditor.ProbeDistance(kProbeVertical, Walk, 0.0, true, false), 0.0);
@@ -199,8 +250,8 @@ TEST_F(EyeHeightTest, FollowsTheStairsToTheLanding) {
     EXPECT_NEAR(activeCamera.eye.z, kTop + kEye, 1e-6);  // on the landing at the top tread's height
     EXPECT_NEAR(navigationEditor.ProbeDistance(kProbeVertical, Walk, 0.0, true, false), kEye, 1e-6);
     // The stairwell roof above: the free height is well above the eye height.
-    EXPECT_NEAR(navigationEditor.ProbeDistance(kProbeVertical, Walk, 0.0, false, false),
-                4300.0 - kTop - kEye, 1e-6);
+    EXPECT_NEAR(navigationEditor.ProbeDistance(kProbeVertical, Walk, 0.0, false, false), 4300.0 - kTop - kEye,
+                1e-6);
 }
 
 TEST_F(EyeHeightTest, FollowsTheRampToItsLanding) {

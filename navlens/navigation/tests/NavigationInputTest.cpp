@@ -122,7 +122,8 @@ class MouseFilterTest : public NavigationSession {
 TEST_F(MouseFilterTest, ButtonMessagesBecomeClicksOfTheNavigationTool) {
     velahost::DataButton(kView, 200, 150, 0);
     ASSERT_EQ(navigationEditor.navigating, 1);
-    ASSERT_EQ(mouseFilterState.resetButton.buttonNumber, 3);  // the host's button map
+    // The host's button map in the numbering of the button messages: 1 left, 2 right, 3 middle.
+    ASSERT_EQ(mouseFilterState.resetButton.buttonNumber, 2);
     ASSERT_EQ(mouseFilterState.dataButton.buttonNumber, 1);
     struct Case {
         UINT message;
@@ -131,8 +132,8 @@ TEST_F(MouseFilterTest, ButtonMessagesBecomeClicksOfTheNavigationTool) {
     };
     const Case cases[] = {
         {WM_LBUTTONDOWN, 0, 1, 0}, {WM_LBUTTONUP, -2, 1, 0},  // swallowed
-        {WM_MBUTTONDOWN, 0, 0, 1},                            // button 3: the reset button
-        {WM_MBUTTONUP, -2, 0, 1},  {WM_RBUTTONUP, 0, 0, 0},   // button 2 has neither action
+        {WM_RBUTTONDOWN, 0, 0, 1}, {WM_RBUTTONUP, 0, 0, 1},   // the reset button
+        {WM_MBUTTONDOWN, 0, 1, 0}, {WM_MBUTTONUP, -2, 1, 0},  // button 3 counts as data
         {WM_MOUSEMOVE, 0, 0, 0},
     };
     for (const Case& c : cases) {
@@ -199,16 +200,15 @@ TEST_F(MouseFilterTest, ContinuousNavigationIgnoresMotionOutsideTheCameraView) {
     ASSERT_EQ(navigationEditor.navigating, 1);
     HWND native = xenWindow_getNativeHandle(xenWindow_viewWindowGet(kView));
     // The cursor over view 0: the host handles the message itself.
-    statedataP->cursorWindow = xenWindow_viewWindowGet(0);
     int result = 99;
-    EXPECT_EQ(MouseFilter(native, WM_MOUSEMOVE, 0, MAKELPARAM(10, 10), &result), -1);
+    EXPECT_EQ(MouseFilter(xenWindow_getNativeHandle(xenWindow_viewWindowGet(0)), WM_MOUSEMOVE, 0,
+                          MAKELPARAM(10, 10), &result),
+              -1);
     EXPECT_EQ(result, -1);
     EXPECT_TRUE(mouseFilterState.ignoreMotion);
+    // On the edge of the camera view's window: not inside either.
+    EXPECT_EQ(MouseFilter(native, WM_MOUSEMOVE, 0, MAKELPARAM(0, 150), &result), -1);
     // Back in the camera view: the first motion still goes to the host, then the filter steps.
-    statedataP->cursorWindow = xenWindow_viewWindowGet(kView);
-    const DPoint3d inside = Screen(200, 150);
-    statedataP->cursorX = int(inside.x);
-    statedataP->cursorY = int(inside.y);
     EXPECT_EQ(MouseFilter(native, WM_MOUSEMOVE, 0, MAKELPARAM(200, 150), &result), -1);
     EXPECT_FALSE(mouseFilterState.ignoreMotion);
     Camera before;
@@ -217,6 +217,28 @@ TEST_F(MouseFilterTest, ContinuousNavigationIgnoresMotionOutsideTheCameraView) {
     EXPECT_EQ(MouseFilter(native, WM_MOUSEMOVE, 0, MAKELPARAM(200, 110), &result), 0);
     EXPECT_EQ(result, 0);
     EXPECT_GT(ChangeSince(before, activeCamera).forward, 0.0);
+}
+
+TEST_F(MouseFilterTest, CrossingIntoAnotherViewDoesNotStep) {
+    // The filter judges each message by its own position and window: the host's cursor state
+    // still holds the previous message, inside the camera view, when the filter sees it.
+    navInfo.continuous = true;
+    velahost::DataButton(kView, 200, 150, 0);
+    ASSERT_EQ(navigationEditor.navigating, 1);
+    velahost::Advance(100);
+    velahost::Motion(kView, 395, 150, 0);  // near the right edge, beside view 3
+    Camera before;
+    before.CopyFrom(activeCamera);
+    for (const int x : {2, 60, 200}) {
+        velahost::Advance(100);
+        velahost::Motion(3, x, 150, 0);
+    }
+    ExpectSameCamera(before, activeCamera);
+    velahost::Advance(100);
+    velahost::Motion(kView, 380, 150, 0);  // back in: one ordinary step
+    const CameraChange change = ChangeSince(before, activeCamera);
+    EXPECT_LT(std::fabs(change.forward) + std::fabs(change.right), 1.0);
+    EXPECT_LT(change.heading, 0.0);
 }
 
 TEST_F(MouseFilterTest, FilterFollowsTheNavigation) {

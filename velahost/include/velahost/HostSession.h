@@ -21,7 +21,8 @@ struct SessionMessage {
     std::string detail;
 };
 
-// Resets the host to an empty session: no model, views closed, clock 0, queues and messages empty.
+// Resets the host to an empty session: no model, views closed, the clock at one hour (never 0),
+// queues and messages empty.
 // Plug-ins still loaded are unloaded first.
 void ResetSession();
 // Loads a scene (JSON: units, views, elements, OBJ meshes relative to the scene file). On failure
@@ -34,6 +35,9 @@ void CreateEmptyModel(double uorPerMeter, bool metric, bool is3d);
 // element id, 0 without a model or for an index out of range.
 uint32_t AddTriangleMesh(const std::vector<DPoint3d>& vertices, const std::vector<uint32_t>& indices,
                          const std::string& name);
+// Number of locate index builds so far in this process: a loaded scene is indexed while it loads,
+// each mesh added afterwards when it is added, never on a locate.
+int LocateIndexBuilds();
 // Sets the user preference file of the session (created on first write). Empty: none.
 void SetPreferenceFile(const std::string& path);
 // Loads a plug-in shared library with dlopen, finds XenMain and calls it. Its resource file is
@@ -86,6 +90,9 @@ void QueueMouseMessage(int view, unsigned message, int x, int y, unsigned wParam
 // Queues a key (code as for Key) for the window with the input focus without dispatching it, at
 // the present host time (for tests of queue handling).
 void QueueKey(uint32_t code);
+// A report of a 3-D input device (translations and rotation vector, rotation scale 1) over view:
+// handed to the active tool's OnInputDeviceEvent, with the cursor in that view.
+void InputDevice(int view, double tx, double ty, double tz, double rx, double ry, double rz);
 // Dispatches everything queued.
 void DispatchMessages();
 // Advances the host clock.

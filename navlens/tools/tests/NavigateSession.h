@@ -1,0 +1,42 @@
+// A session of the plug-in (linked in, its commands registered by XenMain) in the stand-in host on
+// the sample building, shared by the tests of the navigate tools, the step key-ins and the path.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "camera/Camera.h"
+#include "frame/NavInfo.h"
+#include "navigation/CameraNavigation.h"
+#include "velahost/HostSession.h"
+#include "velahost/VelaHost.h"
+
+class NavigateSession : public ::testing::Test {
+  protected:
+    static constexpr int kView = 2;  // the sample building's corridor camera
+    static constexpr int kPlan = 0;  // the plan view from above
+
+    void SetUp() override;
+    void TearDown() override;
+
+    // Ends the running tools and lets the host release them.
+    void EndTools();
+    // Runs a command number with its arguments.
+    void Run(uint32_t number, const std::string& arguments = "");
+    // Puts the camera of view 2 at eye looking horizontally along heading (degrees) and, when
+    // activeCamera shows view 2, re-reads it.
+    void PlaceCamera(const DPoint3d& eye, double heading);
+    // Whether a message with this text reached the message centre since the last ClearMessages.
+    bool Shown(const std::string& text) const;
+    // Entry of the plug-in's message list.
+    static std::string Message(int entry);
+};
+
+// The camera's movement since a copy taken before: along its forward, right and up axes, and the
+// changes of its angles (degrees, heading and roll wrapped into -180..180).
+struct CameraChange {
+    double forward, right, up, heading, pitch, roll;
+};
+CameraChange ChangeSince(const Camera& before, const Camera& after);
+Camera CopyOf(const Camera& camera);
