@@ -4,10 +4,12 @@
 #include <cstdio>
 
 #include "camera/Camera.h"
-#include "frame/EditorFlags.h"
+#include "editing/CameraHandleEditor.h"
+#include "editing/CameraViewEditor.h"
 #include "frame/Messages.h"
 #include "frame/NavInfo.h"
 #include "navigation/CameraNavigation.h"
+#include "tools/CameraToolOps.h"
 #include "velahost/XenResource.h"
 #include "velahost/XenSystem.h"
 
@@ -40,38 +42,35 @@ void PrepareNavigation() {
 }
 
 void SetLiveUpdate(bool on) {
-    Editors().liveUpdate = on ? 1 : 0;
-    Editors().continuousEdit = on ? 1 : 0;
+    handleEditor.liveUpdate = on ? 1 : 0;
+    viewEditor.continuousEdit = on ? 1 : 0;
 }
 
 void SetRotateAboutFocus(bool on) {
-    Editors().rotateAboutFocus = on ? 1 : 0;
+    handleEditor.rotateAboutFocus = on ? 1 : 0;
+    viewEditor.rotateAboutFocus = on ? 1 : 0;
 }
 
 void SetViewEditorMode(int mode) {
-    Editors().editMode = mode;
+    viewEditor.editMode = mode;
 }
 
-namespace {
-double g_viewEditorStepDistance = 0.0;
-double g_viewEditorStepAngle = 0.0;
-}  // namespace
-
 void SetViewEditorStepDistance(double distance) {
-    g_viewEditorStepDistance = distance;
+    viewEditor.stepDistance = distance;
 }
 
 void SetViewEditorStepAngle(double angle) {
-    g_viewEditorStepAngle = angle;
+    viewEditor.stepAngle = angle;
 }
 
 void ApplyThroughViewEditor() {
-    navigationEditor.updateState = 1;
-    navigationEditor.ApplyCamera(&activeCamera, false, 1);
+    viewEditor.updateState = 1;
+    viewEditor.ApplyCamera(&activeCamera, false, 1);
 }
 
 bool ManipulationToolWithoutSetup() {
-    return false;
+    // There is no camera setup tool yet that could run over the editing tool.
+    return IsCameraToolActive();
 }
 
 void QueueStartPathLocate() {

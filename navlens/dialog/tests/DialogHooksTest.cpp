@@ -7,6 +7,8 @@
 #include <string>
 
 #include "dialog/DialogHooks.h"
+#include "editing/CameraHandleEditor.h"
+#include "editing/CameraViewEditor.h"
 #include "frame/EditorFlags.h"
 #include "frame/GuiItemsData.h"
 #include "frame/NavInfo.h"
@@ -64,17 +66,19 @@ TEST(DialogHooksTest, EditorHooksSetTheEditorsFields) {
         (saved & ~(GuiFlags::kLiveUpdate | GuiFlags::kEditModeMask)) | (7u << GuiFlags::kEditModeShift);
     DialogItemMessage m = Message(71, 1);
     LiveUpdateHook(&m);
-    EXPECT_EQ(Editors().liveUpdate, 0);
-    EXPECT_EQ(Editors().continuousEdit, 0);
+    EXPECT_EQ(handleEditor.liveUpdate, 0);
+    EXPECT_EQ(viewEditor.continuousEdit, 0);
     m = Message(71, 1, XEN_ITEM_OPTIONBUTTON, 59);
     EditModeHook(&m);
-    EXPECT_EQ(Editors().editMode, 7);
+    EXPECT_EQ(viewEditor.editMode, 7);
     g_guiItemsData.flags |= GuiFlags::kLiveUpdate | GuiFlags::kRotateAboutFocus;
     m = Message(71, 1);
     LiveUpdateHook(&m);
     RotateAboutFocusHook(&m);
-    EXPECT_EQ(Editors().liveUpdate, 1);
-    EXPECT_EQ(Editors().rotateAboutFocus, 1);
+    EXPECT_EQ(handleEditor.liveUpdate, 1);
+    EXPECT_EQ(viewEditor.continuousEdit, 1);
+    EXPECT_EQ(handleEditor.rotateAboutFocus, 1);
+    EXPECT_EQ(viewEditor.rotateAboutFocus, 1);
     g_guiItemsData.flags = saved;
     ApplyEditorFlags(saved);
 }

@@ -302,12 +302,14 @@ TEST(DialogRunnerTest, HelpWindowListsBindingsAndKeysAndClosesOnItsLists) {
     EXPECT_LE(help["place"][0].get<int>() + help["extent"][0].get<int>(), 2000) << "inside the screen";
 }
 
-TEST(DialogRunnerTest, PickPathQueuesThePathCommand) {
+TEST(DialogRunnerTest, PickPathStartsThePickOfTheCameraPath) {
     SessionResult r = RunSession("path",
                                  "dialog open\ndialog iCmd 36 press\ndialog iCmd 30 press\n"
                                  "dialog iCmd 39 press\nprint messages\n");
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.out.find("0x02020700"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(R"({"field":"prompt","text":"Identify the camera path","type":0})"),
+              std::string::npos)
+        << r.out;
 }
 
 }  // namespace
