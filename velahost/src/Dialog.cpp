@@ -109,6 +109,7 @@ bool LoadItems(XenDialogBox* d, RscFileHandle file, const char* section, uint32_
         item->maximum = it.value("max", 100.0);
         item->enabled = it.value("enabled", true);
         item->visible = it.value("visible", true);
+        item->value = it.value("value", 0.0);
         if (it.contains("members"))
             for (const auto& m : it["members"]) {
                 if (m.is_array())

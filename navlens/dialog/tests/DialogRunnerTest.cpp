@@ -132,6 +132,20 @@ TEST(DialogRunnerTest, SectionsOpenAndCloseMovingTheItemsBelow) {
     EXPECT_EQ(r.Item("iCmd", 36)["label"], "Show all sections");
 }
 
+TEST(DialogRunnerTest, ModeAreaFoldsBetweenItsHalves) {
+    SessionResult r = RunSession("modearea", "dialog open\nprint dialog\ndialog iCmd 23 press\nprint dialog\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(Visible(r, "cmBx", 5)) << "the mouse half";
+    EXPECT_TRUE(Visible(r, "iCmd", 24));
+    EXPECT_FALSE(Visible(r, "iCmd", 23));
+    EXPECT_EQ(r.Dialog()["extent"][0], 630 + 14 / 2) << "the window widens to its content";
+    r = RunSession("modearea2", "dialog open\ndialog iCmd 23 press\ndialog iCmd 24 press\nprint dialog\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_FALSE(Visible(r, "cmBx", 8));
+    EXPECT_TRUE(Visible(r, "iCmd", 23));
+    EXPECT_EQ(r.Dialog()["extent"][0], 330 + 14 / 2);
+}
+
 TEST(DialogRunnerTest, SpeedsShowInTheModelsUnitAndReset) {
     SessionResult r = RunSession("speeds",
                                  "dialog open\nprint dialog\n"
