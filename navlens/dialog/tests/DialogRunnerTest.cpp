@@ -133,7 +133,8 @@ TEST(DialogRunnerTest, SectionsOpenAndCloseMovingTheItemsBelow) {
 }
 
 TEST(DialogRunnerTest, ModeAreaFoldsBetweenItsHalves) {
-    SessionResult r = RunSession("modearea", "dialog open\nprint dialog\ndialog iCmd 23 press\nprint dialog\n");
+    SessionResult r =
+        RunSession("modearea", "dialog open\nprint dialog\ndialog iCmd 23 press\nprint dialog\n");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(Visible(r, "cmBx", 5)) << "the mouse half";
     EXPECT_TRUE(Visible(r, "iCmd", 24));
@@ -245,6 +246,20 @@ TEST(DialogRunnerTest, LensLengthGivesTheAngleOnTheFrameAndStandardLensesAreReco
     EXPECT_NEAR(r.Item("dTxt", 22)["value"].get<double>(), 21.2 / std::tan(35 * kPi / 180), 1e-6);
     EXPECT_NEAR(r.Item("dTxt", 21)["value"].get<double>(), 70.0, 1e-4);
     EXPECT_EQ(r.Beeps(), 1);
+}
+
+TEST(DialogRunnerTest, StandardLensReachesTheCameraWhileTheEditToolRuns) {
+    // Without a camera tool only the camera model changes; with the camera edit tool the view follows.
+    SessionResult r =
+        RunSession("stdlensview", OpenCameraDialog() + "dialog oBtn 60 set 5\nprint camera 2\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NEAR(r.Camera()["lensAngle"].get<double>(), 70.0, 1e-6);
+    r = RunSession("stdlensedit", "keyin camera edit 3\n" + OpenCameraDialog() +
+                                      "dialog oBtn 60 set 5\nprint camera 2\nprint dialog\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NEAR(r.Camera()["lensAngle"].get<double>(), 2 * std::atan(21.2 / 200) * 180 / kPi, 1e-6);
+    EXPECT_FALSE(Enabled(r, "dTxt", 21));
+    EXPECT_EQ(r.Item("dTxt", 22)["value"], 200.0);
 }
 
 TEST(DialogRunnerTest, EyeHeightRaisesTheEyeOrIsRefusedWhereTheSpaceIsTooLow) {
