@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 
+#include "camera/Camera.h"
 #include "dialog/DialogHooks.h"
 #include "editing/CameraHandleEditor.h"
 #include "editing/CameraViewEditor.h"
@@ -98,6 +100,24 @@ TEST(DialogHooksTest, ComboPopupKeepsTheLatchOfBeforeThePopup) {
     m = Message(61, 0, XEN_ITEM_COMBOBOX, 1);
     ModeComboHook(&m);
     EXPECT_FALSE(navInfo.comboLatch);
+}
+
+TEST(DialogHooksTest, LensAnglesOfACameraWithoutWindowHeightTakeAnAspectOfOne) {
+    Camera saved;
+    saved.CopyFrom(activeCamera);
+    activeCamera.Reset();
+    activeCamera.viewNumber = 8;  // not shown: nothing is applied
+    activeCamera.eye = {0, 0, 0};
+    activeCamera.focus = {10, 0, 0};
+    activeCamera.halfWidth = 5;
+    activeCamera.halfHeight = 0;
+    g_guiItemsData.lensAngle = 60.0;
+    DialogItemMessage m = Message(71, 1, XEN_ITEM_TEXT, 11);
+    LensAngleHook(&m);
+    EXPECT_NEAR(g_guiItemsData.verticalLensAngle, 60.0, 1e-9);
+    EXPECT_NEAR(activeCamera.halfHeight, activeCamera.halfWidth, 1e-9);
+    EXPECT_TRUE(std::isfinite(activeCamera.halfHeight));
+    activeCamera.CopyFrom(saved);
 }
 
 class SectionLayoutTest : public ::testing::Test {

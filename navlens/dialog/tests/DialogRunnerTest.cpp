@@ -208,6 +208,18 @@ TEST(DialogRunnerTest, TypedClipAndStepDistancesAreCheckedAndPutBack) {
     EXPECT_EQ(r.Beeps(), 0);
 }
 
+TEST(DialogRunnerTest, FocusDistanceMovesTheFocusAlongTheViewAndMustBePositive) {
+    SessionResult r = RunSession("focusdist", OpenCameraDialog() +
+                                                  "dialog dTxt 6 set 4\nprint camera 2\nprint dialog\n"
+                                                  "dialog dTxt 6 set -1\nprint camera 2\nprint dialog\n"
+                                                  "print messages\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NEAR(r.Camera()["target"][0].get<double>(), 1500.0 + 4000.0, 1e-6) << "4 m ahead of the eye";
+    EXPECT_EQ(r.Item("dTxt", 6)["text"], "4.000000") << "a distance <= 0 is put back";
+    EXPECT_NEAR(r.Item("dTxt", 11)["value"].get<double>(), 70.0, 1e-6) << "the lens keeps its angle";
+    EXPECT_EQ(r.Beeps(), 1);
+}
+
 TEST(DialogRunnerTest, LensAngleIsClampedAndTheVerticalAngleFollows) {
     SessionResult r =
         RunSession("lens", OpenCameraDialog() + "dialog dTxt 11 set 200\nprint camera 2\nprint dialog\n");
