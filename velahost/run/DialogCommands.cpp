@@ -8,20 +8,13 @@
 
 namespace velahost {
 
-bool ParseScriptKey(const std::string& s, uint32_t* code);
-
 namespace {
 
 bool ToInt(const std::string& s, int* out) {
-    try {
-        size_t used = 0;
-        long v = std::stol(s, &used, 0);
-        if (used != s.size()) return false;
-        *out = int(v);
-        return true;
-    } catch (...) {
-        return false;
-    }
+    long v = 0;
+    if (!ParseScriptInt(s, &v)) return false;
+    *out = int(v);
+    return true;
 }
 
 // The rest of the line after the first `skip` words (a text value may hold blanks).

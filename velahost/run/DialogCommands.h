@@ -3,6 +3,7 @@
 // and "snapshot dialog FILE.png [ID]". Not thread-safe.
 #pragma once
 
+#include <cstdint>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -13,5 +14,9 @@ namespace velahost {
 // with *error set (non-empty) when it failed.
 bool RunDialogCommand(const std::string& line, const std::string& cmd, const std::vector<std::string>& args,
                       const std::string& outDir, std::ostream& out, std::string* error);
+
+// The script's number and key notations (Script.cpp).
+bool ParseScriptInt(const std::string& s, long* out);
+bool ParseScriptKey(const std::string& s, uint32_t* code);
 
 }  // namespace velahost

@@ -88,6 +88,10 @@ bool ParseScriptKey(const std::string& s, uint32_t* code) {
     return ParseKey(s, code);
 }
 
+bool ParseScriptInt(const std::string& s, long* out) {
+    return ParseInt(s, out);
+}
+
 int RunScript(std::istream& in, std::ostream& out, std::ostream& err, const ScriptOptions& options) {
     int failures = 0;
     std::string line;
