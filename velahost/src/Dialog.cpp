@@ -204,6 +204,7 @@ void FillMessage(XenDialogItem* item, DialogItemMessage* m) {
     m->itemType = item->type;
     m->itemId = item->id;
     m->itemIndex = IndexOf(item);
+    m->qualifier = statedataP->qualifierMask;
 }
 
 void CopyText(DialogItemMessage* m, const std::string& text) {
