@@ -28,8 +28,10 @@ void RefreshLensState(int view) {
     if (xenView_getDisplayControl(XEN_DISPLAY_CAMERA, view) == 1) {
         double angle = 0.0, length = 0.0;
         if (xenView_getCamera(&angle, &length, view) == XEN_SUCCESS) {
+            // The lens length on the 42.4 unit frame, as the standard lenses and the dialog's
+            // lens text count it (the host's focal length is the target distance).
             state->lensAngle = angle * kDegPerRad;
-            state->lensLength = length;
+            state->lensLength = xenView_cameraLensLengthFromAngle(angle);
         }
         return;
     }

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <vector>
 
+#include "DialogCommands.h"
 #include "velahost/HostSession.h"
 #include "velahost/XenView.h"
 
@@ -83,6 +84,14 @@ bool ParseOnOff(const std::string& s, int* on) {
 
 }  // namespace
 
+bool ParseScriptKey(const std::string& s, uint32_t* code) {
+    return ParseKey(s, code);
+}
+
+bool ParseScriptInt(const std::string& s, long* out) {
+    return ParseInt(s, out);
+}
+
 int RunScript(std::istream& in, std::ostream& out, std::ostream& err, const ScriptOptions& options) {
     int failures = 0;
     std::string line;
@@ -110,7 +119,10 @@ int RunScript(std::istream& in, std::ostream& out, std::ostream& err, const Scri
             }
             n.push_back(v);
         }
-        if (cmd == "keyin") {
+        std::string dialogError;
+        if (RunDialogCommand(line, cmd, args, options.outDir, out, &dialogError)) {
+            if (!dialogError.empty()) fail(dialogError);
+        } else if (cmd == "keyin") {
             std::string rest = line.substr(line.find("keyin") + 5);
             while (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
             while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\r')) rest.pop_back();

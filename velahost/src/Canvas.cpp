@@ -123,6 +123,11 @@ void Canvas::Dot(double x, double y, int size, TrgbColor color) {
         for (int dx = 0; dx < s; ++dx) Plot(x0 + dx, y0 + dy, 0, color, false);
 }
 
+void Canvas::Fill(int left, int top, int right, int bottom, TrgbColor color) {
+    for (int y = std::max(0, top); y < std::min(height_, bottom); ++y)
+        for (int x = std::max(0, left); x < std::min(width_, right); ++x) Plot(x, y, 0, color, false);
+}
+
 uint32_t Canvas::Pixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
     return pixels_[size_t(y) * width_ + x];

@@ -28,6 +28,10 @@ class Canvas {
     // A polygon filled by the even-odd rule (no depth).
     void Polygon(const std::vector<PixelPoint>& points, TrgbColor color);
     void Dot(double x, double y, int size, TrgbColor color);
+    // Fills the pixels left <= x < right, top <= y < bottom (no depth).
+    void Fill(int left, int top, int right, int bottom, TrgbColor color);
+    // One pixel (no depth).
+    void Point(int x, int y, TrgbColor color) { Plot(x, y, 0, color, false); }
     // Pixel at (x, y) as 0xAABBGGRR (alpha 255), 0 outside.
     uint32_t Pixel(int x, int y) const;
     // Number of pixels that differ from the background since the last Clear.

@@ -259,6 +259,20 @@ StatusInt xenStringList_getMember(const char** text, int* info, StringListP list
     return XEN_SUCCESS;
 }
 
+StringListP xenStringList_create() {
+    return new XenStringList();
+}
+
+StatusInt xenStringList_insertMember(StringListP list, int index, const char* text, int info) {
+    if (!list) return XEN_ERROR;
+    velahost::StringEntry e{text ? text : "", info};
+    if (index < 0 || index >= int(list->entries.size()))
+        list->entries.push_back(std::move(e));
+    else
+        list->entries.insert(list->entries.begin() + index, std::move(e));
+    return XEN_SUCCESS;
+}
+
 void xenOutput_rscPrintf(int field, RscFileHandle file, int listId, int index, ...) {
     va_list args;
     va_start(args, index);

@@ -82,6 +82,14 @@ void RunQueued() {
     }
 }
 
+}  // namespace
+
+void RunQueuedCommands() {
+    RunQueued();
+}
+
+namespace {
+
 std::string Lower(std::string s) {
     for (char& c : s) c = char(std::tolower(uint8_t(c)));
     return s;

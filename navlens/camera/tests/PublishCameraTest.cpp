@@ -62,7 +62,8 @@ TEST_F(PublishCameraTest, SynchronisingRefreshesTheLensOfTheView) {
     xnDialogStateP->lensKind = 5;
     PublishCamera(&camera, true);
     EXPECT_NEAR(xnDialogStateP->lensAngle, angle * kDeg, 1e-9) << "degrees";
-    EXPECT_EQ(xnDialogStateP->lensLength, length);
+    // The lens length on the 42.4 unit frame, not the host's focal (target) distance.
+    EXPECT_NEAR(xnDialogStateP->lensLength, 21.2 / std::tan(angle / 2), 1e-9);
     EXPECT_EQ(xnDialogStateP->lensKind, 5);
 
     // Camera off: the normal standard lens.

@@ -195,7 +195,7 @@ constexpr int kItemListType = int(XEN_RTYPE('d', 'i', 'l', 't'));
 TEST_F(NavInfoTest, ItemListLoadsOnceAndTheTitleEveryTime) {
     info.LoadItemList();  // no options given: nothing
     EXPECT_EQ(xenDialog_itemGetByTypeAndId(xenToolSettings_get(), XEN_ITEM_TOGGLEBUTTON, 29, 0), nullptr);
-    std::string options = "rscID=101 rscType=" + std::to_string(kItemListType) + " title=Walkthrough";
+    std::string options = "rscID=1 rscType=" + std::to_string(kItemListType) + " title=Walkthrough";
     info.ParseOptions(options.data());
     info.LoadItemList();
     EXPECT_TRUE(info.itemListLoaded);
@@ -216,7 +216,7 @@ TEST_F(NavInfoTest, ItemListFromAFileThatCannotBeReadReportsTheError) {
     velahost::ResetSession();
     velahost::CreateEmptyModel(1000.0, true, true);
     velahost::AttachTestPlugin("broken", "/nonexistent/broken.rsc");
-    std::string options = "rscID=101 rscType=" + std::to_string(kItemListType);
+    std::string options = "rscID=1 rscType=" + std::to_string(kItemListType);
     info.ParseOptions(options.data());
     info.LoadItemList();
     auto m = velahost::Messages();

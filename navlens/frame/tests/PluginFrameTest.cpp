@@ -104,7 +104,7 @@ TEST_F(PluginFrameTest, XenMainRegistersCommandsHooksAndTheRecord) {
     message.messageType = 71;
     message.handled = 1;
     EXPECT_EQ(velahost::CallDialogHook(21, &message), XEN_SUCCESS);
-    EXPECT_EQ(message.handled, 0);  // not handled until the dialog's hooks are built
+    EXPECT_EQ(message.handled, 0);  // 71 is not one of the sections hook's messages
     EXPECT_EQ(velahost::CallDialogHook(34, &message), XEN_ERROR);
 
     // Without stored preferences the record is zero but for the view, the flags rebuilt from the

@@ -3,6 +3,9 @@
 // User-interface thread only.
 #pragma once
 
+#include <cstddef>
+
+#include "velahost/XenResource.h"
 #include "velahost/XenTypes.h"
 
 constexpr int XEN_DIALOG_TOOLSETTINGS = -79;
@@ -42,6 +45,13 @@ struct DialogItemMessage {
     double value;    // numeric value (state, scale value)
     char text[256];  // text value (55, 56 for texts)
 };
+
+// Messages of a dialog hook (a hook named by the dialog resource, not by an item): the record's item
+// is null and messageType is one of these.
+constexpr int XEN_DIALOG_MSG_CREATE = 1;   // the dialog and its items exist
+constexpr int XEN_DIALOG_MSG_DESTROY = 2;  // the dialog closes; its items are still there
+constexpr int XEN_DIALOG_MSG_KEY = 3;      // a key reached the dialog itself (keyCode)
+constexpr int XEN_DIALOG_MSG_DRAW = 4;     // the dialog is being drawn; the hook may draw its frame
 
 using DialogHookFunc = void (*)(DialogItemMessage* message);
 struct DialogHookInfo {
@@ -87,6 +97,49 @@ StatusInt xenDialog_synonymsSynch(DialogBoxP dialog, int synonymId);
 StatusInt xenDialog_synonymsEnable(DialogBoxP dialog, int synonymId, bool enabled);
 StatusInt xenDialog_synonymsSetVisible(DialogBoxP dialog, int synonymId, bool visible);
 WindowHandle xenDialog_getWindow(DialogBoxP dialog);
+
+// ---- the dialog engine: item order, layout, members, focus, redraw ----
+// Items in dialog order: their count, the item at index 0..count-1 (null outside), and an item's
+// type, id and group key (any output may be null; XEN_ERROR for a null item).
+int xenDialog_itemCount(DialogBoxP dialog);
+DialogItemP xenDialog_itemGetByIndex(DialogBoxP dialog, int index);
+StatusInt xenDialog_itemGetInfo(DialogItemP item, uint32_t* type, int* id, int* groupKey);
+StatusInt xenDialog_itemIsVisible(DialogItemP item, bool* visible);
+// The item's value text (texts) into out, at most outSize - 1 bytes.
+StatusInt xenDialog_itemGetText(DialogItemP item, char* out, size_t outSize);
+// The caption of labels, buttons and item commands, and the label beside other items.
+StatusInt xenDialog_itemSetLabel(DialogItemP item, const char* label);
+// Height in pixels of the dialog's font.
+int xenDialog_getFontHeight(DialogBoxP dialog);
+// The dialog's content extent in pixels.
+StatusInt xenDialog_getExtent(DialogBoxP dialog, int* width, int* height);
+StatusInt xenDialog_setExtent(DialogBoxP dialog, int width, int height);
+// Places a (modeless) dialog's window with its top left corner at the global screen point.
+StatusInt xenDialog_setPosition(DialogBoxP dialog, int x, int y);
+// The usable area of the screen that shows the dialog (global pixels, without the task bar).
+StatusInt xenDialog_getScreenUsableRect(DialogBoxP dialog, ScreenRect* rect);
+// Window events waiting for any dialog are handled now.
+void xenDialog_processPendingEvents();
+// Clears the dialog's content; drawing every item again is xenDialog_drawAllItems.
+StatusInt xenDialog_clearContent(DialogBoxP dialog);
+StatusInt xenDialog_drawAllItems(DialogBoxP dialog);
+// Draws a bevelled frame along the dialog's edge (while handling XEN_DIALOG_MSG_DRAW).
+StatusInt xenDialog_drawBevelFrame(DialogBoxP dialog);
+// The members of list boxes and combo boxes come from a string list (not owned: it must live
+// while the item shows it; null empties the item). stringsPerMember entries make one member, the
+// first of them its text. Button groups and option buttons have the members of their resource.
+StatusInt xenDialog_itemSetStringList(DialogItemP item, StringListP list, int stringsPerMember);
+int xenDialog_itemMemberCount(DialogItemP item);
+// Text of member index of a button group or option button (its caption).
+StatusInt xenDialog_itemSetMemberText(DialogItemP item, int index, const char* text);
+// Selected member (0-based, -1 none) of lists, combos, option buttons and button groups.
+StatusInt xenDialog_itemGetSelection(DialogItemP item, int* index);
+StatusInt xenDialog_itemSetSelection(DialogItemP item, int index);
+// Opens the pop-up list of a combo box (its hooks receive message 60 with value 1).
+StatusInt xenDialog_comboOpenPopup(DialogItemP item);
+// The item with the keyboard focus (null: none), and moving the focus to an item.
+DialogItemP xenDialog_getFocusItem(DialogBoxP dialog);
+StatusInt xenDialog_setFocusItem(DialogItemP item);
 StatusInt xenDialog_setTitle(DialogBoxP dialog, const char* title);
 // ---- tool settings window ----
 DialogBoxP xenToolSettings_get();  // null when it does not exist

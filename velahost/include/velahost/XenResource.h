@@ -73,6 +73,9 @@ void xenStringList_destroy(StringListP list);                    // null allowed
 int xenStringList_count(StringListP list);
 // The member at position index (0-based, in entry-number order): text (host-owned) and info word.
 StatusInt xenStringList_getMember(const char** text, int* info, StringListP list, int index);
+StringListP xenStringList_create();  // an empty list, destroyed with xenStringList_destroy
+// Inserts a member before position index (-1 or past the end: appends).
+StatusInt xenStringList_insertMember(StringListP list, int index, const char* text, int info);
 
 // ---- output ----
 // Formats entry `index` of string list listId (printf style, the entry is the format) and shows

@@ -45,7 +45,7 @@ static_assert(offsetof(UserPrefs, dragThresholdKind) == 746);
 static_assert(offsetof(UserPrefs, locateFlags) == 1044);
 static_assert(sizeof(UserPrefs) == 2048);
 
-// Dialog state: the lens values shown by the tool settings dialog.
+// Dialog state: the lens values shown by the tool settings dialog, in the dialog's units.
 struct DialogState {
     double reserved[4];
     double lensAngle;   // degrees

@@ -1,0 +1,78 @@
+#include "dialog/DialogSupport.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+#include "camera/Camera.h"
+#include "editing/CameraHandleEditor.h"
+#include "editing/CameraViewEditor.h"
+#include "frame/Messages.h"
+#include "frame/NavInfo.h"
+#include "navigation/CameraNavigation.h"
+#include "tools/CameraToolOps.h"
+#include "velahost/XenResource.h"
+#include "velahost/XenSystem.h"
+
+DialogBoxP ToolSettingsDialog() {
+    return xenDialog_find(XEN_DIALOG_TOOLSETTINGS, nullptr);
+}
+
+void SynchItem(uint32_t type, int id) {
+    if (DialogBoxP d = ToolSettingsDialog()) xenDialog_itemSynch(d, type, id);
+}
+
+void EnableItem(uint32_t type, int id, bool enabled) {
+    if (DialogItemP item = xenDialog_itemGetByTypeAndId(ToolSettingsDialog(), type, id, 0))
+        xenDialog_itemSetEnabled(item, enabled);
+}
+
+void RefuseWithMessage(int type, int entry, ...) {
+    char text[512];
+    va_list args;
+    va_start(args, entry);
+    if (xenOutput_rscvsPrintf(text, sizeof(text), nullptr, kMessageList, entry, args) == XEN_SUCCESS)
+        xenOutput_messageCenter(type, text, nullptr, 0);
+    va_end(args);
+    xenOutput_beep();
+}
+
+void PrepareNavigation() {
+    if (navigationEditor.camera == nullptr) navigationEditor.camera = &activeCamera;
+    if (navigationEditor.settings == nullptr) navigationEditor.settings = &navInfo;
+}
+
+void SetLiveUpdate(bool on) {
+    handleEditor.liveUpdate = on ? 1 : 0;
+    viewEditor.continuousEdit = on ? 1 : 0;
+}
+
+void SetRotateAboutFocus(bool on) {
+    handleEditor.rotateAboutFocus = on ? 1 : 0;
+    viewEditor.rotateAboutFocus = on ? 1 : 0;
+}
+
+void SetViewEditorMode(int mode) {
+    viewEditor.editMode = mode;
+}
+
+void SetViewEditorStepDistance(double distance) {
+    viewEditor.stepDistance = distance;
+}
+
+void SetViewEditorStepAngle(double angle) {
+    viewEditor.stepAngle = angle;
+}
+
+void ApplyThroughViewEditor() {
+    viewEditor.updateState = 1;
+    viewEditor.ApplyCamera(&activeCamera, false, 1);
+}
+
+bool ManipulationToolWithoutSetup() {
+    // There is no camera setup tool yet that could run over the editing tool.
+    return IsCameraToolActive();
+}
+
+void QueueStartPathLocate() {
+    xenDialog_cmdNumQueueExt(1, 0x02020700, nullptr, 0, 0);
+}
