@@ -293,4 +293,4 @@ function start() {
   loadCameras().then(loadDetail);
 }
 start();
-setInterval(() => { if (!state.held) loadCameras(); }, 5000);
+setInterval(() => { if (!state.held) loadCameras().then(loadDetail); }, 5000);
