@@ -47,11 +47,10 @@ bool CameraDesk::Open(std::string* message) {
 void CameraDesk::Close() {
     std::lock_guard<std::mutex> lock(mutex_);
     if (!open_) return;
-    for (int i = 0; i < static_cast<int>(slots_.size()); ++i)
-        if (CameraSelCam(i) != CAMERA_BAD_INDEX && HasCurrentCamera()) {
-            CameraStop();
-            CameraZoomStop();
-        }
+    std::set<int> zooms;
+    for (const auto& [holder, held] : held_) zooms.insert(held.zooms.begin(), held.zooms.end());
+    StopLocked(zooms);
+    held_.clear();
     CameraUninit();
     open_ = false;
 }
@@ -176,39 +175,40 @@ Reply CameraDesk::Run(int camera, const char* what, const std::function<int()>& 
     return Reply::Error(502, std::string(what) + ": " + Name(camera) + " refused the command");
 }
 
-void CameraDesk::Hold(const std::string& holder, int camera) {
+void CameraDesk::Hold(const std::string& holder, int camera, bool zoom) {
     std::lock_guard<std::mutex> lock(mutex_);
-    held_[holder].insert(camera);
+    Held& held = held_[holder];
+    (zoom ? held.zooms : held.moves).insert(camera);
 }
 
-void CameraDesk::Release(const std::string& holder, int camera) {
+void CameraDesk::Release(const std::string& holder, int camera, bool zoom) {
     std::lock_guard<std::mutex> lock(mutex_);
     auto it = held_.find(holder);
     if (it == held_.end()) return;
-    it->second.erase(camera);
-    if (it->second.empty()) held_.erase(it);
+    (zoom ? it->second.zooms : it->second.moves).erase(camera);
+    if (it->second.moves.empty() && it->second.zooms.empty()) held_.erase(it);
 }
 
 void CameraDesk::Drop(const std::string& holder) {
-    bool held = false;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        auto it = held_.find(holder);
-        if (it != held_.end()) {
-            held = !it->second.empty();
-            held_.erase(it);
-        }
-    }
-    if (held) StopAll();
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = held_.find(holder);
+    if (it == held_.end()) return;
+    const std::set<int> zooms = it->second.zooms;
+    held_.erase(it);
+    StopLocked(zooms);
 }
 
-void CameraDesk::StopAll() {
+void CameraDesk::StopAll(const std::set<int>& zooms) {
     std::lock_guard<std::mutex> lock(mutex_);
+    StopLocked(zooms);
+}
+
+void CameraDesk::StopLocked(const std::set<int>& zooms) {
     if (!open_) return;
     for (int i = 0; i < static_cast<int>(slots_.size()); ++i)
         if (CameraSelCam(i) != CAMERA_BAD_INDEX && HasCurrentCamera()) {
             CameraStop();
-            CameraZoomStop();
+            if (zooms.count(i)) CameraZoomStop();
         }
     CameraSelCam(selected_);
 }

@@ -59,13 +59,16 @@ class CameraDesk {
     // the command in the messages.
     Reply Run(int camera, const char* what, const std::function<int()>& call);
 
-    // Moves held by pages: `holder` (a page's connection) holds a move on `camera` until it stops it.
-    void Hold(const std::string& holder, int camera);
-    void Release(const std::string& holder, int camera);
-    // Forgets a page; when it still held a move, every camera is stopped.
+    // Moves held by pages: `holder` (a page's connection) holds a move or a zoom on `camera` until
+    // it stops it.
+    void Hold(const std::string& holder, int camera, bool zoom);
+    void Release(const std::string& holder, int camera, bool zoom);
+    // Forgets a page; when it still held a move, every camera is stopped (and a held zoom too).
     void Drop(const std::string& holder);
-    // Stops every camera (motion and zoom).
-    void StopAll();
+    // Stops every camera's motion, and the zoom of the cameras in `zooms`. (A camera takes one
+    // command at a time: a zoom stop posted right after a stop could replace it, so a camera
+    // gets the zoom stop only when its zoom was held.)
+    void StopAll(const std::set<int>& zooms = {});
 
     // Probes every port, rewrites the configuration and opens the library again.
     Reply Scan();
@@ -75,6 +78,7 @@ class CameraDesk {
 
   private:
     bool SelectLocked(int camera);
+    void StopLocked(const std::set<int>& zooms);
     void ReadConfig();
     std::string Name(int camera) const;
 
@@ -83,7 +87,10 @@ class CameraDesk {
     std::vector<int> slots_;
     bool open_ = false;
     int selected_ = 0;
-    std::map<std::string, std::set<int>> held_;
+    struct Held {
+        std::set<int> moves, zooms;
+    };
+    std::map<std::string, Held> held_;
 };
 
 }  // namespace ptzweb

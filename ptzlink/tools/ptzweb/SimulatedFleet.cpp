@@ -119,6 +119,7 @@ nlohmann::json SimulatedFleet::Describe(std::size_t lastFrames) const {
                            {"tilt", s.tilt},
                            {"zoom", s.zoom},
                            {"panDirection", s.panDirection},
+                           {"panSpeed", s.panSpeed},
                            {"tiltDirection", s.tiltDirection},
                            {"zoomDirection", s.zoomDirection},
                            {"power", s.power},

@@ -288,7 +288,7 @@ class WebServer::Impl {
                        : direction == "left" ? CameraSpeedLeft(speed)
                                              : CameraSpeedRight(speed);
             });
-            if (reply.ok() && !holder.empty()) desk_.Hold(holder, camera);
+            if (reply.ok() && !holder.empty()) desk_.Hold(holder, camera, false);
             return reply;
         });
         Control("/api/stop", [this](Fields& f) -> Reply {
@@ -297,7 +297,7 @@ class WebServer::Impl {
             if (auto bad = desk_.CheckCamera(f.Raw("camera"), &camera)) return *bad;
             if (auto bad = Holder(f, &holder)) return *bad;
             if (auto bad = f.Unknown()) return *bad;
-            if (!holder.empty()) desk_.Release(holder, camera);
+            if (!holder.empty()) desk_.Release(holder, camera, false);
             return desk_.Run(camera, "stop", [] { return static_cast<int>(CameraStop()); });
         });
         Control("/api/zoom", [this](Fields& f) -> Reply {
@@ -307,11 +307,11 @@ class WebServer::Impl {
             if (auto bad = f.Choice("action", {"in", "out", "stop"}, &action)) return *bad;
             if (auto bad = Holder(f, &holder)) return *bad;
             if (auto bad = f.Unknown()) return *bad;
-            if (!holder.empty() && action == "stop") desk_.Release(holder, camera);
+            if (!holder.empty() && action == "stop") desk_.Release(holder, camera, true);
             Reply reply = desk_.Run(camera, "zoom", [&]() -> int {
                 return action == "in" ? CameraZoomIn() : action == "out" ? CameraZoomOut() : CameraZoomStop();
             });
-            if (reply.ok() && !holder.empty() && action != "stop") desk_.Hold(holder, camera);
+            if (reply.ok() && !holder.empty() && action != "stop") desk_.Hold(holder, camera, true);
             return reply;
         });
         CameraControl("/api/step", "step",

@@ -178,6 +178,9 @@ test('closing the page while a move is held stops the camera', async () => {
   await choose(page, 3);
   await page.keyboard.down('ArrowUp');
   await waitFor(async () => (await sim(3)).tiltDirection === 1, 'the head to tilt up');
+  // The page gets no stop out (as when the browser dies or the network goes): only the server's
+  // watch over the page's connection can stop the head.
+  await page.route('**/api/stop', (route) => route.abort());
   await page.close();
   await waitFor(async () => (await sim(3)).tiltDirection === 0, 'the head to stop after the page went away');
 });
