@@ -279,7 +279,15 @@ function connect() {
     $('#connection').textContent = 'connected';
     $('#connection').className = 'badge ok';
   });
-  events.addEventListener('status', (e) => showTracking(JSON.parse(e.data)));
+  let lastDetail = 0;
+  events.addEventListener('status', (e) => {
+    showTracking(JSON.parse(e.data));
+    // While the tracker steers, the position readout follows every two seconds.
+    if (state.tracking && Date.now() - lastDetail > 2000) {
+      lastDetail = Date.now();
+      loadDetail();
+    }
+  });
   events.onerror = () => {
     state.session = null;
     $('#connection').textContent = 'connection lost';
