@@ -10,14 +10,10 @@
 namespace ptzweb {
 namespace {
 
+using ptzctl::HasCurrentCamera;
+
 constexpr int kPelcoD = 10;
 constexpr auto kReadyWait = std::chrono::seconds(3);
-
-// Whether the library has a current camera, asked without touching its shared result: no driver
-// carries out the trace operations, so CameraStartTrace answers 1 exactly when there is none.
-bool HasCurrentCamera() {
-    return CameraStartTrace() != CAMERA_NOT_SELECTED;
-}
 
 }  // namespace
 
@@ -33,12 +29,7 @@ void CameraDesk::ReadConfig() {
 bool CameraDesk::Open(std::string* message) {
     std::lock_guard<std::mutex> lock(mutex_);
     ReadConfig();
-    if (!config_.found || config_.total == 0) {
-        *message = std::string("no configuration: ") + ptzctl::kConfigPath +
-                   (config_.found ? " has no camera count (Total)" : " not found") +
-                   "; run 'ptzctl scan' first";
-        return false;
-    }
+    if (!ptzctl::ConfigUsable(config_, message)) return false;
     CameraInit(0);
     open_ = true;
     return true;

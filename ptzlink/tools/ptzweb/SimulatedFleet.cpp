@@ -76,6 +76,8 @@ SimulatedFleet::SimulatedFleet(const std::string& faceFile) {
             member.view = std::make_unique<camsim::SceneCamera>(*member.camera, *optics, scene_);
         members_.push_back(std::move(member));
     }
+    // The other ports lead nowhere, so a scan touches none of this machine's serial ports.
+    for (int n = slot + 1; n <= 30; ++n) folder_.MapPort(n, folder_.path() + "/no-port");
     folder_.Set("Ptzlink", "DetectAll", "1");
     folder_.Set("Ptzlink", "Total", std::to_string(members_.size()));
 }

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <signal.h>
+#include <stb/stb_image.h>
+#include <stb/stb_image_write.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -357,6 +360,56 @@ TEST_F(PtzwebApiTest, APageThatGoesAwayWhileHoldingAMoveStopsEveryCamera) {
               200);
     page.join();
     EXPECT_EQ(WaitSim(0, [](const json& s) { return s["panDirection"] == 0; })["panDirection"], 0);
+}
+
+TEST_F(PtzwebApiTest, ScanFindsTheFleetAgain) {
+    Answer scan = Post("/api/scan", "{}");
+    ASSERT_EQ(scan.status, 200) << scan.body.dump();
+    EXPECT_EQ(scan.body["found"], 4);
+    Answer list = Get("/api/cameras");
+    ASSERT_EQ(list.body["cameras"].size(), 4u);
+    EXPECT_EQ(list.body["cameras"][2]["type"], 10);
+    // The cameras answer again once the library has opened them anew.
+    ASSERT_EQ(Post("/api/move", R"({"camera":3,"direction":"down"})").status, 200);
+    EXPECT_EQ(WaitSim(3, [](const json& s) { return s["tiltDirection"] == -1; })["tiltDirection"], -1);
+    ASSERT_EQ(Post("/api/stop", R"({"camera":3})").status, 200);
+    EXPECT_EQ(WaitSim(3, [](const json& s) { return s["tiltDirection"] == 0; })["tiltDirection"], 0);
+}
+
+TEST(PtzwebSourceTest, ACameraWithoutItsOwnViewShowsTheCaptureSource) {
+    // A folder with one red picture; the dome renders no view of its own, so it shows the source.
+    const std::string folder =
+        std::filesystem::temp_directory_path() / ("ptzweb-source-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    std::vector<uint8_t> red(320 * 240 * 3);
+    for (std::size_t i = 0; i < red.size(); i += 3) red[i] = 230;
+    ASSERT_TRUE(stbi_write_png((folder + "/red.png").c_str(), 320, 240, 3, red.data(), 320 * 3));
+    Program program({"--source", folder});
+    ASSERT_GT(program.port(), 0) << program.output();
+    httplib::Client client("127.0.0.1", program.port());
+    client.set_read_timeout(60, 0);
+    ASSERT_EQ(client.Post("/api/select", R"({"camera":2})", "application/json")->status, 200);
+    std::string stream;
+    std::vector<uint8_t> jpeg;
+    client.Get("/live.mjpg", [&](const char* data, std::size_t length) {
+        stream.append(data, length);
+        const auto start = stream.find("\xff\xd8"), end = stream.find("\xff\xd9", start + 2);
+        if (start == std::string::npos || end == std::string::npos) return true;
+        jpeg.assign(stream.begin() + start, stream.begin() + end + 2);
+        return false;
+    });
+    std::filesystem::remove_all(folder);
+    int width = 0, height = 0, channels = 0;
+    unsigned char* picture =
+        stbi_load_from_memory(jpeg.data(), static_cast<int>(jpeg.size()), &width, &height, &channels, 3);
+    ASSERT_TRUE(picture);
+    ASSERT_EQ(width, 352);
+    ASSERT_EQ(height, 288);
+    const unsigned char* p = picture + (250 * 352 + 40) * 3;  // away from the marks
+    EXPECT_GT(p[0], 180);
+    EXPECT_LT(p[1], 60);
+    EXPECT_LT(p[2], 60);
+    stbi_image_free(picture);
 }
 
 TEST(PtzwebTokenTest, BeyondTheLoopbackATokenIsNeeded) {
