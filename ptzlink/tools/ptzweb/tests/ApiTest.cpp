@@ -11,6 +11,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
@@ -338,27 +339,29 @@ TEST_F(PtzwebApiTest, ServesOnlyThePageFromMemory) {
 
 TEST_F(PtzwebApiTest, APageThatGoesAwayWhileHoldingAMoveStopsEveryCamera) {
     // The page's event stream names its connection; a move held under that name outlives no page.
-    std::string session;
+    std::promise<std::string> named;
     std::thread page([&] {
         auto client = Client();
         std::string text;
+        bool told = false;
         client.Get("/api/events", [&](const char* data, std::size_t length) {
             text.append(data, length);
             const auto at = text.find("\"session\":\"");
-            if (at != std::string::npos && text.find('"', at + 11) != std::string::npos) {
-                session = text.substr(at + 11, text.find('"', at + 11) - at - 11);
-                // Holds the connection until the move runs, then drops it.
-                WaitSim(0, [](const json& s) { return s["panDirection"] == -1; });
-                return false;
-            }
-            return true;
+            if (at == std::string::npos || text.find('"', at + 11) == std::string::npos) return true;
+            named.set_value(text.substr(at + 11, text.find('"', at + 11) - at - 11));
+            told = true;
+            // Holds the connection until the move runs, then drops it.
+            WaitSim(0, [](const json& s) { return s["panDirection"] == -1; });
+            return false;
         });
+        if (!told) named.set_value("");
     });
-    const auto end = Clock::now() + std::chrono::seconds(20);
-    while (session.empty() && Clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_EQ(Post("/api/move", json{{"camera", 0}, {"direction", "left"}, {"hold", session}}.dump()).status,
-              200);
+    const std::string session = named.get_future().get();
+    const int status =
+        Post("/api/move", json{{"camera", 0}, {"direction", "left"}, {"hold", session}}.dump()).status;
     page.join();
+    ASSERT_FALSE(session.empty());
+    ASSERT_EQ(status, 200);
     EXPECT_EQ(WaitSim(0, [](const json& s) { return s["panDirection"] == 0; })["panDirection"], 0);
 }
 
