@@ -7,7 +7,8 @@ const state = {
   selected: 0,
   session: null,
   token: sessionStorage.getItem('ptzweb-token') || '',
-  held: null, // {kind: 'move'|'zoom', camera, started: Promise}
+  held: null, // {kind: 'move'|'zoom', camera, group, button, started: Promise}
+  chain: Promise.resolve(), // the last hold command sent: the next one goes after it
   tracking: false,
 };
 
@@ -150,7 +151,10 @@ function press(kind, value, group, button) {
     body.action = value;
   }
   if (button) button.classList.add('held');
-  state.held = { kind, camera, group, button, started: act(group, path, body) };
+  // After the stop of an earlier hold, so that a quick press again cannot overtake it.
+  const started = state.chain.then(() => act(group, path, body));
+  state.chain = started;
+  state.held = { kind, camera, group, button, started };
 }
 
 async function release() {
@@ -158,16 +162,12 @@ async function release() {
   if (!held) return;
   state.held = null;
   if (held.button) held.button.classList.remove('held');
-  const started = await held.started;
   const body = { camera: held.camera };
   if (state.session) body.hold = state.session;
-  if (held.kind === 'move') {
-    await act(held.group, '/api/stop', body);
-  } else {
-    body.action = 'stop';
-    await act(held.group, '/api/zoom', body);
-  }
-  if (started) loadDetail();
+  if (held.kind !== 'move') body.action = 'stop';
+  const stopped = held.started.then(() => act(held.group, held.kind === 'move' ? '/api/stop' : '/api/zoom', body));
+  state.chain = stopped;
+  if (await stopped) loadDetail();
 }
 
 function holdButton(button, kind, value, group) {
