@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the plain build, the ASan+UBSan build, the TSan build, the Windows
-# DLL cross-built with MinGW-w64 and tested under Wine, and the libFuzzer targets for a bounded time.
+# Builds and runs every test: the lock annotations under clang's thread-safety analysis, the plain
+# build, the ASan+UBSan build, the TSan build, the Windows DLL cross-built with MinGW-w64 and tested
+# under Wine, the libFuzzer targets for a bounded time, and the web panel's page in a real browser
+# (Debian's chromium, driven by Playwright from npm).
 #   scripts/test.sh                 all stages
-#   scripts/test.sh release asan    only the named stages (release, asan, tsan, windows, fuzz,
-#                                   thread-safety)
+#   scripts/test.sh release asan    only the named stages (thread-safety, release, asan, tsan,
+#                                   windows, fuzz, web)
 # FUZZ_SECONDS (default 45) bounds each fuzz target; the stage fails on a finding, or when the
 # targets together ran fewer than FUZZ_MIN_INPUTS (default 1000000) inputs.
 set -euo pipefail
@@ -12,7 +14,7 @@ cd "$top"
 bash scripts/deps.sh
 jobs=${JOBS:-$(nproc)}
 stages=("$@")
-[ ${#stages[@]} -eq 0 ] && stages=(thread-safety release asan tsan windows fuzz)
+[ ${#stages[@]} -eq 0 ] && stages=(thread-safety release asan tsan windows fuzz web)
 
 configure_and_test() {   # dir, cmake args...
   local dir=$1; shift
@@ -72,6 +74,15 @@ for stage in "${stages[@]}"; do
       CC=clang CXX=clang++ cmake -S . -B build/thread-safety -G Ninja -DCMAKE_BUILD_TYPE=Debug \
         -DPTZLINK_THREAD_SAFETY=ON -DBUILD_NAVLENS=OFF -DBUILD_BENCHMARKS=OFF >/dev/null
       cmake --build build/thread-safety -j "$jobs" --target Ptzlink ;;
+    web)
+      # The page in headless chromium against ptzweb on the simulated fleet; the npm packages come
+      # from the lock file. The figures (press to first wire byte, live frame rate) go to build/web/.
+      command -v npm >/dev/null || { SUDO=; [ "$(id -u)" -ne 0 ] && SUDO=sudo; $SUDO apt-get install -y -qq npm; }
+      cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+      cmake --build build/release -j "$jobs" --target ptzweb
+      mkdir -p build/web
+      (cd ptzlink/tools/ptzweb/browser && npm ci --no-audit --no-fund --loglevel=error &&
+        PTZWEB="$top/build/release/bin/ptzweb" PTZWEB_OUT="$top/build/web" node --test panel.test.mjs) ;;
     *) echo "unknown stage: $stage" >&2; exit 2 ;;
   esac
 done

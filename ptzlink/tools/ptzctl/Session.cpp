@@ -9,16 +9,19 @@
 #include "ptzlink/tools/ptzctl/PortProbe.h"
 
 namespace ptzctl {
-namespace {
 
-// Whether the library has a current camera, asked without touching its shared result (which the
-// status calls would set): no driver carries out the trace operations, so CameraStartTrace
-// answers 1 exactly when there is no current camera and changes nothing otherwise.
 bool HasCurrentCamera() {
+    // No driver carries out the trace operations, so CameraStartTrace answers 1 exactly when
+    // there is no current camera and changes nothing otherwise.
     return CameraStartTrace() != CAMERA_NOT_SELECTED;
 }
 
-}  // namespace
+bool ConfigUsable(const SlotConfig& config, std::string* message) {
+    if (config.found && config.total != 0) return true;
+    *message = std::string("no configuration: ") + kConfigPath +
+               (config.found ? " has no camera count (Total)" : " not found") + "; run 'ptzctl scan' first";
+    return false;
+}
 
 Session::~Session() {
     if (initialised_) CameraUninit();
@@ -36,12 +39,7 @@ int Session::typeCode() const {
 
 int Session::Open(int ordinal, std::string* message) {
     config_ = SlotConfig::Load(kConfigPath);
-    if (!config_.found || config_.total == 0) {
-        *message = std::string("no configuration: ") + kConfigPath +
-                   (config_.found ? " has no camera count (Total)" : " not found") +
-                   "; run 'ptzctl scan' first";
-        return kExitNoConfig;
-    }
+    if (!ConfigUsable(config_, message)) return kExitNoConfig;
     CameraInit(0);
     initialised_ = true;
     return Select(ordinal, message);

@@ -43,4 +43,11 @@ class Session {
 // The path of the configuration file below the current folder.
 inline constexpr const char* kConfigPath = "VN/Vireon.ini";
 
+// True when `config` names cameras; otherwise false with *message saying what to do.
+bool ConfigUsable(const SlotConfig& config, std::string* message);
+
+// Whether the library has a current camera, asked without touching its shared result (which the
+// status calls would set).
+bool HasCurrentCamera();
+
 }  // namespace ptzctl

@@ -1,0 +1,233 @@
+#include "ptzlink/tools/ptzweb/CameraDesk.h"
+
+#include <Ptzlink.h>
+
+#include <chrono>
+#include <thread>
+
+#include "ptzlink/tools/ptzctl/Session.h"
+
+namespace ptzweb {
+namespace {
+
+using ptzctl::HasCurrentCamera;
+
+constexpr int kPelcoD = 10;
+constexpr auto kReadyWait = std::chrono::seconds(3);
+
+}  // namespace
+
+CameraDesk::~CameraDesk() {
+    Close();
+}
+
+void CameraDesk::ReadConfig() {
+    config_ = ptzctl::SlotConfig::Load(ptzctl::kConfigPath);
+    slots_ = config_.ConfiguredSlots();
+}
+
+bool CameraDesk::Open(std::string* message) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ReadConfig();
+    if (!ptzctl::ConfigUsable(config_, message)) return false;
+    CameraInit(0);
+    open_ = true;
+    return true;
+}
+
+void CameraDesk::Close() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!open_) return;
+    std::set<int> zooms;
+    for (const auto& [holder, held] : held_) zooms.insert(held.zooms.begin(), held.zooms.end());
+    StopLocked(zooms);
+    held_.clear();
+    CameraUninit();
+    open_ = false;
+}
+
+int CameraDesk::Count() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return static_cast<int>(slots_.size());
+}
+
+int CameraDesk::Selected() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return selected_;
+}
+
+bool CameraDesk::IsPelcoD(int camera) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return camera >= 0 && camera < static_cast<int>(slots_.size()) &&
+           config_.typeCodes[slots_[camera] - 1] == kPelcoD;
+}
+
+std::string CameraDesk::Name(int camera) const {
+    return "camera " + std::to_string(camera);
+}
+
+std::optional<Reply> CameraDesk::CheckCamera(const nlohmann::json& value, int* camera) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const int count = static_cast<int>(slots_.size());
+    if (value.is_null()) {
+        *camera = selected_;
+        return std::nullopt;
+    }
+    if (!value.is_number_integer()) return Reply::Error(400, "camera: expected a camera number");
+    const long long n = value.get<long long>();
+    if (n < 0 || n >= count)
+        return Reply::Error(404, "no camera " + std::to_string(n) + ": the configuration names " +
+                                     std::to_string(count) + " camera" + (count == 1 ? "" : "s"));
+    *camera = static_cast<int>(n);
+    return std::nullopt;
+}
+
+bool CameraDesk::SelectLocked(int camera) {
+    if (!open_ || CameraSelCam(camera) == CAMERA_BAD_INDEX) return false;
+    if (!HasCurrentCamera()) return false;
+    const auto end = std::chrono::steady_clock::now() + kReadyWait;
+    while (CameraGetAbility() == 0) {
+        if (std::chrono::steady_clock::now() >= end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+Reply CameraDesk::List() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    nlohmann::json cameras = nlohmann::json::array();
+    for (int i = 0; i < static_cast<int>(slots_.size()); ++i) {
+        const int slot = slots_[i], type = config_.typeCodes[slot - 1];
+        std::string state = "absent";
+        int ability = 0;
+        if (open_ && CameraSelCam(i) != CAMERA_BAD_INDEX && HasCurrentCamera()) {
+            ability = CameraGetAbility();
+            state = ability != 0 ? "ready" : "not ready";
+        }
+        cameras.push_back({{"camera", i},
+                           {"slot", slot},
+                           {"type", type},
+                           {"driver", ptzctl::TypeName(type, slot)},
+                           {"state", state},
+                           {"ability", ability},
+                           {"presets", type == kPelcoD}});
+    }
+    if (open_) CameraSelCam(selected_);
+    return {200, {{"cameras", cameras}, {"selected", selected_}}};
+}
+
+Reply CameraDesk::Detail(int camera) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const int slot = slots_[camera], type = config_.typeCodes[slot - 1];
+    nlohmann::json body = {{"camera", camera},
+                           {"slot", slot},
+                           {"type", type},
+                           {"driver", ptzctl::TypeName(type, slot)},
+                           {"presets", type == kPelcoD}};
+    if (!SelectLocked(camera)) {
+        body["state"] = "not ready";
+        body["position"] = nullptr;
+        body["power"] = nullptr;
+    } else {
+        body["state"] = "ready";
+        body["ability"] = CameraGetAbility();
+        // A Pelco-D dome reports nothing: asking it for its position would store a preset.
+        int pan = 0, tilt = 0;
+        unsigned short zoom = 0;
+        if (type != kPelcoD && CameraGetPos(&pan, &tilt, &zoom) == CAMERA_OK)
+            body["position"] = {{"pan", pan}, {"tilt", tilt}, {"zoom", zoom}};
+        else
+            body["position"] = nullptr;
+        int on = 0;
+        if (type != kPelcoD && CameraStatus() == CAMERA_OK && CameraGetPowerStatus(&on) == CAMERA_OK)
+            body["power"] = on != 0;
+        else
+            body["power"] = nullptr;
+    }
+    if (open_) CameraSelCam(selected_);
+    return {200, body};
+}
+
+Reply CameraDesk::Select(int camera) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    selected_ = camera;
+    if (open_) CameraSelCam(camera);
+    return {200, {{"selected", camera}}};
+}
+
+Reply CameraDesk::Run(int camera, const char* what, const std::function<int()>& call) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!SelectLocked(camera))
+        return Reply::Error(
+            409, std::string(what) + ": " + Name(camera) + " is not ready (absent or not answering)");
+    const int result = call();
+    if (result == CAMERA_OK) return {200, {{"camera", camera}, {"done", what}}};
+    if (result == CAMERA_NOT_SELECTED) return Reply::Error(409, std::string(what) + ": no camera selected");
+    return Reply::Error(502, std::string(what) + ": " + Name(camera) + " refused the command");
+}
+
+void CameraDesk::Hold(const std::string& holder, int camera, bool zoom) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Held& held = held_[holder];
+    (zoom ? held.zooms : held.moves).insert(camera);
+}
+
+void CameraDesk::Release(const std::string& holder, int camera, bool zoom) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = held_.find(holder);
+    if (it == held_.end()) return;
+    (zoom ? it->second.zooms : it->second.moves).erase(camera);
+    if (it->second.moves.empty() && it->second.zooms.empty()) held_.erase(it);
+}
+
+void CameraDesk::Drop(const std::string& holder) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = held_.find(holder);
+    if (it == held_.end()) return;
+    const std::set<int> zooms = it->second.zooms;
+    held_.erase(it);
+    StopLocked(zooms);
+}
+
+void CameraDesk::StopAll(const std::set<int>& zooms) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    StopLocked(zooms);
+}
+
+void CameraDesk::StopLocked(const std::set<int>& zooms) {
+    if (!open_) return;
+    for (int i = 0; i < static_cast<int>(slots_.size()); ++i)
+        if (CameraSelCam(i) != CAMERA_BAD_INDEX && HasCurrentCamera()) {
+            CameraStop();
+            if (zooms.count(i)) CameraZoomStop();
+        }
+    CameraSelCam(selected_);
+}
+
+Reply CameraDesk::Scan() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    // The scan opens every port itself, so the library lets go of the cameras first.
+    if (open_) CameraUninit();
+    open_ = false;
+    CameraDetect();
+    ReadConfig();
+    if (!config_.found || config_.total == 0)
+        return Reply::Error(
+            500, std::string("the scan found no camera or could not write ") + ptzctl::kConfigPath);
+    CameraInit(0);
+    open_ = true;
+    held_.clear();
+    if (selected_ >= static_cast<int>(slots_.size())) selected_ = 0;
+    CameraSelCam(selected_);
+    return {200, {{"found", slots_.size()}}};
+}
+
+bool CameraDesk::WithCamera(int camera, const std::function<void()>& body) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!open_ || CameraSelCam(camera) == CAMERA_BAD_INDEX || !HasCurrentCamera()) return false;
+    body();
+    CameraSelCam(selected_);
+    return true;
+}
+
+}  // namespace ptzweb

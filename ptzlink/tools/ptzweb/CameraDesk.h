@@ -1,0 +1,96 @@
+// CameraDesk: the web panel's one way into the library. The library keeps a single current camera
+// for the whole process, so every request selects its camera and runs its calls under one lock;
+// results become an HTTP status and a message a person can read. The desk also remembers which
+// page holds a move on which camera, so that a page that goes away leaves no camera turning.
+//
+// Thread-safety: every public function may be called from any thread.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "ptzlink/tools/ptzctl/SlotConfig.h"
+
+namespace ptzweb {
+
+// The outcome of a request: status 200 with a JSON body, or an error status with a message.
+struct Reply {
+    int status = 200;
+    nlohmann::json body = nlohmann::json::object();
+
+    static Reply Error(int status, const std::string& message) { return {status, {{"error", message}}}; }
+    bool ok() const { return status == 200; }
+};
+
+class CameraDesk {
+  public:
+    CameraDesk() = default;
+    ~CameraDesk();
+    CameraDesk(const CameraDesk&) = delete;
+    CameraDesk& operator=(const CameraDesk&) = delete;
+
+    // Reads the configuration in the current folder and initialises the library; false with
+    // *message when there is no configuration.
+    bool Open(std::string* message);
+    // Closes the library (also done by the destructor).
+    void Close();
+
+    int Count() const;
+    int Selected() const;
+    bool IsPelcoD(int camera) const;
+
+    // A camera number taken from a request: the given one, or the selected camera when absent.
+    // An error reply when the value is no camera.
+    std::optional<Reply> CheckCamera(const nlohmann::json& value, int* camera) const;
+
+    // Slot, type, driver and state of every camera (no camera is asked for its position).
+    Reply List();
+    // One camera with its position and power, as far as it reports them.
+    Reply Detail(int camera);
+    // Makes `camera` the selected one.
+    Reply Select(int camera);
+
+    // Selects `camera`, waits for it to be ready and runs `call` under the lock; `what` names
+    // the command in the messages.
+    Reply Run(int camera, const char* what, const std::function<int()>& call);
+
+    // Moves held by pages: `holder` (a page's connection) holds a move or a zoom on `camera` until
+    // it stops it.
+    void Hold(const std::string& holder, int camera, bool zoom);
+    void Release(const std::string& holder, int camera, bool zoom);
+    // Forgets a page; when it still held a move, every camera is stopped (and a held zoom too).
+    void Drop(const std::string& holder);
+    // Stops every camera's motion, and the zoom of the cameras in `zooms`. (A camera takes one
+    // command at a time: a zoom stop posted right after a stop could replace it, so a camera
+    // gets the zoom stop only when its zoom was held.)
+    void StopAll(const std::set<int>& zooms = {});
+
+    // Probes every port, rewrites the configuration and opens the library again.
+    Reply Scan();
+
+    // Runs `body` under the library lock with `camera` current (for the image function).
+    bool WithCamera(int camera, const std::function<void()>& body);
+
+  private:
+    bool SelectLocked(int camera);
+    void StopLocked(const std::set<int>& zooms);
+    void ReadConfig();
+    std::string Name(int camera) const;
+
+    mutable std::mutex mutex_;  // the library's calls and everything below
+    ptzctl::SlotConfig config_;
+    std::vector<int> slots_;
+    bool open_ = false;
+    int selected_ = 0;
+    struct Held {
+        std::set<int> moves, zooms;
+    };
+    std::map<std::string, Held> held_;
+};
+
+}  // namespace ptzweb

@@ -1,0 +1,135 @@
+// ptzweb: a web panel for the cameras that the Ptzlink library drives. It serves one page with
+// the camera list, a direction pad, zoom, presets, tracking and the live picture, and the JSON API
+// the page uses. Like ptzctl it works in a folder whose VN/Vireon.ini configures the cameras;
+// --simulate starts the simulated cameras of the showcase instead.
+#include <signal.h>
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "ptzlink/tools/frames/FrameSource.h"
+#include "ptzlink/tools/ptzctl/ExitCode.h"
+#include "ptzlink/tools/ptzweb/CameraDesk.h"
+#include "ptzlink/tools/ptzweb/LivePicture.h"
+#include "ptzlink/tools/ptzweb/SimulatedFleet.h"
+#include "ptzlink/tools/ptzweb/WebServer.h"
+
+namespace {
+
+int Fail(int code, const std::string& message) {
+    std::fprintf(stderr, "ptzweb: %s\n", message.c_str());
+    return code;
+}
+
+std::string FirstLine(const std::string& path, bool* ok) {
+    std::ifstream in(path);
+    std::string line;
+    *ok = static_cast<bool>(std::getline(in, line));
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
+        line.pop_back();
+    return line;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"Serve a web page that steers and shows the cameras of the Ptzlink library", "ptzweb"};
+    std::string folder, tokenFile, source;
+    bool simulate = false;
+    int fps = 15;
+    ptzweb::ServerOptions options;
+    app.add_option("-C,--folder", folder, "working folder holding VN/Vireon.ini (default: the current one)");
+    app.add_option("--listen", options.listen, "address to listen on (default 127.0.0.1, this machine only)");
+    app.add_option("--port", options.port, "port (default 8080; 0 picks a free one)")
+        ->check(CLI::Range(0, 65535));
+    auto* token = app.add_option("--token", options.token,
+                                 "token that requests must carry (needed beyond the loopback)");
+    app.add_option("--token-file", tokenFile, "read the token from the first line of this file")
+        ->excludes(token);
+    app.add_option("--source", source, "live picture: a video file, a folder of pictures or /dev/video<N>");
+    app.add_option("--fps", fps, "frames per second of the live picture (default 15)")
+        ->check(CLI::Range(1, 60));
+    app.add_flag("--simulate", simulate,
+                 "start simulated cameras (Canon, VISCA, Pelco-D, XOR head) with a scene to look at");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return app.exit(e) == 0 ? ptzctl::kExitOk : ptzctl::kExitUsage;
+    }
+    if (!tokenFile.empty()) {
+        bool ok = false;
+        options.token = FirstLine(tokenFile, &ok);
+        if (!ok || options.token.empty()) return Fail(ptzctl::kExitUsage, "no token in " + tokenFile);
+    }
+    if (!ptzweb::IsLoopback(options.listen) && options.token.empty())
+        return Fail(ptzctl::kExitUsage,
+                    "listening on " + options.listen +
+                        " reaches other machines: give a token (--token or --token-file)");
+    if (!source.empty()) {
+        std::error_code ec;
+        if (source[0] != '/') source = std::filesystem::absolute(source, ec).string();
+        if (!frames::FrameSourceExists(source)) return Fail(ptzctl::kExitUsage, "no frames in " + source);
+    }
+    if (!folder.empty() && chdir(folder.c_str()) != 0)
+        return Fail(ptzctl::kExitUsage, "cannot enter the folder " + folder);
+
+    // Signals end the server from one thread of their own.
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    signal(SIGPIPE, SIG_IGN);
+
+    std::unique_ptr<ptzweb::SimulatedFleet> fleet;
+    if (simulate) {
+        fleet = std::make_unique<ptzweb::SimulatedFleet>(std::string(PTZ_SCENES_DIR) + "/face.png");
+        std::string message;
+        if (!fleet->Started(&message)) return Fail(ptzctl::kExitNoCamera, message);
+        options.simulator = [&fleet] { return fleet->Describe(40); };
+    }
+    ptzweb::CameraDesk desk;
+    std::string message;
+    if (!desk.Open(&message)) return Fail(ptzctl::kExitNoConfig, message);
+
+    std::mutex sourceMutex;
+    std::unique_ptr<frames::FrameSource> frameSource;
+    if (!source.empty()) frameSource = std::make_unique<frames::FrameSource>(source, true);
+    auto provider = [&](int camera, std::vector<uint8_t>& frame, std::vector<std::string>& caption) {
+        caption.push_back("camera " + std::to_string(camera));
+        if (fleet && fleet->Render(camera, frame)) {
+            int pan = 0, tilt = 0, zoom = 0;
+            fleet->Position(camera, &pan, &tilt, &zoom);
+            caption.push_back("pan " + std::to_string(pan) + "  tilt " + std::to_string(tilt) + "  zoom " +
+                              std::to_string(zoom));
+            return true;
+        }
+        std::lock_guard<std::mutex> lock(sourceMutex);
+        return frameSource && frameSource->Next(frame);
+    };
+    ptzweb::LivePicture picture(desk, provider, fps);
+    ptzweb::WebServer server(desk, picture, options);
+    if (!server.Bind(&message)) return Fail(ptzctl::kExitUsage, message);
+    std::printf("ptzweb: %d camera%s, listening on http://%s:%d/\n", desk.Count(),
+                desk.Count() == 1 ? "" : "s", options.listen.c_str(), server.port());
+    std::fflush(stdout);
+
+    std::thread waiter([&] {
+        int received = 0;
+        sigwait(&signals, &received);
+        server.Stop();
+    });
+    server.Serve();
+    // Ended by something other than a signal: wake the waiter.
+    pthread_kill(waiter.native_handle(), SIGTERM);
+    waiter.join();
+    picture.StopTracking();
+    desk.Close();
+    return ptzctl::kExitOk;
+}
