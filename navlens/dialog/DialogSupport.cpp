@@ -9,6 +9,7 @@
 #include "frame/Messages.h"
 #include "frame/NavInfo.h"
 #include "navigation/CameraNavigation.h"
+#include "tools/CameraSetupTool.h"
 #include "tools/CameraToolOps.h"
 #include "velahost/XenResource.h"
 #include "velahost/XenSystem.h"
@@ -69,8 +70,8 @@ void ApplyThroughViewEditor() {
 }
 
 bool ManipulationToolWithoutSetup() {
-    // There is no camera setup tool yet that could run over the editing tool.
-    return IsCameraToolActive();
+    // A camera being set up over the editing tool is applied by the setup tool's last click.
+    return IsCameraToolActive() && dynamic_cast<CameraSetupTool*>(OrbTool::GetActiveViewTool()) == nullptr;
 }
 
 void QueueStartPathLocate() {
