@@ -12,13 +12,7 @@ namespace ptz {
 WorkerThreadDriver::~WorkerThreadDriver() {
     // The family's destructor has normally done this already; here only the base's part is left.
     MutexLock lock(m_stopLock);
-    m_stopping.Set();
-    m_commandSemaphore.Close();
-    {
-        RecursiveMutexLock worker(m_workerLock);
-        m_running = 0;
-    }
-    EndThread(m_worker, m_workerFinished);
+    EndWorker();
     m_openDoneSemaphore.Close();
 }
 
@@ -233,8 +227,7 @@ bool WorkerThreadDriver::PauseMs(std::int64_t ms) {
     return !GetClock().WaitMs(m_stopping, ms);
 }
 
-void WorkerThreadDriver::StopWorker() {
-    MutexLock lock(m_stopLock);
+void WorkerThreadDriver::EndWorker() {
     // Closing the semaphore first wakes a worker that waits on it, also inside a command (a speed
     // ramp), so that it lets go of the worker lock; it then finds running cleared and ends.
     m_stopping.Set();
@@ -244,6 +237,11 @@ void WorkerThreadDriver::StopWorker() {
         m_running = 0;
     }
     EndThread(m_worker, m_workerFinished);
+}
+
+void WorkerThreadDriver::StopWorker() {
+    MutexLock lock(m_stopLock);
+    EndWorker();
     RecursiveMutexLock io(m_ioLock);
     CloseChannel();
 }

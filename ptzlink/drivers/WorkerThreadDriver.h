@@ -200,6 +200,8 @@ class WorkerThreadDriver : public CameraDriver {
     // Hands one command to its step.
     void Dispatch(const DriverMailbox& mailbox) PTZ_REQUIRES(m_workerLock);
     void WorkerMain();
+    // Stops the worker and waits until it has ended. With m_stopLock held.
+    void EndWorker() PTZ_REQUIRES(m_stopLock);
     void FailStartup(int state, bool releaseOpen);
     // The mailbox for the worker to carry out; from then on a post counts as new.
     DriverMailbox TakeMailbox();
