@@ -2,9 +2,9 @@
 # Checks what a user gets from a build: the installed tree and the Debian packages.
 #   scripts/check-package.sh BUILD_DIR    (a build configured with CMAKE_INSTALL_PREFIX=/usr)
 # - libPtzlink.so carries its versioned SONAME and exports exactly the 36 functions;
-# - `cmake --install` into a temporary prefix; a program outside the project is built against it
-#   with find_package(Ptzlink) and with pkg-config, and each build runs CameraInit/CameraUninit
-#   against a simulated camera (camsim from the same install);
+# - `cmake --install` into a temporary prefix; the README's example program is built against it
+#   with find_package(Ptzlink) and with pkg-config, as the README shows, and each build runs
+#   CameraInit/CameraUninit against a simulated camera (camsim from the same install);
 # - cpack builds the Debian packages; each is listed, all are installed with dpkg -i into a scratch
 #   root; the same program builds against the installed libptzlink-dev and runs; ptzctl --help
 #   runs from the installed ptzlink-tools.
@@ -28,6 +28,9 @@ check_library() {   # path to libPtzlink.so.<version>
   [ "$soname" = "libPtzlink.so.$major" ] || fail "SONAME of $lib is '$soname'"
   count=$(nm -D --defined-only "$lib" | awk '$2 ~ /^[TW]$/' | wc -l)
   [ "$count" -eq 36 ] || fail "$lib exports $count functions, not 36"
+  diff <(nm -D --defined-only "$lib" | awk '$2 ~ /^[TW]$/ {print $3}' | sed 's/@.*//' | sort) \
+       <(sed -n 's/^ *\([A-Za-z_0-9]*\);$/\1/p' "$top/ptzlink/api/Ptzlink.map" | sort) >/dev/null ||
+    fail "$lib exports other names than ptzlink/api/Ptzlink.map"
   echo "$lib: SONAME $soname, $count exports"
 }
 
@@ -46,18 +49,31 @@ run_consumer() {   # program, camsim, library dir
   camsim_pid=
 }
 
+# The program, its CMakeLists.txt and the pkg-config command of the README's "Use it from your
+# program", each the fenced block after its "readme-check" mark.
+readme_block() {   # name
+  awk -v mark="<!-- readme-check: $1 -->" '
+    $0 == mark { found = 1; next }
+    found && /^```/ { if (inside) exit; inside = 1; next }
+    inside { print }' "$top/README.md"
+}
+mkdir -p "$work/readme"
+readme_block main.c >"$work/readme/main.c"
+readme_block CMakeLists.txt >"$work/readme/CMakeLists.txt"
+pkg_config_command=$(readme_block pkg-config)
+[ -s "$work/readme/main.c" ] && [ -s "$work/readme/CMakeLists.txt" ] && [ -n "$pkg_config_command" ] ||
+  fail "README.md lacks the program, its CMakeLists.txt or the pkg-config command"
+
 build_consumers() {   # prefix (the installed tree), label
-  local prefix=$1 label=$2 libdir pcdir camsim
-  camsim=$(find "$prefix" -path '*/bin/camsim' | head -1)
+  local prefix=$1 label=$2 libdir camsim
   libdir=$(dirname "$(find "$prefix" -name "libPtzlink.so.$major" | head -1)")
-  pcdir=$libdir/pkgconfig
-  cmake -S "$top/ptzlink/package/consumer" -B "$work/$label-cmake" -G Ninja \
-    -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" >/dev/null
+  camsim=$(find "$prefix" -path '*/bin/camsim' | head -1)
+  cmake -S "$work/readme" -B "$work/$label-cmake" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
   cmake --build "$work/$label-cmake" >/dev/null
-  # shellcheck disable=SC2046
-  cc -Wall -Werror -o "$work/$label-pkgconfig" "$top/ptzlink/package/consumer/consumer.c" \
-    $(PKG_CONFIG_PATH="$pcdir" pkg-config --cflags --libs "ptzlink >= $version")
-  for program in "$work/$label-cmake/consumer" "$work/$label-pkgconfig"; do
+  mkdir -p "$work/$label-pkgconfig"
+  cp "$work/readme/main.c" "$work/$label-pkgconfig/"
+  (cd "$work/$label-pkgconfig" && PKG_CONFIG_PATH="$libdir/pkgconfig" bash -c "$pkg_config_command")
+  for program in "$work/$label-cmake/camera_demo" "$work/$label-pkgconfig/camera_demo"; do
     echo "--- $label: ${program#"$work/"}"
     run_consumer "$program" "$camsim" "$libdir"
   done
@@ -91,12 +107,15 @@ dpkg --root="$root" --force-depends --force-script-chrootless -i "${debs[@]}" >"
   { cat "$work/dpkg.log"; fail "dpkg -i failed"; }
 dpkg --root="$root" -l | awk '/^ii/ {print "    installed: " $2 " " $3}'
 check_library "$root/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/libPtzlink.so.$version"
-build_consumers "$root" deb
+build_consumers "$root/usr" deb
 LD_LIBRARY_PATH="$root/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)" "$root/usr/bin/ptzctl" --help >"$work/help.txt" ||
   fail "ptzctl --help failed"
 head -1 "$work/help.txt"
-if [ -e "$root/usr/bin/velahost-run" ]; then
-  "$root/usr/bin/velahost-run" --help >"$work/help.txt" || fail "velahost-run --help failed"
-  head -1 "$work/help.txt"
-fi
+# The development kit: the installed runner finds the installed plug-in on its own.
+kit=$(dirname "$(readlink -f "$root/usr/bin/velahost-run")")/..
+printf 'print camera 2\nkeyin camera navigate\nadvance 100\nmotion 2 220 140\nsnapshot 2 corridor.png\n' >"$work/session.txt"
+"$root/usr/bin/velahost-run" --scene "$kit/scenes/building.json" --script "$work/session.txt" --out "$work" \
+  >"$work/session.log" 2>&1 || { cat "$work/session.log"; fail "velahost-run with the installed plug-in failed"; }
+[ -s "$work/corridor.png" ] || fail "velahost-run wrote no snapshot"
+echo "velahost-run from navlens-devkit: session with the installed plug-in, $(wc -l <"$work/session.log") lines of output"
 echo "package checks passed"
