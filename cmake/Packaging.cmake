@@ -36,7 +36,9 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_LIBRARY_OUTPUT_DIRECTORY
 
 set(CPACK_DEBIAN_LIBRARY_PACKAGE_NAME ${ptz_lib_package})
 set(CPACK_DEBIAN_LIBRARY_PACKAGE_SECTION libs)
-set(CPACK_DEBIAN_LIBRARY_PACKAGE_GENERATE_SHLIBS ON)
+# The library package tells dpkg-shlibdeps of other packages which package provides libPtzlink.so.1.
+set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
+set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY ">=")
 set(CPACK_COMPONENT_LIBRARY_DESCRIPTION "Pan/tilt/zoom camera control library
  Steers Canon VC-C, Sony VISCA, Pelco-D and further pan/tilt/zoom heads on serial
  ports through 36 plain C functions, and follows a face in the camera's picture.")
