@@ -55,10 +55,11 @@ for stage in "${stages[@]}"; do
       configure_and_test build/windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=RelWithDebInfo
       check_dll_zip build/windows ;;
     package)
-      # Release (-O3) and Debug, as a user configures them; the Debug build leaves the tests out, as
-      # a build without GoogleTest and Google Benchmark does.
+      # Release (-O3) and Debug, as a user configures them. The Debug build uses the system's other
+      # compiler (clang) and leaves the tests out, as a build without GoogleTest and Google
+      # Benchmark does.
       configure_and_build build/package -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr
-      configure_and_build build/debug -DCMAKE_BUILD_TYPE=Debug -DBUILD_TESTING=OFF
+      CC=clang CXX=clang++ configure_and_build build/debug -DCMAKE_BUILD_TYPE=Debug -DBUILD_TESTING=OFF
       bash scripts/check-package.sh build/package ;;
     *) echo "unknown stage: $stage" >&2; exit 2 ;;
   esac
