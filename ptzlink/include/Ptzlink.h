@@ -149,11 +149,11 @@ PTZLINK_API _CAMERA_RETURN PTZLINK_CALL CameraStopTrace(void);
 
 /* Face tracking on one picture of 352 x 288 pixels, 3 bytes each, rows without padding, bottom row
  * first (a bottom-up 24-bit bitmap). Writes the oldest tracked face's rectangle (left, top, right,
- * bottom in picture pixels, top row 0) or zeros, and steps the current camera towards a face that
- * has been off the centre (by more than 40 pixels) on nine counted pictures, as CameraStepMove.
- * CAMERA_IMAGE_DONE when the picture was processed, CAMERA_IMAGE_FAILED when not (no CameraInit,
- * null picture). Runs the detector on the caller's thread (a few milliseconds); feed pictures from
- * one thread at a time. */
+ * bottom in picture pixels, top row 0) or zeros (a null pointer is skipped), and steps the current camera
+ * towards a face that has been off the centre (by more than 40 pixels) on nine counted pictures, as
+ * CameraStepMove. CAMERA_IMAGE_DONE when the picture was processed, CAMERA_IMAGE_FAILED when not (no
+ * CameraInit, null picture). Runs the detector on the caller's thread (a few milliseconds); feed pictures
+ * from one thread at a time. */
 PTZLINK_API _CAMERA_RETURN PTZLINK_CALL CameraImageIn(unsigned char* image, int* x, int* y, int* right,
                                                       int* bottom);
 
