@@ -1,3 +1,12 @@
+# With BUILD_TESTING off nothing here needs GoogleTest: project_add_gtest adds nothing and the
+# rooms' tests folders are left out.
+if(NOT BUILD_TESTING)
+  function(project_add_gtest)
+  endfunction()
+  return()
+endif()
+enable_testing()
+
 # GoogleTest: the system package on Linux, built from Debian's source tree when cross-compiling.
 if(CMAKE_CROSSCOMPILING)
   set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)

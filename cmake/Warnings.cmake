@@ -1,5 +1,10 @@
-# Warnings are errors everywhere in the project's own code.
-add_compile_options(-Wall -Wextra -Wpedantic -Werror -Wno-error=deprecated-declarations)
+# Warnings are on everywhere in the project's own code; our CI makes them errors (PTZLINK_WERROR),
+# a user's build never does.
+option(PTZLINK_WERROR "Treat compiler warnings as errors" OFF)
+add_compile_options(-Wall -Wextra -Wpedantic)
+if(PTZLINK_WERROR)
+  add_compile_options(-Werror -Wno-error=deprecated-declarations)
+endif()
 
 if(NOT SANITIZE STREQUAL "")
   add_compile_options(-fsanitize=${SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=all)

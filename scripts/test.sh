@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the lock annotations under clang's thread-safety analysis, the plain
 # build, the ASan+UBSan build, the TSan build, the Windows DLL cross-built with MinGW-w64 and tested
-# under Wine, the libFuzzer targets for a bounded time, and the web panel's page in a real browser
-# (Debian's chromium, driven by Playwright from npm).
+# under Wine (and packed as a zip), the libFuzzer targets for a bounded time, the web panel's page in
+# a real browser (Debian's chromium, driven by Playwright from npm), and the package stage: Release
+# and Debug builds, the installed tree and the Debian packages as a user gets them
+# (scripts/check-package.sh).
 #   scripts/test.sh                 all stages
 #   scripts/test.sh release asan    only the named stages (thread-safety, release, asan, tsan,
-#                                   windows, fuzz, web)
+#                                   windows, fuzz, web, package)
 # FUZZ_SECONDS (default 45) bounds each fuzz target; the stage fails on a finding, or when the
 # targets together ran fewer than FUZZ_MIN_INPUTS (default 1000000) inputs.
 set -euo pipefail
@@ -14,13 +16,32 @@ cd "$top"
 bash scripts/deps.sh
 jobs=${JOBS:-$(nproc)}
 stages=("$@")
-[ ${#stages[@]} -eq 0 ] && stages=(thread-safety release asan tsan windows fuzz web)
+[ ${#stages[@]} -eq 0 ] && stages=(thread-safety release asan tsan windows fuzz web package)
+
+# Our CI treats every warning as an error.
+configure_and_build() {   # dir, cmake args...
+  local dir=$1; shift
+  cmake -S . -B "$dir" -G Ninja -DPTZLINK_WERROR=ON "$@" >/dev/null
+  cmake --build "$dir" -j "$jobs"
+}
 
 configure_and_test() {   # dir, cmake args...
-  local dir=$1; shift
-  cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
-  cmake --build "$dir" -j "$jobs"
-  (cd "$dir" && ctest --output-on-failure -j "$jobs" --timeout 600)
+  configure_and_build "$@"
+  (cd "$1" && ctest --output-on-failure -j "$jobs" --timeout 600)
+}
+
+# The Windows DLL as users get it: a zip of the DLL, its import library, Ptzlink.h and Ptzlink.def.
+check_dll_zip() {   # build dir
+  local dir=$1 zip listing
+  rm -rf "$dir/packages"
+  (cd "$dir" && cpack -G ZIP >/dev/null)
+  zip=$(ls "$dir"/packages/Ptzlink-*-win64.zip)
+  listing=$(unzip -Z1 "$zip")
+  echo "$listing" | sed 's/^/    /'
+  for f in bin/Ptzlink.dll include/Ptzlink.h lib/Ptzlink.def; do
+    grep -q "/$f\$" <<<"$listing" || { echo "$zip lacks $f" >&2; return 1; }
+  done
+  echo "$(basename "$zip"): DLL, header and .def present"
 }
 
 run_fuzzers() {   # every libFuzzer target at once, each in its own folder under build/fuzz/runs
@@ -67,7 +88,8 @@ for stage in "${stages[@]}"; do
     windows)
       export WINEPREFIX="$top/build/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
       [ -d "$WINEPREFIX" ] || wineboot --init >/dev/null 2>&1 || true
-      configure_and_test build/windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=RelWithDebInfo ;;
+      configure_and_test build/windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=RelWithDebInfo
+      check_dll_zip build/windows ;;
     fuzz) run_fuzzers ;;
     thread-safety)
       # clang's analysis of the library's lock annotations; any finding fails the build.
@@ -78,11 +100,18 @@ for stage in "${stages[@]}"; do
       # The page in headless chromium against ptzweb on the simulated fleet; the npm packages come
       # from the lock file. The figures (press to first wire byte, live frame rate) go to build/web/.
       command -v npm >/dev/null || { SUDO=; [ "$(id -u)" -ne 0 ] && SUDO=sudo; $SUDO apt-get install -y -qq npm; }
-      cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+      cmake -S . -B build/release -G Ninja -DPTZLINK_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
       cmake --build build/release -j "$jobs" --target ptzweb
       mkdir -p build/web
       (cd ptzlink/tools/ptzweb/browser && npm ci --no-audit --no-fund --loglevel=error &&
         PTZWEB="$top/build/release/bin/ptzweb" PTZWEB_OUT="$top/build/web" node --test panel.test.mjs) ;;
+    package)
+      # Release (-O3) and Debug, as a user configures them. The Debug build uses the system's other
+      # compiler (clang) and leaves the tests out, as a build without GoogleTest and Google
+      # Benchmark does.
+      configure_and_build build/package -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr
+      CC=clang CXX=clang++ configure_and_build build/debug -DCMAKE_BUILD_TYPE=Debug -DBUILD_TESTING=OFF
+      bash scripts/check-package.sh build/package ;;
     *) echo "unknown stage: $stage" >&2; exit 2 ;;
   esac
 done

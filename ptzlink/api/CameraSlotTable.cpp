@@ -5,6 +5,7 @@
 #include <system_error>
 #include <utility>
 
+#include "Ptzlink.h"
 #include "ptzlink/api/DetectionScan.h"
 #include "ptzlink/api/DriverFactory.h"
 #include "ptzlink/drivers/DriverState.h"
@@ -15,10 +16,11 @@
 namespace ptz {
 namespace {
 
-constexpr int kNotSelected = 1;
-constexpr int kNotReady = 6;
-constexpr int kBadIndex = 7;
-constexpr int kImageFailed = 10;
+// The registry hands back the values of the public result enumeration as ints.
+constexpr int kNotSelected = CAMERA_NOT_SELECTED;
+constexpr int kNotReady = CAMERA_NOT_READY;
+constexpr int kBadIndex = CAMERA_BAD_INDEX;
+constexpr int kImageFailed = CAMERA_IMAGE_FAILED;
 
 // The type code kept for a configuration value. A value outside the 16-bit range names no driver
 // class; it is kept as −1 so that a refresh cannot read a different class out of its low bits.

@@ -21,6 +21,7 @@
 #include <mutex>
 #include <thread>
 
+#include "Ptzlink.h"
 #include "ptzlink/api/FaceTracking.h"
 #include "ptzlink/api/IniFile.h"
 #include "ptzlink/drivers/CameraDriver.h"
@@ -62,8 +63,8 @@ class CameraSlotTable {
     template <class Op>
     int Forward(Op op) {
         std::shared_ptr<CameraDriver> driver = Current();
-        if (!driver) return 1;
-        if (op(*driver)) m_lastResult = 0;
+        if (!driver) return CAMERA_NOT_SELECTED;
+        if (op(*driver)) m_lastResult = CAMERA_OK;
         return m_lastResult.load();
     }
 
@@ -109,7 +110,7 @@ class CameraSlotTable {
     std::atomic<std::int16_t> m_configuredCount{0};
     std::atomic<std::int32_t> m_presentCount{0};
     std::atomic<std::int16_t> m_selectedOrdinal{0};
-    std::atomic<int> m_lastResult{1};
+    std::atomic<int> m_lastResult{CAMERA_NOT_SELECTED};
     std::atomic<bool> m_powerFlag{false};
     std::atomic<bool> m_initOption{false};
     std::atomic<int> m_refreshRunning{0};

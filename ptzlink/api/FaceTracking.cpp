@@ -7,6 +7,11 @@
 #include "ptzlink/face/FaceTracker.h"
 
 namespace ptz {
+
+// The tracker lives in the face room, which knows nothing of the public header; its results are
+// those of CameraImageIn.
+static_assert(kImageDone == CAMERA_IMAGE_DONE && kImageFailed == CAMERA_IMAGE_FAILED);
+
 namespace {
 
 std::mutex g_trackingLock;

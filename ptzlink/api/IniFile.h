@@ -25,8 +25,8 @@ class IniFile {
 
   private:
     char m_path[256];
-    std::uint16_t m_reserved1;
-    std::uint16_t m_reserved2;
+    [[maybe_unused]] std::uint16_t m_reserved1;  // kept for the layout, never read
+    [[maybe_unused]] std::uint16_t m_reserved2;
 };
 
 }  // namespace ptz

@@ -12,10 +12,10 @@
 #include "ptzlink/capture/CaptureCameraControl.h"
 #include "ptzlink/capture/CaptureCameraDriver.h"
 #include "ptzlink/capture/CapturePropertySets.h"
-#include "ptzlink/capture/SimulatedCaptureCamera.h"
 #include "ptzlink/capture/tests/ManualTimers.h"
 #include "ptzlink/platform/BackendCaptureDevices.h"
 #include "ptzlink/platform/UserProfile.h"
+#include "ptzlink/testing/SimulatedCaptureCamera.h"
 
 namespace ptz {
 namespace {

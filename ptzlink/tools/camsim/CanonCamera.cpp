@@ -45,9 +45,16 @@ bool ParseHex(const Bytes& b, size_t at, int digits, unsigned* value) {
 
 // A reply or notice: start byte, "00", the two-character answer code, data, end byte.
 Bytes Frame(uint8_t start, const char* code, const Bytes& data = {}) {
-    Bytes out{start, 0x30, 0x30, static_cast<uint8_t>(code[0]), static_cast<uint8_t>(code[1])};
-    out.insert(out.end(), data.begin(), data.end());
-    out.push_back(kEnd);
+    // Sized once and filled in place: growing a five-byte vector by insert() makes GCC 12 at -O3
+    // report a false -Warray-bounds inside the reallocation.
+    Bytes out(data.size() + 6);
+    out[0] = start;
+    out[1] = 0x30;
+    out[2] = 0x30;
+    out[3] = static_cast<uint8_t>(code[0]);
+    out[4] = static_cast<uint8_t>(code[1]);
+    std::copy(data.begin(), data.end(), out.begin() + 5);
+    out.back() = kEnd;
     return out;
 }
 

@@ -153,7 +153,6 @@ class SimulatedCamera {
         Bytes bytes;
     };
     std::deque<Scheduled> outgoing_;
-    unsigned noiseSeed_ = 12345;
 };
 
 // Parses a fault name ("silent", "garbage", "partial", "late", "wrong-model", "vanish", "none").

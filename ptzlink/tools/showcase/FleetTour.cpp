@@ -9,9 +9,9 @@
 
 #include "Ptzlink.h"
 #include "ptzlink/capture/CapturePropertySets.h"
-#include "ptzlink/capture/SimulatedCaptureCamera.h"
 #include "ptzlink/platform/BackendCaptureDevices.h"
 #include "ptzlink/platform/ProfileFile.h"
+#include "ptzlink/testing/SimulatedCaptureCamera.h"
 #include "ptzlink/tools/camsim/Catalog.h"
 #include "ptzlink/tools/camsim/WorkFolder.h"
 

@@ -1,4 +1,4 @@
-#include "ptzlink/capture/SimulatedCaptureCamera.h"
+#include "ptzlink/testing/SimulatedCaptureCamera.h"
 
 namespace ptz {
 namespace {
