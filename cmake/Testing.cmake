@@ -35,3 +35,25 @@ function(project_add_gtest)
       PROPERTIES LABELS "${T_LABELS}" TIMEOUT 300)
   endif()
 endfunction()
+
+# With clang, -DPTZLINK_FUZZERS=ON builds the libFuzzer targets (scripts/test.sh fuzz runs them).
+# project_add_fuzzer(name sources...): the fuzz entry and the sources it checks, compiled with the
+# fuzzer's instrumentation and ASan+UBSan (any report ends the run) and nothing else of the library.
+option(PTZLINK_FUZZERS "Build the libFuzzer targets (clang only)" OFF)
+if(PTZLINK_FUZZERS AND NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  message(WARNING "PTZLINK_FUZZERS needs clang; no fuzz target is built")
+endif()
+if(PTZLINK_FUZZERS AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  add_custom_target(fuzzers)
+endif()
+function(project_add_fuzzer name)
+  if(NOT TARGET fuzzers)
+    return()
+  endif()
+  add_executable(${name} ${ARGN})
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all
+    -Wno-unused-private-field)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  add_dependencies(fuzzers ${name})
+endfunction()

@@ -1,21 +1,54 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the plain build, the ASan+UBSan build, the TSan build, and the
-# Windows DLL cross-built with MinGW-w64 and tested under Wine.
+# Builds and runs every test: the plain build, the ASan+UBSan build, the TSan build, the Windows
+# DLL cross-built with MinGW-w64 and tested under Wine, and the libFuzzer targets for a bounded time.
 #   scripts/test.sh                 all stages
-#   scripts/test.sh release asan    only the named stages (release, asan, tsan, windows)
+#   scripts/test.sh release asan    only the named stages (release, asan, tsan, windows, fuzz)
+# FUZZ_SECONDS (default 45) bounds each fuzz target; the stage fails on a finding, or when the
+# targets together ran fewer than FUZZ_MIN_INPUTS (default 1000000) inputs.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
 bash scripts/deps.sh
 jobs=${JOBS:-$(nproc)}
 stages=("$@")
-[ ${#stages[@]} -eq 0 ] && stages=(release asan tsan windows)
+[ ${#stages[@]} -eq 0 ] && stages=(release asan tsan windows fuzz)
 
 configure_and_test() {   # dir, cmake args...
   local dir=$1; shift
   cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
   (cd "$dir" && ctest --output-on-failure -j "$jobs" --timeout 600)
+}
+
+run_fuzzers() {   # every libFuzzer target at once, each in its own folder under build/fuzz/runs
+  CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DPTZLINK_FUZZERS=ON -DBUILD_NAVLENS=OFF -DBUILD_BENCHMARKS=OFF >/dev/null
+  cmake --build build/fuzz -j "$jobs" --target fuzzers
+  local seconds=${FUZZ_SECONDS:-45} minimum=${FUZZ_MIN_INPUTS:-1000000} total=0 failed=0 name
+  local targets=(reply_parser_fuzzer visca_reply_fuzzer canon_reply_fuzzer ini_text_fuzzer)
+  local -A pids
+  for name in "${targets[@]}"; do
+    rm -rf "build/fuzz/runs/$name" && mkdir -p "build/fuzz/runs/$name/corpus"
+    local extra=()
+    [ "$name" = ini_text_fuzzer ] && extra=(-dict="$top/ptzlink/platform/tests/fuzz/IniText.dict")
+    (cd "build/fuzz/runs/$name" && exec "$top/build/fuzz/bin/$name" -max_total_time="$seconds" -seed=1 \
+      -print_final_stats=1 "${extra[@]}" corpus >log 2>&1) &
+    pids[$name]=$!
+  done
+  for name in "${targets[@]}"; do
+    local runs=0
+    if ! wait "${pids[$name]}"; then
+      failed=1
+      echo "$name: FAILED (build/fuzz/runs/$name/log, crash-* there)"
+      tail -n 30 "build/fuzz/runs/$name/log"
+    fi
+    runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "build/fuzz/runs/$name/log" | tail -n 1)
+    echo "$name: ${runs:-0} inputs in ${seconds} s"
+    total=$((total + ${runs:-0}))
+  done
+  echo "fuzz: $total inputs in all"
+  [ "$failed" -eq 0 ] || return 1
+  if [ "$total" -lt "$minimum" ]; then echo "fuzz: fewer than $minimum inputs" >&2; return 1; fi
 }
 
 for stage in "${stages[@]}"; do
@@ -32,6 +65,7 @@ for stage in "${stages[@]}"; do
       export WINEPREFIX="$top/build/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
       [ -d "$WINEPREFIX" ] || wineboot --init >/dev/null 2>&1 || true
       configure_and_test build/windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=RelWithDebInfo ;;
+    fuzz) run_fuzzers ;;
     *) echo "unknown stage: $stage" >&2; exit 2 ;;
   esac
 done

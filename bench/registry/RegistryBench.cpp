@@ -1,5 +1,5 @@
 // Costs on the application's side of the registry: a forwarding export, a posting to a worker-thread
-// driver, and one integer read of a full configuration text.
+// driver, one integer read of a full configuration text, and CameraInit on a large configuration file.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -77,6 +77,37 @@ void BM_IniGetInt(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(ini::GetInt(text, "Ptzlink", "CameraDevice30", 0));
 }
 BENCHMARK(BM_IniGetInt);
+
+// CameraInit and CameraUninit with a 3.6 MB configuration file (a long notes section before the
+// cameras' keys) and 30 configured slots whose drivers answer at once; the start-up sleep is taken
+// by a fake clock.
+void BM_InitOnLargeConfiguration(benchmark::State& state) {
+    std::random_device random;
+    const auto dir = std::filesystem::temp_directory_path() / ("ptzlink-bench-" + std::to_string(random()));
+    std::filesystem::create_directories(dir / "VN");
+    {
+        std::ofstream out(dir / "VN" / "Vireon.ini", std::ios::binary);
+        out << "[Notes]\r\n";
+        for (int i = 0; i < 90000; ++i) out << "Line" << i << "=kept by the site's own tools\r\n";
+        out << "[Ptzlink]\r\nTotal=30\r\n";
+        for (int i = 1; i <= 30; ++i) out << "CameraDevice" << i << "=2\r\n";
+    }
+    state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(dir / "VN" / "Vireon.ini"));
+    const auto oldCwd = std::filesystem::current_path();
+    std::filesystem::current_path(dir);
+    testing::FakeClock clock;
+    testing::ClockScope scope(clock);
+    const DriverFactoryFunction factory = [](int, int) { return std::make_unique<AnsweringDriver>(); };
+    const DriverFactoryFunction* previous = SetDriverFactory(&factory);
+    for (auto _ : state) {
+        CameraInit(0);
+        CameraUninit();
+    }
+    SetDriverFactory(previous);
+    std::filesystem::current_path(oldCwd);
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_InitOnLargeConfiguration)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace ptz

@@ -9,6 +9,7 @@
 #include "ptzlink/api/DriverFactory.h"
 #include "ptzlink/drivers/DriverState.h"
 #include "ptzlink/platform/Clock.h"
+#include "ptzlink/platform/ProfileFile.h"
 #include "ptzlink/platform/ThreadEnd.h"
 
 namespace ptz {
@@ -84,6 +85,16 @@ void CameraSlotTable::TakeAllDrivers() {
     for (std::shared_ptr<CameraDriver>& driver : taken) driver.reset();  // destroyed in slot order
 }
 
+void CameraSlotTable::ReleaseDriver(int slot, std::shared_ptr<CameraDriver> driver) {
+    {
+        std::lock_guard<std::mutex> slots(m_slotsLock);
+        if (m_drivers[static_cast<std::size_t>(slot)] == driver)
+            m_drivers[static_cast<std::size_t>(slot)].reset();
+        if (m_current == driver) m_current.reset();
+    }
+    driver.reset();  // destroyed here, or by the last call still inside it
+}
+
 int CameraSlotTable::FindSlotOfOrdinal(int n) const {
     int count = 0;
     for (int i = 0; i < kSlotCount; ++i) {
@@ -118,6 +129,9 @@ int CameraSlotTable::Init(int option) {
     GetClock().SleepMs(kStartupSleepMs);
 
     std::lock_guard<std::recursive_mutex> registry(m_lock);
+    // One read of the file serves every key and every port opened below (the scan's own writes
+    // included), however large the file is.
+    const ProfileReadScope readOnce;
     if (m_iniFile.GetInt("Ptzlink", "Total", 0) == 0)
         DetectCameras(m_initOption ? 1 : 0, static_cast<int>(m_iniFile.GetInt("Ptzlink", "DetectAll", 0)));
 
@@ -182,9 +196,16 @@ int CameraSlotTable::Uninit() {
 
 int CameraSlotTable::Refresh() {
     std::lock_guard<std::recursive_mutex> registry(m_lock);
+    const ProfileReadScope readOnce;  // the port map, read once for every driver opened
     for (int i = 0; i < kSlotCount; ++i) {
         const int code = m_typeCodes[static_cast<std::size_t>(i)].load();
-        if (code == 0 || HasDriver(i)) continue;
+        if (code == 0) continue;
+        if (std::shared_ptr<CameraDriver> held = SlotDriver(i)) {
+            if (!held->ConnectionLost()) continue;
+            // The camera was unplugged (or its adapter was): its driver is let go, and a new one is
+            // created as for a camera that was missing at start, now or when the camera is back.
+            ReleaseDriver(i, std::move(held));
+        }
         std::shared_ptr<CameraDriver> driver = CreateDriver(i, code);
         if (!driver) continue;
         if (!DriverState::IsPresent(driver->Open(i + 1))) continue;  // destroyed here
@@ -198,6 +219,7 @@ int CameraSlotTable::Refresh() {
 }
 
 int CameraSlotTable::Detect() {
+    const ProfileReadScope readOnce;
     DetectCameras(m_initOption ? 1 : 0, static_cast<int>(m_iniFile.GetInt("Ptzlink", "DetectAll", 0)));
     return 0;
 }

@@ -1,6 +1,8 @@
 // CameraSlotTable: the process's camera registry. Up to 30 slots, each configured with a type code
 // and holding at most one driver; one driver is the current camera that the forwarding exports use;
-// a background thread re-creates missing drivers every 10 seconds.
+// a background thread re-creates missing drivers every 10 seconds, and replaces a driver whose
+// camera connection has gone (a camera unplugged and plugged back is steerable again without a new
+// CameraInit).
 //
 // Locks, in the order they may be taken:
 //   m_lifecycleLock  serialises CameraInit, CameraUninit and shutdown (and the refresh thread's handle)
@@ -87,6 +89,8 @@ class CameraSlotTable {
     // Empties every slot, clears `current` and lets go of the drivers in slot order (a driver that a
     // call is still using goes when that call returns).
     void TakeAllDrivers();
+    // Empties `slot` (and `current`, when it is that driver) and lets go of `driver`.
+    void ReleaseDriver(int slot, std::shared_ptr<CameraDriver> driver);
     template <bool On>
     int AllPower();
     void RefreshThreadMain();

@@ -27,6 +27,7 @@ int ProbePort(int n, int detectAll) {
 }  // namespace
 
 void DetectCameras(int /*option*/, int detectAll) {
+    const ProfileReadScope readOnce;  // the file is read once, not per key and per probed port
     const IniFile file(kConfigurationPath);
     int found = 0;
     for (int n = 1; n <= 30; ++n) {

@@ -102,4 +102,8 @@ int CameraDriver::GetAbility() {
     return 0;
 }
 
+bool CameraDriver::ConnectionLost() {
+    return false;
+}
+
 }  // namespace ptz

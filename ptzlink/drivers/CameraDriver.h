@@ -57,6 +57,11 @@ class CameraDriver {
     // 0 until the driver is ready; then the family's ability value.
     virtual int GetAbility();
 
+    // Not one of the camera operations above: true when the driver's connection to its camera has
+    // gone for good (the serial device hung up or was removed), so that only a new driver can reach
+    // the camera again. Never blocks; any thread. Default false.
+    virtual bool ConnectionLost();
+
   protected:
     CameraDriver() = default;
     CameraDriver(const CameraDriver&) = delete;

@@ -51,6 +51,7 @@ class CanonVccDriver final : public WorkerThreadDriver {
     int OpenChannel(int cameraNumber) override;
     void CloseChannel() override { channel.ClosePort(); }
     bool IsChannelOpen() override { return channel.IsOpen(); }
+    bool IsChannelGone() override { return channel.PortGone(); }
     int FirstExchange() override;
     int Initialise() override;
     int ReadyAbility() override { return 15; }

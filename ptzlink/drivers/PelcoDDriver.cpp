@@ -140,4 +140,9 @@ bool PelcoDDriver::SetPos(int pan, int, std::uint16_t) {
     return Send(0, kGotoPreset, 0, static_cast<std::uint8_t>(preset));
 }
 
+bool PelcoDDriver::ConnectionLost() {
+    std::unique_lock<std::recursive_mutex> lock(m_lock, std::try_to_lock);
+    return lock.owns_lock() && m_channel.PortGone();
+}
+
 }  // namespace ptz

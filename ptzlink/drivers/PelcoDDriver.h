@@ -61,6 +61,8 @@ class PelcoDDriver : public CameraDriver {
     // Recalls the preset named by the low byte of pan (1..20, else false).
     bool SetPos(int pan, int tilt, std::uint16_t zoom) override;
     int GetAbility() override { return m_ability.load(); }
+    // The port's device has gone; false while another operation holds the lock.
+    bool ConnectionLost() override;
 
     static constexpr int kAbility = 79;
 

@@ -39,6 +39,7 @@ class StarFrameDriver : public WorkerThreadDriver {
     int OpenChannel(int cameraNumber) override;
     void CloseChannel() override { m_channel.ClosePort(); }
     bool IsChannelOpen() override { return m_channel.IsOpen(); }
+    bool IsChannelGone() override { return m_channel.PortGone(); }
     int FirstExchange() override;
     int ReadyAbility() override { return kAbility; }
     void Execute(const DriverMailbox& mailbox) override;

@@ -67,6 +67,7 @@ class ViscaDriver : public WorkerThreadDriver {
     int OpenChannel(int cameraNumber) override;
     void CloseChannel() override { channel.ClosePort(); }
     bool IsChannelOpen() override { return channel.IsOpen(); }
+    bool IsChannelGone() override { return channel.PortGone(); }
     int FirstExchange() override;
     int Initialise() override;
     int ReadyAbility() override { return 15; }

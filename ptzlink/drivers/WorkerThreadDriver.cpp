@@ -48,6 +48,11 @@ int WorkerThreadDriver::Open(int cameraNumber) {
     return m_state.load();
 }
 
+bool WorkerThreadDriver::ConnectionLost() {
+    std::unique_lock<std::recursive_mutex> io(m_ioLock, std::try_to_lock);
+    return io.owns_lock() && IsChannelGone();
+}
+
 void WorkerThreadDriver::FailStartup(int state, bool releaseOpen) {
     // The port is let go before the failure shows: whoever sees the state may open the port again.
     {

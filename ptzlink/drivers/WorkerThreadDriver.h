@@ -52,6 +52,9 @@ class WorkerThreadDriver : public CameraDriver {
     int Open(int cameraNumber) override;
     int GetState() override { return m_state.load(); }
     int GetAbility() override { return m_ability.load(); }
+    // Asks the family whether its port has gone; false while an exchange holds the I/O lock (that
+    // exchange sees a lost port itself, and the next check reports it).
+    bool ConnectionLost() override;
 
   protected:
     WorkerThreadDriver() = default;
@@ -63,6 +66,8 @@ class WorkerThreadDriver : public CameraDriver {
     // Closes the port; a closed port ignores it. Called with the I/O lock held.
     virtual void CloseChannel() = 0;
     virtual bool IsChannelOpen() = 0;
+    // True when the open port's device has gone. Called with the I/O lock held. Default false.
+    virtual bool IsChannelGone() { return false; }
     // The worker's first exchange. 0 when the camera answered, else the failure state.
     virtual int FirstExchange() = 0;
     // The initialisation after the first exchange. 0 on success, else the failure state.

@@ -42,6 +42,7 @@ class XorFrameDriver : public WorkerThreadDriver {
     int OpenChannel(int cameraNumber) override;
     void CloseChannel() override { m_channel.ClosePort(); }
     bool IsChannelOpen() override { return m_channel.IsOpen(); }
+    bool IsChannelGone() override { return m_channel.PortGone(); }
     int FirstExchange() override;
     int ReadyAbility() override { return kAbility; }
     // The head is ready as soon as it answered the first position read: Open returns 2.

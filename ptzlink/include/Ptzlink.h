@@ -39,7 +39,7 @@ extern "C" {
 /* Life cycle and selection. */
 PTZLINK_API _CAMERA_RETURN PTZLINK_CALL CameraInit(int option); /* reads VN/Vireon.ini, opens cameras; 6 */
 PTZLINK_API _CAMERA_RETURN PTZLINK_CALL CameraUninit(void);     /* closes everything; 1 */
-PTZLINK_API _CAMERA_RETURN PTZLINK_CALL CameraRefresh(void);    /* re-creates missing cameras; 0 */
+PTZLINK_API _CAMERA_RETURN PTZLINK_CALL CameraRefresh(void);    /* re-creates missing and lost cameras; 0 */
 PTZLINK_API _CAMERA_RETURN PTZLINK_CALL CameraDetect(void);     /* probes every port, rewrites the file; 0 */
 PTZLINK_API _CAMERA_RETURN PTZLINK_CALL CameraSelCam(int ordinal); /* ordinal among configured cameras */
 PTZLINK_API _CAMERA_RETURN PTZLINK_CALL CameraStatus(void);

@@ -1,8 +1,20 @@
 #include "ptzlink/platform/IniText.h"
 
+#include <utility>
 #include <vector>
 
 namespace ptz::ini {
+
+// One line of the file as the profile functions see it.
+struct Line {
+    std::size_t begin = 0;  // offset of the line in the text
+    std::size_t end = 0;    // offset just past its line break (or the end of the text)
+    enum Kind { Empty, Section, Key } kind = Empty;
+    std::string_view name;                  // section or key name
+    std::optional<std::string_view> value;  // value of a key line with '='
+    std::size_t nameEnd = 0;                // offset just past the key name in the text
+};
+
 namespace {
 
 bool IsBlank(char c) {
@@ -25,16 +37,6 @@ bool EqualNoCase(std::string_view a, std::string_view b) {
         if (Lower(a[i]) != Lower(b[i])) return false;
     return true;
 }
-
-// One line of the file as the profile functions see it.
-struct Line {
-    std::size_t begin = 0;  // offset of the line in the text
-    std::size_t end = 0;    // offset just past its line break (or the end of the text)
-    enum Kind { Empty, Section, Key } kind = Empty;
-    std::string_view name;                  // section or key name
-    std::optional<std::string_view> value;  // value of a key line with '='
-    std::size_t nameEnd = 0;                // offset just past the key name in the text
-};
 
 std::vector<Line> Split(std::string_view text) {
     std::vector<Line> lines;
@@ -111,10 +113,8 @@ std::string_view LineBreakOf(std::string_view text) {
     return "\r\n";
 }
 
-}  // namespace
-
-std::optional<std::string> FindValue(std::string_view text, std::string_view section, std::string_view key) {
-    std::vector<Line> lines = Split(text);
+std::optional<std::string> FindValueIn(const std::vector<Line>& lines, std::string_view section,
+                                       std::string_view key) {
     std::size_t first = 0, last = 0;
     if (!FindSection(lines, section, first, last)) return std::nullopt;
     const Line* line = FindKey(lines, first, last, key);
@@ -123,6 +123,19 @@ std::optional<std::string> FindValue(std::string_view text, std::string_view sec
     if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
         value = value.substr(1, value.size() - 2);
     return std::string(value);
+}
+
+unsigned int IntOfValue(const std::optional<std::string>& value, int defaultValue) {
+    if (!value || value->empty()) return static_cast<unsigned int>(defaultValue);
+    std::string_view cut(*value);
+    if (cut.size() > kIntValueChars) cut = cut.substr(0, kIntValueChars);
+    return ParseInt(cut);
+}
+
+}  // namespace
+
+std::optional<std::string> FindValue(std::string_view text, std::string_view section, std::string_view key) {
+    return FindValueIn(Split(text), section, key);
 }
 
 unsigned int ParseInt(std::string_view s) {
@@ -151,11 +164,19 @@ unsigned int ParseInt(std::string_view s) {
 }
 
 unsigned int GetInt(std::string_view text, std::string_view section, std::string_view key, int defaultValue) {
-    std::optional<std::string> value = FindValue(text, section, key);
-    if (!value || value->empty()) return static_cast<unsigned int>(defaultValue);
-    std::string_view cut(*value);
-    if (cut.size() > kIntValueChars) cut = cut.substr(0, kIntValueChars);
-    return ParseInt(cut);
+    return IntOfValue(FindValue(text, section, key), defaultValue);
+}
+
+Document::Document(std::string text) : m_text(std::move(text)), m_lines(Split(m_text)) {}
+
+Document::~Document() = default;
+
+std::optional<std::string> Document::FindValue(std::string_view section, std::string_view key) const {
+    return FindValueIn(m_lines, section, key);
+}
+
+unsigned int Document::GetInt(std::string_view section, std::string_view key, int defaultValue) const {
+    return IntOfValue(FindValue(section, key), defaultValue);
 }
 
 bool CanWrite(std::string_view section, std::string_view key, std::string_view value) {

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ptz::ini {
 
@@ -31,6 +32,27 @@ unsigned int ParseInt(std::string_view value);
 // GetPrivateProfileInt on `text`: the value cut to kIntValueChars and converted; `defaultValue`
 // when the key is missing or its value is empty.
 unsigned int GetInt(std::string_view text, std::string_view section, std::string_view key, int defaultValue);
+
+struct Line;
+
+// The text of a file split into lines once, for many look-ups with the rules above. Holds its own
+// copy of the text; neither copied nor moved (the lines point into it).
+class Document {
+  public:
+    explicit Document(std::string text);
+    ~Document();
+    Document(const Document&) = delete;
+    Document& operator=(const Document&) = delete;
+
+    // As the free functions of the same names on Text().
+    std::optional<std::string> FindValue(std::string_view section, std::string_view key) const;
+    unsigned int GetInt(std::string_view section, std::string_view key, int defaultValue) const;
+    const std::string& Text() const { return m_text; }
+
+  private:
+    const std::string m_text;
+    std::vector<Line> m_lines;
+};
 
 // True when `section`, `key` and `value` can be written without breaking the file's structure
 // (no line breaks, no ']' in a section name, no '=' in a key name, names not blank).

@@ -1,6 +1,7 @@
 // Where a serial port name leads on this system.
 //
-// Thread-safety: reentrant; reads the configuration file on every call.
+// Thread-safety: reentrant; reads the configuration file through the profile functions (once per
+// read scope).
 #pragma once
 
 #include <string>

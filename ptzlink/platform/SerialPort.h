@@ -88,6 +88,9 @@ class SerialPort {
     // Waits at most ms milliseconds for input to arrive; true when some is waiting. Returns at
     // once when the device has gone.
     virtual bool WaitForInput(int ms) = 0;
+    // True once the device has gone (hung up, unplugged, or failing as a removed device does); an
+    // open port never comes back from that. Checks without reading or writing anything.
+    virtual bool Gone() { return false; }
 };
 
 // Why OpenSerialPort gave no port.

@@ -30,6 +30,8 @@ class SerialChannel {
     static std::string PortName(int cameraNumber, NameForm form = NameForm::kColonDot);
 
     bool IsOpen() const { return port_ != nullptr; }
+    // True when the open port's device has gone (see SerialPort::Gone); false while closed.
+    bool PortGone() { return port_ != nullptr && port_->Gone(); }
 
     // Closes the port as the profile prescribes; a closed channel ignores it.
     virtual void ClosePort() { port_.reset(); }

@@ -1,11 +1,19 @@
 // POSIX profile functions: the Windows rules of IniText on real files.
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <exception>
+#include <map>
+#include <memory>
 #include <mutex>
+#include <new>
 #include <string>
+#include <string_view>
 
 #include "ptzlink/platform/IniText.h"
 #include "ptzlink/platform/ProfileFile.h"
@@ -15,6 +23,17 @@ namespace {
 
 // Guards each read-modify-write of a file against the library's other threads.
 std::mutex g_profileMutex;
+
+// The files read by the calling thread's open read scopes; a null document stands for a file that
+// reads as missing. The outermost scope creates and destroys it: a thread-local object with a
+// destructor would keep the library from ever being unloaded.
+using ReadCache = std::map<std::string, std::unique_ptr<ini::Document>>;
+thread_local int t_scopeDepth = 0;
+thread_local ReadCache* t_readCache = nullptr;
+
+// Temporary files are named <file>~<pid>.XXXXXX, so that a later write can tell whose they are.
+constexpr char kTempMark = '~';
+constexpr int kMaxLinkDepth = 40;
 
 std::string LocalPath(const char* path) {
     std::string local(path ? path : "");
@@ -27,14 +46,18 @@ enum class ReadResult { Ok, Missing, Failed };
 
 ReadResult ReadFile(const std::string& path, std::string& text) {
     text.clear();
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without O_NONBLOCK, opening a FIFO waits for a writer; O_NOCTTY keeps a terminal from becoming
+    // the process's controlling terminal. Neither matters for the regular files that are read.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return errno == ENOENT ? ReadResult::Missing : ReadResult::Failed;
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+        static_cast<std::size_t>(st.st_size) > kMaxProfileBytes) {
         ::close(fd);
         return ReadResult::Failed;
     }
-    char buffer[4096];
+    text.reserve(static_cast<std::size_t>(st.st_size));
+    char buffer[65536];
     for (;;) {
         ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n == 0) break;
@@ -44,9 +67,45 @@ ReadResult ReadFile(const std::string& path, std::string& text) {
             return ReadResult::Failed;
         }
         text.append(buffer, static_cast<std::size_t>(n));
+        if (text.size() > kMaxProfileBytes) {  // grown while being read
+            ::close(fd);
+            return ReadResult::Failed;
+        }
     }
     ::close(fd);
     return ReadResult::Ok;
+}
+
+// The file that a write of `path` replaces: `path` itself, or the end of its chain of symbolic
+// links (which need not exist yet). False when the chain cannot be followed.
+bool WriteTarget(std::string path, std::string& target) {
+    for (int depth = 0; depth <= kMaxLinkDepth; ++depth) {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0) {
+            target = path;
+            return errno == ENOENT;
+        }
+        if (!S_ISLNK(st.st_mode)) {
+            target = path;
+            return true;
+        }
+        char buffer[PATH_MAX];
+        const ssize_t n = ::readlink(path.c_str(), buffer, sizeof buffer);
+        if (n <= 0 || static_cast<std::size_t>(n) >= sizeof buffer) return false;
+        std::string link(buffer, static_cast<std::size_t>(n));
+        if (link.front() != '/') {
+            const std::size_t slash = path.rfind('/');
+            if (slash != std::string::npos) link = path.substr(0, slash + 1) + link;
+        }
+        path = std::move(link);
+    }
+    return false;
+}
+
+// Respects the mode bits also where the system would not (root): a file without any write bit is
+// read-only, as a file with the read-only attribute is on Windows.
+bool MayReplace(const std::string& path, const struct stat& st) {
+    return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0 && ::access(path.c_str(), W_OK) == 0;
 }
 
 bool WriteAll(int fd, const std::string& text) {
@@ -60,16 +119,99 @@ bool WriteAll(int fd, const std::string& text) {
     return true;
 }
 
-// Writes `text` to a temporary file beside `path` and renames it over `path`.
-bool ReplaceFile(const std::string& path, const std::string& text, mode_t mode) {
-    std::string temp = path + ".XXXXXX";
-    int fd = ::mkstemp(temp.data());
+// Removes the temporary files of `path` that were left by processes that no longer exist (killed
+// between creating and renaming them).
+void RemoveStaleTemporaries(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    const std::string prefix = (slash == std::string::npos ? path : path.substr(slash + 1)) + kTempMark;
+    DIR* d = ::opendir(dir.c_str());
+    if (d == nullptr) return;
+    while (const dirent* entry = ::readdir(d)) {
+        const std::string_view name(entry->d_name);
+        if (!name.starts_with(prefix)) continue;
+        const std::string_view rest = name.substr(prefix.size());  // <pid>.XXXXXX
+        const std::size_t dot = rest.find('.');
+        if (dot == 0 || dot == std::string_view::npos || rest.size() - dot - 1 != 6 || dot > 9) continue;
+        long pid = 0;
+        bool digits = true;
+        for (char c : rest.substr(0, dot)) {
+            if (c < '0' || c > '9') digits = false;
+            pid = pid * 10 + (c - '0');
+        }
+        if (!digits || pid <= 0 || pid == ::getpid()) continue;
+        if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH)
+            continue;  // alive, or not ours to judge
+        const std::string stale = (slash == std::string::npos ? std::string() : dir) + std::string(name);
+        ::unlink(stale.c_str());
+    }
+    ::closedir(d);
+}
+
+// Writes `text` to a temporary file beside `path` and renames it over `path`. `old` is the file
+// being replaced, if any: its mode and owner are kept.
+bool ReplaceFile(const std::string& path, const std::string& text, const struct stat* old) {
+    RemoveStaleTemporaries(path);
+    std::string temp = path + kTempMark + std::to_string(::getpid()) + ".XXXXXX";
+    int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) return false;
-    bool ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, text) && ::fsync(fd) == 0;
+    const mode_t mode = old ? (old->st_mode & 07777) : 0644;
+    bool ok = ::fchmod(fd, mode) == 0;
+    if (ok && old && (old->st_uid != ::geteuid() || old->st_gid != ::getegid())) {
+        // Root writing someone else's file keeps it theirs; for others this fails and changes nothing.
+        if (::fchown(fd, old->st_uid, old->st_gid) != 0) {
+        }
+    }
+    ok = ok && WriteAll(fd, text) && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
     if (ok) ok = ::rename(temp.c_str(), path.c_str()) == 0;
     if (!ok) ::unlink(temp.c_str());
     return ok;
+}
+
+bool WriteLocked(const char* section, const char* key, const char* value, const std::string& local,
+                 std::string& updated) {
+    std::string target;
+    if (!WriteTarget(local, target)) return false;
+    std::string text;
+    struct stat st {};
+    bool exists = false;
+    switch (ReadFile(target, text)) {
+        case ReadResult::Failed:
+            return false;  // unreadable or not a file: never replace what cannot be kept
+        case ReadResult::Missing:
+            break;
+        case ReadResult::Ok:
+            if (::stat(target.c_str(), &st) != 0 || !MayReplace(target, st)) return false;
+            exists = true;
+            break;
+    }
+    updated = ini::SetValue(text, section, key, value);
+    if (exists && updated == text) return true;
+    return ReplaceFile(target, updated, exists ? &st : nullptr);
+}
+
+// The text of the file at `local`, split into lines, or null when it reads as missing. Inside a
+// read scope the document is the scope's; otherwise it is read now and kept in `own`.
+const ini::Document* FileDocument(const std::string& local, std::unique_ptr<ini::Document>& own) {
+    ReadCache* cache = t_readCache;
+    if (cache != nullptr) {
+        auto it = cache->find(local);
+        if (it != cache->end()) return it->second.get();
+    }
+    std::string text;
+    ReadResult result;
+    {
+        std::lock_guard<std::mutex> lock(g_profileMutex);
+        result = ReadFile(local, text);
+    }
+    std::unique_ptr<ini::Document> document;
+    if (result == ReadResult::Ok) document = std::make_unique<ini::Document>(std::move(text));
+    if (cache == nullptr) {
+        own = std::move(document);
+        return own.get();
+    }
+    return cache->emplace(local, std::move(document)).first->second.get();
 }
 
 }  // namespace
@@ -77,36 +219,62 @@ bool ReplaceFile(const std::string& path, const std::string& text, mode_t mode) 
 unsigned int ProfileGetInt(const char* section, const char* key, int defaultValue, const char* path) {
     if (section == nullptr || key == nullptr || path == nullptr)
         return static_cast<unsigned int>(defaultValue);
-    std::string text;
-    {
-        std::lock_guard<std::mutex> lock(g_profileMutex);
-        if (ReadFile(LocalPath(path), text) != ReadResult::Ok) return static_cast<unsigned int>(defaultValue);
+    try {
+        std::unique_ptr<ini::Document> own;
+        const ini::Document* document = FileDocument(LocalPath(path), own);
+        return document ? document->GetInt(section, key, defaultValue)
+                        : static_cast<unsigned int>(defaultValue);
+    } catch (const std::exception&) {  // out of memory: as an unreadable file
+        return static_cast<unsigned int>(defaultValue);
     }
-    return ini::GetInt(text, section, key, defaultValue);
+}
+
+std::string ProfileGetString(const char* section, const char* key, const char* path) {
+    if (section == nullptr || key == nullptr || path == nullptr) return {};
+    try {
+        std::unique_ptr<ini::Document> own;
+        const ini::Document* document = FileDocument(LocalPath(path), own);
+        if (document == nullptr) return {};
+        return document->FindValue(section, key).value_or(std::string());
+    } catch (const std::exception&) {
+        return {};
+    }
 }
 
 bool ProfileWriteString(const char* section, const char* key, const char* value, const char* path) {
     if (section == nullptr || key == nullptr || value == nullptr || path == nullptr) return false;
     if (!ini::CanWrite(section, key, value)) return false;
-    std::string local = LocalPath(path);
-    std::lock_guard<std::mutex> lock(g_profileMutex);
-    std::string text;
-    mode_t mode = 0644;
-    switch (ReadFile(local, text)) {
-        case ReadResult::Failed:
-            return false;  // unreadable or not a file: never replace what cannot be kept
-        case ReadResult::Missing:
-            break;
-        case ReadResult::Ok: {
-            struct stat st {};
-            if (::stat(local.c_str(), &st) != 0 || ::access(local.c_str(), W_OK) != 0) return false;
-            mode = st.st_mode & 07777;
-            break;
+    try {
+        const std::string local = LocalPath(path);
+        std::string updated;
+        bool ok;
+        {
+            std::lock_guard<std::mutex> lock(g_profileMutex);
+            ok = WriteLocked(section, key, value, local, updated);
         }
+        if (ReadCache* cache = t_readCache) {
+            if (ok)
+                (*cache)[local] = std::make_unique<ini::Document>(std::move(updated));
+            else
+                cache->erase(local);
+        }
+        return ok;
+    } catch (const std::exception&) {
+        if (t_readCache) t_readCache->clear();  // what the file holds now is not known
+        return false;
     }
-    std::string updated = ini::SetValue(text, section, key, value);
-    if (updated == text) return true;
-    return ReplaceFile(local, updated, mode);
+}
+
+ProfileReadScope::ProfileReadScope() {
+    // Without memory for the cache the reads of this scope simply go to the file each time.
+    if (t_scopeDepth++ == 0) t_readCache = new (std::nothrow) ReadCache;
+}
+
+ProfileReadScope::~ProfileReadScope() {
+    if (--t_scopeDepth == 0) {
+        delete t_readCache;
+        t_readCache = nullptr;
+    }
 }
 
 }  // namespace ptz

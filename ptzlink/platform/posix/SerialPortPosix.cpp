@@ -159,13 +159,13 @@ class PosixSerialPort final : public SerialPort {
                 *written += static_cast<size_t>(n);
                 continue;
             }
-            if (n < 0 && errno != EAGAIN && errno != EINTR) return false;
+            if (n < 0 && errno != EAGAIN && errno != EINTR) return Failed();
             pollfd p{fd_, POLLOUT, 0};
             int wait = bounded ? RemainingMs(deadline) : -1;
             if (bounded && wait == 0) return true;  // time-out: what was sent is reported
             int r = poll(&p, 1, wait);
             if (r < 0 && errno != EINTR) return false;
-            if (r > 0 && (p.revents & (POLLERR | POLLHUP | POLLNVAL))) return false;
+            if (r > 0 && (p.revents & (POLLERR | POLLHUP | POLLNVAL))) return Failed();
         }
         return true;
     }
@@ -185,8 +185,8 @@ class PosixSerialPort final : public SerialPort {
                 lastByte = SteadyClock::now();
                 continue;
             }
-            if (n < 0 && errno != EAGAIN && errno != EINTR) return false;
-            if (n == 0 && HungUp()) return false;
+            if (n < 0 && errno != EAGAIN && errno != EINTR) return Failed();
+            if (n == 0 && HungUp()) return Failed();
             // Nothing waiting: wait for the nearer of the two time-outs that apply.
             int wait = -1;
             if (totalMs != 0) wait = RemainingMs(totalDeadline);
@@ -199,7 +199,7 @@ class PosixSerialPort final : public SerialPort {
             int r = poll(&p, 1, wait);
             if (r < 0 && errno != EINTR) return false;
             if (r == 0) return true;
-            if ((p.revents & POLLIN) == 0 && (p.revents & (POLLERR | POLLHUP | POLLNVAL))) return false;
+            if ((p.revents & POLLIN) == 0 && (p.revents & (POLLERR | POLLHUP | POLLNVAL))) return Failed();
         }
         return true;
     }
@@ -217,7 +217,23 @@ class PosixSerialPort final : public SerialPort {
         return r > 0 && (p.revents & POLLIN) != 0;
     }
 
+    bool Gone() override {
+        if (!gone_) {
+            // A terminal that has been hung up (its adapter unplugged, the other side of a
+            // pseudo-terminal closed) reports it at once, without input.
+            pollfd p{fd_, POLLIN, 0};
+            gone_ = poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+        }
+        return gone_;
+    }
+
   private:
+    // A failed transfer: the device has gone when the error says so.
+    bool Failed() {
+        const int error = errno;
+        if (error == EIO || error == ENXIO || error == ENODEV || error == EBADF || HungUp()) gone_ = true;
+        return false;
+    }
     bool HungUp() {
         pollfd p{fd_, POLLIN, 0};
         return poll(&p, 1, 0) > 0 && (p.revents & POLLHUP);
@@ -226,6 +242,7 @@ class PosixSerialPort final : public SerialPort {
 
     int fd_;
     SerialTimeouts timeouts_;
+    bool gone_ = false;
 };
 
 }  // namespace

@@ -1,10 +1,17 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <random>
 #include <sstream>
+#include <thread>
+#include <vector>
 
 #include "ptzlink/platform/ProfileFile.h"
 
@@ -77,15 +84,13 @@ TEST_F(ProfileFileTest, BadTargetsReadAsDefaultAndAreNeverReplaced) {
     EXPECT_FALSE(ProfileWriteString("Ptzlink", "Total", "1", asDir.c_str()));
     EXPECT_TRUE(fs::is_directory(asDir));
 
-    // A read-only file keeps its content.
+    // A read-only file keeps its content, also when the process could write it anyway (root).
     std::string readOnly = Path("ReadOnly.ini");
     Write(readOnly, "[Ptzlink]\nTotal=9\n");
-    fs::permissions(readOnly, fs::perms::owner_read, fs::perm_options::replace);
-    if (access(readOnly.c_str(), W_OK) != 0) {  // root can write anything
-        EXPECT_FALSE(ProfileWriteString("Ptzlink", "Total", "1", readOnly.c_str()));
-        EXPECT_EQ(Read(readOnly), "[Ptzlink]\nTotal=9\n");
-        EXPECT_EQ(ProfileGetInt("Ptzlink", "Total", 0, readOnly.c_str()), 9u);
-    }
+    fs::permissions(readOnly, fs::perms::owner_read | fs::perms::group_read, fs::perm_options::replace);
+    EXPECT_FALSE(ProfileWriteString("Ptzlink", "Total", "1", readOnly.c_str()));
+    EXPECT_EQ(Read(readOnly), "[Ptzlink]\nTotal=9\n");
+    EXPECT_EQ(ProfileGetInt("Ptzlink", "Total", 0, readOnly.c_str()), 9u);
 
     // Garbage values read as the conversion gives them; a value that would break the file is refused.
     std::string garbage = Path("Garbage.ini");
@@ -96,14 +101,151 @@ TEST_F(ProfileFileTest, BadTargetsReadAsDefaultAndAreNeverReplaced) {
     EXPECT_EQ(ProfileGetInt("Ptzlink", "Total", 5, garbage.c_str()), 0u);
 }
 
-TEST_F(ProfileFileTest, WriteKeepsTheFileMode) {
+TEST_F(ProfileFileTest, WriteKeepsTheFileModeAndOwner) {
     std::string file = Path("Vireon.ini");
     Write(file, "[Ptzlink]\n");
     fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read,
                     fs::perm_options::replace);
+    const bool root = geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(chown(file.c_str(), 4321, 4322), 0);
+    }
     EXPECT_TRUE(ProfileWriteString("Ptzlink", "Total", "2", file.c_str()));
     EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    struct stat st {};
+    ASSERT_EQ(stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, root ? 4321u : geteuid());
+    if (root) {
+        EXPECT_EQ(st.st_gid, 4322u);
+    }
+}
+
+// Runs `call` in a child process and returns its exit code, or -1 when it has not ended within
+// 20 seconds (it is killed then): a call that blocks for ever fails the test instead of hanging it.
+int InChild(const std::function<int()>& call) {
+    const pid_t child = fork();
+    if (child == 0) _exit(call());
+    for (int i = 0; i < 2000; ++i) {
+        int status = 0;
+        if (waitpid(child, &status, WNOHANG) == child) return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+        usleep(10000);
+    }
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    return -1;
+}
+
+TEST_F(ProfileFileTest, OnlyRegularFilesOfASaneSizeAreReadOrReplaced) {
+    const std::string fifo = Path("Fifo.ini");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    const std::string zero = Path("Zero.ini");
+    fs::create_symlink("/dev/zero", zero);
+    const std::string huge = Path("Huge.ini");
+    Write(huge, "[Ptzlink]\nTotal=3\n");
+    fs::resize_file(huge, kMaxProfileBytes + 1);  // sparse
+    for (const std::string& path : {fifo, zero, huge}) {
+        SCOPED_TRACE(path);
+        const fs::file_status before = fs::symlink_status(path);
+        // 7 when the read gave the default and the write was refused.
+        EXPECT_EQ(InChild([&] {
+                      const bool read = ProfileGetInt("Ptzlink", "Total", 7, path.c_str()) == 7u &&
+                                        ProfileGetString("Ptzlink", "Total", path.c_str()).empty();
+                      const bool refused = !ProfileWriteString("Ptzlink", "Total", "1", path.c_str());
+                      return read && refused ? 7 : 1;
+                  }),
+                  7);
+        EXPECT_EQ(fs::symlink_status(path).type(), before.type());
+    }
+    EXPECT_EQ(fs::file_size(huge), kMaxProfileBytes + 1);
+    EXPECT_EQ(fs::read_symlink(zero), "/dev/zero");
+
+    // At the limit the file still counts.
+    fs::resize_file(huge, kMaxProfileBytes);
+    EXPECT_EQ(ProfileGetInt("Ptzlink", "Total", 7, huge.c_str()), 3u);
+}
+
+TEST_F(ProfileFileTest, WritesGoThroughSymbolicLinksToTheirTarget) {
+    fs::create_directory(dir_ / "real");
+    const std::string target = Path("real/Vireon.ini");
+    Write(target, "[Ptzlink]\nTotal=1\n");
+    fs::create_directory(dir_ / "VN");
+    fs::create_symlink("../real/Vireon.ini", dir_ / "VN" / "Link.ini");       // relative to its folder
+    fs::create_symlink(dir_ / "VN" / "Link.ini", dir_ / "VN" / "Chain.ini");  // a link to a link
+    fs::create_symlink("../real/Later.ini", dir_ / "VN" / "Dangling.ini");    // target not there yet
+    const struct {
+        const char* link;
+        const char* target;
+        const char* text;
+    } cases[] = {
+        {"VN/Link.ini", "real/Vireon.ini", "[Ptzlink]\nTotal=2\n"},
+        {"VN/Chain.ini", "real/Vireon.ini", "[Ptzlink]\nTotal=3\n"},
+        {"VN/Dangling.ini", "real/Later.ini", "[Ptzlink]\r\nTotal=4\r\n"},
+    };
+    int value = 2;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.link);
+        const std::string link = Path(c.link);
+        EXPECT_TRUE(ProfileWriteString("Ptzlink", "Total", std::to_string(value++).c_str(), link.c_str()));
+        EXPECT_TRUE(fs::is_symlink(link));
+        EXPECT_EQ(Read(Path(c.target)), c.text);
+        EXPECT_EQ(ProfileGetInt("Ptzlink", "Total", 0, link.c_str()), static_cast<unsigned>(value - 1));
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "real"), fs::directory_iterator()), 2);
+
+    // A loop of links is refused.
+    fs::create_symlink("Loop2.ini", dir_ / "VN" / "Loop1.ini");
+    fs::create_symlink("Loop1.ini", dir_ / "VN" / "Loop2.ini");
+    EXPECT_FALSE(ProfileWriteString("Ptzlink", "Total", "1", Path("VN/Loop1.ini").c_str()));
+    EXPECT_TRUE(fs::is_symlink(Path("VN/Loop1.ini")));
+}
+
+TEST_F(ProfileFileTest, WritersKilledAtAnyMomentLeaveNoTemporaryFileBehind) {
+    const std::string file = Path("Vireon.ini");
+    Write(file, "[Ptzlink]\nTotal=0\nCameraDevice1=2\n");
+    std::mt19937 random(20261218);
+    for (int i = 0; i < 120; ++i) {
+        const pid_t child = fork();
+        if (child == 0) {
+            for (int n = 1;; ++n)
+                ProfileWriteString("Ptzlink", "Total", std::to_string(n).c_str(), file.c_str());
+        }
+        usleep(static_cast<useconds_t>(random() % 3000));
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+    }
+    // A temporary file of a process that still runs is not touched.
+    const std::string alive = file + "~1.Ab3dEf";
+    Write(alive, "x");
+    EXPECT_TRUE(ProfileWriteString("Ptzlink", "CameraDevice2", "1", file.c_str()));
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir_)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"Vireon.ini", "Vireon.ini~1.Ab3dEf"}));
+    const std::string text = Read(file);
+    EXPECT_EQ(text.substr(0, 16), "[Ptzlink]\nTotal=") << text;
+    EXPECT_NE(text.find("\nCameraDevice1=2\nCameraDevice2=1\n"), std::string::npos) << text;
+}
+
+TEST_F(ProfileFileTest, AReadScopeReadsTheFileOnceAndSeesItsOwnWrites) {
+    const std::string file = Path("Vireon.ini");
+    Write(file, "[Ptzlink]\nTotal=1\n[Ports]\nCOM1=/dev/a\n");
+    {
+        ProfileReadScope scope;
+        EXPECT_EQ(ProfileGetInt("Ptzlink", "Total", 0, file.c_str()), 1u);
+        Write(file, "[Ptzlink]\nTotal=5\n");  // another program's change, after the scope's read
+        EXPECT_EQ(ProfileGetInt("Ptzlink", "Total", 0, file.c_str()), 1u);
+        EXPECT_EQ(ProfileGetString("Ports", "COM1", file.c_str()), "/dev/a");
+        {
+            ProfileReadScope nested;
+            EXPECT_TRUE(ProfileWriteString("Ptzlink", "DetectAll", "1", file.c_str()));  // reads afresh
+        }
+        EXPECT_EQ(ProfileGetInt("Ptzlink", "Total", 0, file.c_str()), 5u);
+        EXPECT_EQ(ProfileGetInt("Ptzlink", "DetectAll", 0, file.c_str()), 1u);
+        Write(file, "[Ptzlink]\nTotal=6\n");
+        std::thread([&] { EXPECT_EQ(ProfileGetInt("Ptzlink", "Total", 0, file.c_str()), 6u); }).join();
+    }
+    EXPECT_EQ(ProfileGetInt("Ptzlink", "Total", 0, file.c_str()), 6u);
 }
 
 }  // namespace

@@ -109,7 +109,7 @@ class Win32SerialPort final : public SerialPort {
         if (mode_ == SerialIoMode::kBlocking) {
             BOOL ok = WriteFile(handle_, data, static_cast<DWORD>(count), &done, nullptr);
             *written = done;
-            return ok != 0;
+            return ok != 0 || Failed();
         }
         OVERLAPPED ov{};
         ov.hEvent = writeEvent_;
@@ -118,7 +118,7 @@ class Win32SerialPort final : public SerialPort {
             *written = done;
             return true;
         }
-        if (GetLastError() != ERROR_IO_PENDING) return false;
+        if (GetLastError() != ERROR_IO_PENDING) return Failed();
         return Complete(&ov, written);
     }
 
@@ -128,7 +128,7 @@ class Win32SerialPort final : public SerialPort {
         if (mode_ == SerialIoMode::kBlocking) {
             BOOL ok = ReadFile(handle_, buffer, static_cast<DWORD>(count), &done, nullptr);
             *got = done;
-            return ok != 0;
+            return ok != 0 || Failed();
         }
         OVERLAPPED ov{};
         ov.hEvent = readEvent_;
@@ -137,14 +137,17 @@ class Win32SerialPort final : public SerialPort {
             *got = done;
             return true;
         }
-        if (GetLastError() != ERROR_IO_PENDING) return false;
+        if (GetLastError() != ERROR_IO_PENDING) return Failed();
         return Complete(&ov, got);
     }
 
     size_t ClearErrorsAndCountInput() override {
         DWORD errors = 0;
         COMSTAT stat{};
-        if (!ClearCommError(handle_, &errors, &stat)) return 0;
+        if (!ClearCommError(handle_, &errors, &stat)) {
+            Failed();
+            return 0;
+        }
         return stat.cbInQue;
     }
 
@@ -154,7 +157,21 @@ class Win32SerialPort final : public SerialPort {
         return ClearErrorsAndCountInput() > 0;
     }
 
+    bool Gone() override {
+        if (!gone_) ClearErrorsAndCountInput();  // a removed device fails every call on its handle
+        return gone_;
+    }
+
   private:
+    // A failed call: the device has gone when the error is one that a removed device gives.
+    bool Failed() {
+        const DWORD e = GetLastError();
+        if (e == ERROR_ACCESS_DENIED || e == ERROR_BAD_COMMAND || e == ERROR_DEVICE_REMOVED ||
+            e == ERROR_GEN_FAILURE || e == ERROR_DEVICE_NOT_CONNECTED)
+            gone_ = true;
+        return false;
+    }
+
     // Waits for an overlapped transfer, repeating while it is still incomplete.
     bool Complete(OVERLAPPED* ov, size_t* count) {
         DWORD done = 0;
@@ -165,7 +182,7 @@ class Win32SerialPort final : public SerialPort {
             }
             if (GetLastError() != ERROR_IO_INCOMPLETE) {
                 *count = done;
-                return false;
+                return Failed();
             }
         }
     }
@@ -176,6 +193,7 @@ class Win32SerialPort final : public SerialPort {
     HANDLE readEvent_;
     DCB kept_{};
     bool haveKept_ = false;
+    bool gone_ = false;
 };
 
 }  // namespace
