@@ -8,6 +8,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -16,6 +17,7 @@
 #include "Ptzlink.h"
 #include "ptzlink/api/CameraSlotTable.h"
 #include "ptzlink/platform/ProfileFile.h"
+#include "ptzlink/testing/Environment.h"
 #include "ptzlink/testing/FakeClock.h"
 
 namespace ptz::testing {
@@ -28,13 +30,11 @@ class RegistryTest : public ::testing::Test {
         ASSERT_TRUE(std::filesystem::create_directories(dir_ / "VN"));
         oldCwd_ = std::filesystem::current_path();
         std::filesystem::current_path(dir_);
-        previousFactory_ = SetDriverFactory(&factory_);
-        clockScope_ = std::make_unique<ClockScope>(clock);
+        env_.emplace(Environment::Parts{.clock = &clock, .driverFactory = &factory_});
     }
     void TearDown() override {
         CameraUninit();
-        clockScope_.reset();
-        SetDriverFactory(previousFactory_);
+        env_.reset();
         std::filesystem::current_path(oldCwd_);
         std::filesystem::remove_all(dir_);
     }
@@ -82,8 +82,7 @@ class RegistryTest : public ::testing::Test {
   private:
     std::filesystem::path oldCwd_;
     const DriverFactoryFunction factory_ = cameras.Factory();
-    const DriverFactoryFunction* previousFactory_ = nullptr;
-    std::unique_ptr<ClockScope> clockScope_;
+    std::optional<Environment> env_;
 };
 
 }  // namespace ptz::testing

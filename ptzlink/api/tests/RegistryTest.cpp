@@ -1,6 +1,6 @@
 #include <functional>
-#include <utility>
 #include <thread>
+#include <utility>
 
 #include "RegistryFixture.h"
 
@@ -296,7 +296,7 @@ class Tracker final : public FaceTracking {
 TEST_F(RegistryTest, ImageInUsesTheTrackerOfTheCurrentCycle) {
     int alive = 0;
     const FaceTrackingFactory factory = [&] { return std::make_unique<Tracker>(&alive); };
-    const FaceTrackingFactory* previous = SetFaceTrackingFactory(&factory);
+    FaceTrackingScope tracking(&factory);
     Configure({});
     int x = 9, y = 9, r = 9, b = 9;
     unsigned char frame[16] = {};
@@ -317,7 +317,6 @@ TEST_F(RegistryTest, ImageInUsesTheTrackerOfTheCurrentCycle) {
     CameraUninit();
     EXPECT_EQ(alive, 0);
     EXPECT_EQ(CameraImageIn(frame, &x, &y, &r, &b), CAMERA_IMAGE_FAILED);
-    SetFaceTrackingFactory(previous);
 }
 
 }  // namespace

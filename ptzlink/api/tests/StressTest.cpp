@@ -58,13 +58,13 @@ class FrameCounter final : public FaceTracking {
 TEST_F(RegistryTest, ForwardingWhileOtherThreadsCycleTheRegistry) {
     std::atomic<int> executed{0};
     const FaceTrackingFactory counters = [] { return std::make_unique<FrameCounter>(); };
-    const FaceTrackingFactory* previousTracking = SetFaceTrackingFactory(&counters);
+    FaceTrackingScope tracking(&counters);
     const DriverFactoryFunction fakes = cameras.Factory();
     const DriverFactoryFunction mixed = [&](int slot, int code) -> std::unique_ptr<CameraDriver> {
         if (code == 1) return std::make_unique<LoopbackDriver>(executed);
         return fakes(slot, code);
     };
-    const DriverFactoryFunction* previous = SetDriverFactory(&mixed);
+    DriverFactoryScope factory(&mixed);
     Configure({{1, 1}, {2, 2}, {3, 1}, {5, 2}, {8, 7}}, 5);
     cameras.Plug(2, 2);
 
@@ -139,8 +139,6 @@ TEST_F(RegistryTest, ForwardingWhileOtherThreadsCycleTheRegistry) {
     CameraUninit();
     EXPECT_EQ(cameras.LiveDrivers(), 0);
     EXPECT_GT(executed.load(), 0);
-    SetDriverFactory(previous);
-    SetFaceTrackingFactory(previousTracking);
 }
 
 }  // namespace
