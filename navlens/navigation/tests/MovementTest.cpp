@@ -199,8 +199,8 @@ TEST_F(EyeHeightTest, FollowsTheStairsToTheLanding) {
     EXPECT_NEAR(activeCamera.eye.z, kTop + kEye, 1e-6);  // on the landing at the top tread's height
     EXPECT_NEAR(navigationEditor.ProbeDistance(kProbeVertical, Walk, 0.0, true, false), kEye, 1e-6);
     // The stairwell roof above: the free height is well above the eye height.
-    EXPECT_NEAR(navigationEditor.ProbeDistance(kProbeVertical, Walk, 0.0, false, false),
-                4300.0 - kTop - kEye, 1e-6);
+    EXPECT_NEAR(navigationEditor.ProbeDistance(kProbeVertical, Walk, 0.0, false, false), 4300.0 - kTop - kEye,
+                1e-6);
 }
 
 TEST_F(EyeHeightTest, FollowsTheRampToItsLanding) {
