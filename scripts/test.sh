@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the plain build, the ASan+UBSan build, the TSan build, the Windows
-# DLL cross-built with MinGW-w64 and tested under Wine, and the libFuzzer targets for a bounded time.
+# Builds and runs every test: the formatting check, the plain build, the ASan+UBSan build, the TSan
+# build, the Windows DLL cross-built with MinGW-w64 and tested under Wine, and the libFuzzer targets
+# for a bounded time.
 #   scripts/test.sh                 all stages
-#   scripts/test.sh release asan    only the named stages (release, asan, tsan, windows, fuzz)
+#   scripts/test.sh release asan    only the named stages (format, release, asan, tsan, windows, fuzz)
+# The format stage checks every tracked C/C++ source against .clang-format and changes nothing;
+# `clang-format -i FILE` formats one.
 # FUZZ_SECONDS (default 45) bounds each fuzz target; the stage fails on a finding, or when the
 # targets together ran fewer than FUZZ_MIN_INPUTS (default 1000000) inputs.
 set -euo pipefail
@@ -11,13 +14,18 @@ cd "$top"
 bash scripts/deps.sh
 jobs=${JOBS:-$(nproc)}
 stages=("$@")
-[ ${#stages[@]} -eq 0 ] && stages=(release asan tsan windows fuzz)
+[ ${#stages[@]} -eq 0 ] && stages=(format release asan tsan windows fuzz)
 
 configure_and_test() {   # dir, cmake args...
   local dir=$1; shift
   cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
   (cd "$dir" && ctest --output-on-failure -j "$jobs" --timeout 600)
+}
+
+check_format() {   # every tracked *.cpp and *.h as .clang-format wants it
+  git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
+  echo "format: $(git ls-files '*.cpp' '*.h' | wc -l) files formatted"
 }
 
 run_fuzzers() {   # every libFuzzer target at once, each in its own folder under build/fuzz/runs
@@ -54,6 +62,7 @@ run_fuzzers() {   # every libFuzzer target at once, each in its own folder under
 for stage in "${stages[@]}"; do
   echo "=== $stage ==="
   case $stage in
+    format) check_format ;;
     release) configure_and_test build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo ;;
     asan)
       ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
