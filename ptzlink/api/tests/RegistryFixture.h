@@ -30,7 +30,7 @@ class RegistryTest : public ::testing::Test {
         ASSERT_TRUE(std::filesystem::create_directories(dir_ / "VN"));
         oldCwd_ = std::filesystem::current_path();
         std::filesystem::current_path(dir_);
-        env_.emplace(Environment::Parts{.clock = &clock, .driverFactory = &factory_});
+        env_.emplace(Environment::Parts{.clock = &clock_, .driverFactory = &factory_});
     }
     void TearDown() override {
         CameraUninit();
@@ -63,25 +63,25 @@ class RegistryTest : public ::testing::Test {
 
     // CameraInit, then waits until the refresh thread's first refresh is over.
     int Init(int option = 0) {
-        const std::int64_t entries = clock.WaitEntries();
+        const std::int64_t entries = clock_.WaitEntries();
         const int result = CameraInit(option);
-        EXPECT_TRUE(clock.AwaitWaitEntries(entries + 1));
+        EXPECT_TRUE(clock_.AwaitWaitEntries(entries + 1));
         return result;
     }
     // Lets one refresh period pass and waits until its refresh is over.
     void NextRefresh() {
-        const std::int64_t entries = clock.WaitEntries();
-        clock.Advance(CameraSlotTable::kRefreshPeriodMs);
-        EXPECT_TRUE(clock.AwaitWaitEntries(entries + 1));
+        const std::int64_t entries = clock_.WaitEntries();
+        clock_.Advance(CameraSlotTable::kRefreshPeriodMs);
+        EXPECT_TRUE(clock_.AwaitWaitEntries(entries + 1));
     }
 
-    FakeClock clock;
-    FakeCameras cameras;
+    FakeClock clock_;
+    FakeCameras cameras_;
     std::filesystem::path dir_;
 
   private:
     std::filesystem::path oldCwd_;
-    const DriverFactoryFunction factory_ = cameras.Factory();
+    const DriverFactoryFunction factory_ = cameras_.Factory();
     std::optional<Environment> env_;
 };
 
