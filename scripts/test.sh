@@ -3,9 +3,10 @@
 # build, the Windows DLL cross-built with MinGW-w64 and tested under Wine, and the libFuzzer targets
 # for a bounded time.
 #   scripts/test.sh                 all stages
-#   scripts/test.sh release asan    only the named stages (format, release, asan, tsan, windows, fuzz)
+#   scripts/test.sh release asan    only the named stages (format, tidy, release, asan, tsan, windows, fuzz)
 # The format stage checks every tracked C/C++ source against .clang-format and changes nothing;
-# `clang-format -i FILE` formats one.
+# `clang-format -i FILE` formats one. The tidy stage checks the names of Ptzlink's members with
+# clang-tidy (ptzlink/.clang-tidy) over every source of the POSIX build.
 # FUZZ_SECONDS (default 45) bounds each fuzz target; the stage fails on a finding, or when the
 # targets together ran fewer than FUZZ_MIN_INPUTS (default 1000000) inputs.
 set -euo pipefail
@@ -14,7 +15,7 @@ cd "$top"
 bash scripts/deps.sh
 jobs=${JOBS:-$(nproc)}
 stages=("$@")
-[ ${#stages[@]} -eq 0 ] && stages=(format release asan tsan windows fuzz)
+[ ${#stages[@]} -eq 0 ] && stages=(format tidy release asan tsan windows fuzz)
 
 configure_and_test() {   # dir, cmake args...
   local dir=$1; shift
@@ -26,6 +27,28 @@ configure_and_test() {   # dir, cmake args...
 check_format() {   # every tracked *.cpp and *.h as .clang-format wants it
   git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
   echo "format: $(git ls-files '*.cpp' '*.h' | wc -l) files formatted"
+}
+
+# Headers whose members keep their old names until they are renamed: the drivers' and the slot
+# table's (their sources are still checked; what they declare is not).
+tidy_headers='.*/ptzlink/(include|serial|capture|face|platform|testing|tools|tests|drivers/tests)/.*'
+tidy_headers+='|.*/ptzlink/api/([D-Z][^/]*|tests/.*)'
+
+check_names() {   # clang-tidy's naming check on every ptzlink source of the compilation database
+  cmake -S . -B build/tidy -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_NAVLENS=OFF \
+    -DBUILD_BENCHMARKS=OFF -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
+  local files
+  mapfile -t files < <(python3 -c '
+import json, sys
+for entry in json.load(open("build/tidy/compile_commands.json")):
+    if entry["file"].startswith(sys.argv[1] + "/ptzlink/"): print(entry["file"])
+' "$top")
+  local out status=0
+  out=$(printf '%s\n' "${files[@]}" | xargs -P "$jobs" -n 4 clang-tidy -p build/tidy --quiet \
+    --header-filter="$tidy_headers" --extra-arg=-w 2>&1) || status=$?
+  grep -v 'warnings\? generated\.$' <<<"$out" || true
+  if [ "$status" -ne 0 ]; then echo "tidy: member names that ptzlink/.clang-tidy does not allow" >&2; return 1; fi
+  echo "tidy: ${#files[@]} sources, member names as ptzlink/.clang-tidy wants them"
 }
 
 run_fuzzers() {   # every libFuzzer target at once, each in its own folder under build/fuzz/runs
@@ -63,6 +86,7 @@ for stage in "${stages[@]}"; do
   echo "=== $stage ==="
   case $stage in
     format) check_format ;;
+    tidy) check_names ;;
     release) configure_and_test build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo ;;
     asan)
       ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
