@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -37,10 +38,10 @@ class ImageInTest : public RegistryTest {
     }
     void TearDown() override {
         RegistryTest::TearDown();
-        SetFaceTrackingFactory(nullptr);
+        tracking_.reset();
         ProcessFaceTracker() = FaceTracker{};
     }
-    void UseScript() { SetFaceTrackingFactory(&scriptFactory_); }
+    void UseScript() { tracking_.emplace(&scriptFactory_); }
     // Feeds `n` frames with `seen`; returns the results and whether the rectangle was reported.
     std::vector<std::pair<int, bool>> Feed(const Seen& seen, int n) {
         std::vector<std::pair<int, bool>> out;
@@ -58,6 +59,7 @@ class ImageInTest : public RegistryTest {
     const FaceTrackingFactory scriptFactory_ = [this] {
         return MakeFaceTracking(std::make_unique<FeedFaces>(script_));
     };
+    std::optional<FaceTrackingScope> tracking_;  // the script's tracking, once UseScript installs it
     unsigned char frame_[4] = {};
 };
 
