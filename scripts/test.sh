@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the lock annotations under clang's thread-safety analysis, the plain
-# build, the ASan+UBSan build, the TSan build, the Windows DLL cross-built with MinGW-w64 and tested
-# under Wine (and packed as a zip), the libFuzzer targets for a bounded time, the web panel's page in
-# a real browser (Debian's chromium, driven by Playwright from npm), and the package stage: Release
-# and Debug builds, the installed tree and the Debian packages as a user gets them
-# (scripts/check-package.sh).
+# Builds and runs every test: the formatting and member-naming checks, the lock annotations under
+# clang's thread-safety analysis, the plain build, the ASan+UBSan build, the TSan build, the Windows
+# DLL cross-built with MinGW-w64 and tested under Wine (and packed as a zip), the libFuzzer targets
+# for a bounded time, the web panel's page in a real browser (Debian's chromium, driven by
+# Playwright from npm), and the package stage: Release and Debug builds, the installed tree and the
+# Debian packages as a user gets them (scripts/check-package.sh).
 #   scripts/test.sh                 all stages
-#   scripts/test.sh release asan    only the named stages (thread-safety, release, asan, tsan,
-#                                   windows, fuzz, web, package)
+#   scripts/test.sh release asan    only the named stages (format, tidy, thread-safety, release,
+#                                   asan, tsan, windows, fuzz, web, package)
+# The format stage checks every tracked C/C++ source against .clang-format and changes nothing;
+# `clang-format -i FILE` formats one. The tidy stage checks the names of Ptzlink's members with
+# clang-tidy (ptzlink/.clang-tidy) over every source of the POSIX build.
 # FUZZ_SECONDS (default 45) bounds each fuzz target; the stage fails on a finding, or when the
 # targets together ran fewer than FUZZ_MIN_INPUTS (default 1000000) inputs.
 set -euo pipefail
@@ -16,7 +19,7 @@ cd "$top"
 bash scripts/deps.sh
 jobs=${JOBS:-$(nproc)}
 stages=("$@")
-[ ${#stages[@]} -eq 0 ] && stages=(thread-safety release asan tsan windows fuzz web package)
+[ ${#stages[@]} -eq 0 ] && stages=(format tidy thread-safety release asan tsan windows fuzz web package)
 
 # Our CI treats every warning as an error.
 configure_and_build() {   # dir, cmake args...
@@ -42,6 +45,33 @@ check_dll_zip() {   # build dir
     grep -q "/$f\$" <<<"$listing" || { echo "$zip lacks $f" >&2; return 1; }
   done
   echo "$(basename "$zip"): DLL, header and .def present"
+}
+
+check_format() {   # every tracked *.cpp and *.h as .clang-format wants it
+  git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
+  echo "format: $(git ls-files '*.cpp' '*.h' | wc -l) files formatted"
+}
+
+# Headers whose members keep their old names until they are renamed: the drivers' and the slot
+# table's (their sources are still checked; what they declare is not).
+tidy_headers='.*/ptzlink/(include|serial|capture|face|platform|testing|tools|tests|drivers/tests)/.*'
+tidy_headers+='|.*/ptzlink/api/([D-Z][^/]*|tests/.*)'
+
+check_names() {   # clang-tidy's naming check on every ptzlink source of the compilation database
+  cmake -S . -B build/tidy -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_NAVLENS=OFF \
+    -DBUILD_BENCHMARKS=OFF -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
+  local files
+  mapfile -t files < <(python3 -c '
+import json, sys
+for entry in json.load(open("build/tidy/compile_commands.json")):
+    if entry["file"].startswith(sys.argv[1] + "/ptzlink/"): print(entry["file"])
+' "$top")
+  local out status=0
+  out=$(printf '%s\n' "${files[@]}" | xargs -P "$jobs" -n 4 clang-tidy -p build/tidy --quiet \
+    --header-filter="$tidy_headers" --extra-arg=-w 2>&1) || status=$?
+  grep -v 'warnings\? generated\.$' <<<"$out" || true
+  if [ "$status" -ne 0 ]; then echo "tidy: member names that ptzlink/.clang-tidy does not allow" >&2; return 1; fi
+  echo "tidy: ${#files[@]} sources, member names as ptzlink/.clang-tidy wants them"
 }
 
 run_fuzzers() {   # every libFuzzer target at once, each in its own folder under build/fuzz/runs
@@ -78,6 +108,8 @@ run_fuzzers() {   # every libFuzzer target at once, each in its own folder under
 for stage in "${stages[@]}"; do
   echo "=== $stage ==="
   case $stage in
+    format) check_format ;;
+    tidy) check_names ;;
     release) configure_and_test build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo ;;
     asan)
       ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \

@@ -13,6 +13,7 @@
 #include "ptzlink/drivers/WorkerThreadDriver.h"
 #include "ptzlink/platform/IniText.h"
 #include "ptzlink/testing/FakeClock.h"
+#include "ptzlink/testing/Seams.h"
 
 namespace ptz {
 namespace {
@@ -47,11 +48,10 @@ void BM_ForwardingExport(benchmark::State& state) {
     testing::FakeClock clock;
     testing::ClockScope scope(clock);
     const DriverFactoryFunction factory = [](int, int) { return std::make_unique<AnsweringDriver>(); };
-    const DriverFactoryFunction* previous = SetDriverFactory(&factory);
+    testing::DriverFactoryScope factoryScope(&factory);
     CameraInit(0);
     for (auto _ : state) benchmark::DoNotOptimize(CameraLeft());
     CameraUninit();
-    SetDriverFactory(previous);
     std::filesystem::current_path(oldCwd);
     std::filesystem::remove_all(dir);
 }
@@ -97,12 +97,11 @@ void BM_InitOnLargeConfiguration(benchmark::State& state) {
     testing::FakeClock clock;
     testing::ClockScope scope(clock);
     const DriverFactoryFunction factory = [](int, int) { return std::make_unique<AnsweringDriver>(); };
-    const DriverFactoryFunction* previous = SetDriverFactory(&factory);
+    testing::DriverFactoryScope factoryScope(&factory);
     for (auto _ : state) {
         CameraInit(0);
         CameraUninit();
     }
-    SetDriverFactory(previous);
     std::filesystem::current_path(oldCwd);
     std::filesystem::remove_all(dir);
 }

@@ -21,12 +21,12 @@ class IniFile {
     // Writes `value` in decimal; a failed write is not reported.
     void PutInt(const char* section, const char* key, int value) const;
 
-    const char* Path() const { return m_path; }
+    const char* Path() const { return path_; }
 
   private:
-    char m_path[256];
-    [[maybe_unused]] std::uint16_t m_reserved1;  // kept for the layout, never read
-    [[maybe_unused]] std::uint16_t m_reserved2;
+    char path_[256];
+    [[maybe_unused]] std::uint16_t reserved1_;  // kept for the layout, never read
+    [[maybe_unused]] std::uint16_t reserved2_;
 };
 
 }  // namespace ptz

@@ -125,7 +125,8 @@ bool FaceDetector::ScanLevel(const ScaleLevel& level) {
     return true;
 }
 
-bool FaceDetector::ScanRowEarlyStop(const ScaleLevel& level, const uint16_t* row, int xBegin, int xEnd, int y) {
+bool FaceDetector::ScanRowEarlyStop(const ScaleLevel& level, const uint16_t* row, int xBegin, int xEnd,
+                                    int y) {
     if (xEnd < xBegin) return true;
     const int* offsets = level.offsets.data();
     int* cand = candidates_.data();

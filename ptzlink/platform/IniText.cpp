@@ -167,12 +167,12 @@ unsigned int GetInt(std::string_view text, std::string_view section, std::string
     return IntOfValue(FindValue(text, section, key), defaultValue);
 }
 
-Document::Document(std::string text) : m_text(std::move(text)), m_lines(Split(m_text)) {}
+Document::Document(std::string text) : text_(std::move(text)), lines_(Split(text_)) {}
 
 Document::~Document() = default;
 
 std::optional<std::string> Document::FindValue(std::string_view section, std::string_view key) const {
-    return FindValueIn(m_lines, section, key);
+    return FindValueIn(lines_, section, key);
 }
 
 unsigned int Document::GetInt(std::string_view section, std::string_view key, int defaultValue) const {

@@ -47,11 +47,11 @@ class Document {
     // As the free functions of the same names on Text().
     std::optional<std::string> FindValue(std::string_view section, std::string_view key) const;
     unsigned int GetInt(std::string_view section, std::string_view key, int defaultValue) const;
-    const std::string& Text() const { return m_text; }
+    const std::string& Text() const { return text_; }
 
   private:
-    const std::string m_text;
-    std::vector<Line> m_lines;
+    const std::string text_;
+    std::vector<Line> lines_;
 };
 
 // True when `section`, `key` and `value` can be written without breaking the file's structure

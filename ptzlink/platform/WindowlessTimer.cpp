@@ -12,8 +12,8 @@ TimerService& Timers() {
     return t ? *t : PlatformTimers();
 }
 
-void SetTimersForTesting(TimerService* service) {
-    g_testTimers.store(service);
+TimerService* SetTimersForTesting(TimerService* service) {
+    return g_testTimers.exchange(service);
 }
 
 }  // namespace ptz

@@ -25,9 +25,10 @@ class TimerService {
 // The process's timer service: the platform's own, or the one installed for tests.
 TimerService& Timers();
 
-// Installs a service in place of the platform's (null restores it). For tests; not thread-safe
-// against timers that are being started at the same moment.
-void SetTimersForTesting(TimerService* service);
+// Installs a service in place of the platform's (null restores it) and returns the previous one
+// (null: the platform's). For tests; not thread-safe against timers that are being started at the
+// same moment.
+TimerService* SetTimersForTesting(TimerService* service);
 
 // The platform's service.
 TimerService& PlatformTimers();

@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "ptzlink/platform/DebugOutput.h"
+#include "ptzlink/testing/Seams.h"
 
 namespace ptz::testing {
 
 class DebugCapture {
   public:
-    DebugCapture() : previous_(SetDebugSink(&sink_)) {}
-    ~DebugCapture() { SetDebugSink(previous_); }
+    DebugCapture() = default;
     DebugCapture(const DebugCapture&) = delete;
     DebugCapture& operator=(const DebugCapture&) = delete;
 
@@ -31,7 +31,7 @@ class DebugCapture {
         std::lock_guard<std::mutex> lock(mutex_);
         texts_.push_back(text);
     };
-    const DebugSink* previous_;
+    DebugSinkScope scope_{&sink_};
 };
 
 }  // namespace ptz::testing

@@ -9,10 +9,12 @@ void FakeClock::SleepMs(std::int64_t ms) {
         std::lock_guard<std::mutex> lock(mutex_);
         sleeps_.push_back(ms);
     }
+    RecordFixedWait(ms, false);
     if (ms > 0) Advance(ms);
 }
 
 bool FakeClock::WaitMs(Waitable& object, std::int64_t ms) {
+    const std::int64_t asked = ms;
     if (ms < 0) ms = 0;
     const std::int64_t deadline = now_.load() + ms;
     {
@@ -20,7 +22,7 @@ bool FakeClock::WaitMs(Waitable& object, std::int64_t ms) {
         ++waitEntries_;
         waiting_.insert(&object);
     }
-    entered_.notify_all();
+    changed_.notify_all();
     bool ready;
     if (autoAdvanceWaits_) {
         ready = object.WaitReal(std::chrono::nanoseconds(0), [] { return true; });
@@ -35,7 +37,17 @@ bool FakeClock::WaitMs(Waitable& object, std::int64_t ms) {
         std::lock_guard<std::mutex> lock(mutex_);
         waiting_.erase(waiting_.find(&object));
     }
+    if (!ready) RecordFixedWait(asked, true);
     return ready;
+}
+
+void FakeClock::RecordFixedWait(std::int64_t ms, bool timedOutWait) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (ms > 1) waits_.push_back(ms);
+        if (timedOutWait) ++timedOut_[ms];
+    }
+    if (timedOutWait) changed_.notify_all();
 }
 
 void FakeClock::Advance(std::int64_t ms) {
@@ -53,6 +65,27 @@ std::vector<std::int64_t> FakeClock::Sleeps() {
     return sleeps_;
 }
 
+std::vector<std::int64_t> FakeClock::Waits() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return waits_;
+}
+
+void FakeClock::ClearWaits() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    waits_.clear();
+}
+
+std::int64_t FakeClock::TimedOutWaits(std::int64_t ms) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = timedOut_.find(ms);
+    return it == timedOut_.end() ? 0 : it->second;
+}
+
+bool FakeClock::AwaitTimedOutWaits(std::int64_t ms, std::int64_t count, std::chrono::milliseconds limit) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return changed_.wait_for(lock, limit, [&] { return timedOut_[ms] >= count; });
+}
+
 std::int64_t FakeClock::WaitEntries() {
     std::lock_guard<std::mutex> lock(mutex_);
     return waitEntries_;
@@ -60,7 +93,7 @@ std::int64_t FakeClock::WaitEntries() {
 
 bool FakeClock::AwaitWaitEntries(std::int64_t count, std::chrono::milliseconds limit) {
     std::unique_lock<std::mutex> lock(mutex_);
-    return entered_.wait_for(lock, limit, [&] { return waitEntries_ >= count; });
+    return changed_.wait_for(lock, limit, [&] { return waitEntries_ >= count; });
 }
 
 }  // namespace ptz::testing

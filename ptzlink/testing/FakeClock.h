@@ -1,8 +1,9 @@
 // FakeClock: a clock for tests. Time stands still until a test advances it, except that SleepMs
 // moves it forward by the time slept (so a sleeping thread returns at once) and records the sleep.
 // A thread blocked in WaitMs wakes when its object becomes ready or when the test advances the time
-// past its deadline. With SetAutoAdvanceWaits(true) a wait whose object is not ready at once moves
-// the time to its deadline and times out immediately instead (for code that polls with short waits).
+// past its deadline. With SetAutoAdvanceWaits(true) (or kWaitsPassAtOnce) a wait whose object is
+// not ready at once moves the time to its deadline and times out immediately instead, for code that
+// polls with short waits or whose fixed waits a test only counts.
 // Thread-safe.
 #pragma once
 
@@ -10,6 +11,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <map>
 #include <mutex>
 #include <set>
 #include <vector>
@@ -20,6 +22,9 @@ namespace ptz::testing {
 
 class FakeClock final : public Clock {
   public:
+    enum WaitMode { kWaitsBlock, kWaitsPassAtOnce };
+    explicit FakeClock(WaitMode mode = kWaitsBlock) : autoAdvanceWaits_(mode == kWaitsPassAtOnce) {}
+
     std::int64_t NowMs() override { return now_.load(); }
     void SleepMs(std::int64_t ms) override;
     bool WaitMs(Waitable& object, std::int64_t ms) override;
@@ -30,6 +35,16 @@ class FakeClock final : public Clock {
     void SetAutoAdvanceWaits(bool on) { autoAdvanceWaits_ = on; }
     // Every SleepMs duration so far, in call order.
     std::vector<std::int64_t> Sleeps();
+    // The fixed waits longer than 1 millisecond since the last ClearWaits, in call order: each
+    // SleepMs, and each WaitMs that timed out, by the length asked for.
+    std::vector<std::int64_t> Waits();
+    void ClearWaits();
+    // How many WaitMs calls asking for exactly `ms` have timed out so far.
+    std::int64_t TimedOutWaits(std::int64_t ms);
+    // Blocks (in real time, at most `limit`) until TimedOutWaits(ms) >= count. Returns whether it
+    // got there.
+    bool AwaitTimedOutWaits(std::int64_t ms, std::int64_t count,
+                            std::chrono::milliseconds limit = std::chrono::seconds(20));
     // How many times any thread has entered WaitMs.
     std::int64_t WaitEntries();
     // Blocks (in real time, at most `limit`) until WaitEntries() >= count. Returns whether it got there.
@@ -37,26 +52,17 @@ class FakeClock final : public Clock {
 
   private:
     void WakeAll();
+    void RecordFixedWait(std::int64_t ms, bool timedOutWait);
 
     std::atomic<std::int64_t> now_{0};
     std::atomic<bool> autoAdvanceWaits_{false};
     std::mutex mutex_;  // guards the fields below
-    std::condition_variable entered_;
+    std::condition_variable changed_;
     std::vector<std::int64_t> sleeps_;
+    std::vector<std::int64_t> waits_;
+    std::map<std::int64_t, std::int64_t> timedOut_;  // wait length -> how many timed out
     std::int64_t waitEntries_ = 0;
     std::multiset<Waitable*> waiting_;
-};
-
-// Installs a clock for the lifetime of the object and restores the previous one afterwards.
-class ClockScope {
-  public:
-    explicit ClockScope(Clock& clock) : previous_(SetClock(&clock)) {}
-    ~ClockScope() { SetClock(previous_); }
-    ClockScope(const ClockScope&) = delete;
-    ClockScope& operator=(const ClockScope&) = delete;
-
-  private:
-    Clock* previous_;
 };
 
 }  // namespace ptz::testing

@@ -2,24 +2,22 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 
+#include "ptzlink/testing/process/RunProgram.h"
+
 namespace {
 
-std::string RunCommandLine(const std::string& command, int* status) {
-    std::string out;
-    FILE* p = ::popen(command.c_str(), "r");
-    if (!p) return out;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof(buf), p)) > 0) out.append(buf, n);
-    *status = ::pclose(p);
-    return out;
+// velahost-run on the sample scene with the test plug-in and `script`, output and errors together.
+test_support::Outcome RunScript(const std::filesystem::path& dir, const std::filesystem::path& script) {
+    return test_support::RunProgram(dir.string(),
+                                    {RUNNER_PATH, "--scene", SCENE_PATH, "--script", script.string(), "--out",
+                                     dir.string(), "--plugin", TEST_PLUGIN_PATH},
+                                    "", test_support::Streams::kErrorsIntoOutput);
 }
 
 TEST(RunnerTest, ScriptPrintsCameraAndMessagesAndWritesSnapshots) {
@@ -32,12 +30,9 @@ TEST(RunnerTest, ScriptPrintsCameraAndMessagesAndWritesSnapshots) {
                                     "motion 2 200 150\n"
                                     "snapshot 2 corridor.png\n"
                                     "print camera 9\n";
-    std::string cmd = std::string(RUNNER_PATH) + " --scene " + SCENE_PATH + " --script " +
-                      (dir / "s.txt").string() + " --out " + dir.string() + " --plugin " + TEST_PLUGIN_PATH +
-                      " 2>&1";
-    int status = -1;
-    std::string out = RunCommandLine(cmd, &status);
-    ASSERT_EQ(status, 0) << out;
+    test_support::Outcome run = RunScript(dir, dir / "s.txt");
+    std::string out = run.out;
+    ASSERT_EQ(run.code, 0) << out;
     std::istringstream lines(out);
     std::string first, second;
     std::getline(lines, first);
@@ -53,10 +48,9 @@ TEST(RunnerTest, ScriptPrintsCameraAndMessagesAndWritesSnapshots) {
 
     // A malformed line fails the run and names its line.
     std::ofstream(dir / "bad.txt") << "print camera 0\nfly away\n";
-    cmd = std::string(RUNNER_PATH) + " --scene " + SCENE_PATH + " --script " + (dir / "bad.txt").string() +
-          " --out " + dir.string() + " --plugin " + TEST_PLUGIN_PATH + " 2>&1";
-    out = RunCommandLine(cmd, &status);
-    EXPECT_NE(status, 0);
+    run = RunScript(dir, dir / "bad.txt");
+    out = run.out;
+    EXPECT_NE(run.code, 0);
     EXPECT_NE(out.find("line 2"), std::string::npos) << out;
     std::filesystem::remove_all(dir);
 }

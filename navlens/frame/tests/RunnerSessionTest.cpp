@@ -3,24 +3,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
-namespace {
+#include "ptzlink/testing/process/RunProgram.h"
 
-std::string RunCommandLine(const std::string& command, int* status) {
-    std::string out;
-    FILE* p = ::popen(command.c_str(), "r");
-    if (!p) return out;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof(buf), p)) > 0) out.append(buf, n);
-    *status = ::pclose(p);
-    return out;
-}
+namespace {
 
 TEST(RunnerSessionTest, KeyinsReportThroughTheMessageCentreAndPreferencesAreWrittenAtTheEnd) {
     auto dir = std::filesystem::temp_directory_path() / ("navlens-run-" + std::to_string(::getpid()));
@@ -30,12 +20,13 @@ TEST(RunnerSessionTest, KeyinsReportThroughTheMessageCentreAndPreferencesAreWrit
                                     "data 2 200 150\n"
                                     "keyin 0x020E0000 1\n"
                                     "print messages\n";
-    std::string cmd = std::string(RUNNER_PATH) + " --scene " + SCENE_PATH + " --script " +
-                      (dir / "s.txt").string() + " --out " + dir.string() + " --plugin " +
-                      NAVLENS_PLUGIN_PATH + " 2>&1";
-    int status = -1;
-    std::string out = RunCommandLine(cmd, &status);
-    ASSERT_EQ(status, 0) << out;
+    const test_support::Outcome run =
+        test_support::RunProgram(dir.string(),
+                                 {RUNNER_PATH, "--scene", SCENE_PATH, "--script", (dir / "s.txt").string(),
+                                  "--out", dir.string(), "--plugin", NAVLENS_PLUGIN_PATH},
+                                 "", test_support::Streams::kErrorsIntoOutput);
+    const std::string& out = run.out;
+    ASSERT_EQ(run.code, 0) << out;
     EXPECT_NE(out.find("\"text\":\"Walk key speed 10.00 km/h\""), std::string::npos) << out;
     EXPECT_NE(out.find("\"text\":\"Select the camera view, then edit the camera\""), std::string::npos)
         << out;

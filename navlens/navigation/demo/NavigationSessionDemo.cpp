@@ -1,7 +1,8 @@
 // navigation_session: a sample navigation session in the stand-in host on the sample building.
 // The navigation engine drives the camera of view 2 through the host's input queue: a walk down
 // the corridor into the wall of the low passage, a climb of the stairs through the stairwell onto
-// the landing with the eye height kept, a turn, a reset, and a walk up the ramp onto its landing. After each stage it writes a snapshot of the camera view and of the plan
+// the landing with the eye height kept, a turn, a reset, and a walk up the ramp onto its landing.
+// After each stage it writes a snapshot of the camera view and of the plan
 // view with the camera glyph, and a log of the cameras and messages.
 // The plug-in library is loaded too, so that the host finds the plug-in's resource file (its
 // messages) for the engine linked into this program.

@@ -9,14 +9,14 @@ TEST_F(RegistryTest, ScanFillsAFileWithoutTotalAndInitReadsItBack) {
     WriteConfiguration(
         "; hand-made\r\n[Ptzlink]\r\nCameraDevice5=3\r\nDetectAll=0\r\n[SpeedDome]\r\nCameraDevice4=10\r\n"
         "CameraDevice6=7\r\n");
-    cameras.Plug(1, 2);
-    cameras.Plug(2, 1);
-    cameras.Plug(3, 4);  // found only with DetectAll
-    cameras.Plug(4, 2);  // named by SpeedDome: never probed
-    cameras.Plug(7, 3);
-    cameras.Plug(8, 5);  // found only with DetectAll
-    cameras.Plug(11, 9);
-    cameras.Plug(12, 10);  // type 10 is never probed for
+    cameras_.Plug(1, 2);
+    cameras_.Plug(2, 1);
+    cameras_.Plug(3, 4);  // found only with DetectAll
+    cameras_.Plug(4, 2);  // named by SpeedDome: never probed
+    cameras_.Plug(7, 3);
+    cameras_.Plug(8, 5);  // found only with DetectAll
+    cameras_.Plug(11, 9);
+    cameras_.Plug(12, 10);  // type 10 is never probed for
     Init();
 
     const std::map<int, int> expected = {{1, 2}, {2, 1}, {4, 10}, {7, 3}};
@@ -32,7 +32,7 @@ TEST_F(RegistryTest, ScanFillsAFileWithoutTotalAndInitReadsItBack) {
     EXPECT_NE(text.find("[SpeedDome]\r\nCameraDevice4=10\r\nCameraDevice6=7\r\n"), std::string::npos);
 
     // Only the registry's own driver of type 10 opens port 4; the scan never probes it.
-    for (const std::string& open : cameras.LogOf("Open"))
+    for (const std::string& open : cameras_.LogOf("Open"))
         if (open.ends_with("@4")) {
             EXPECT_EQ(open, "Open10@4");
         }
@@ -54,23 +54,23 @@ TEST_F(RegistryTest, ScanProbesInOrderAndDetectAllAddsTwoClasses) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.detectAll);
         Configure({{1, 2}}, 0, "DetectAll=" + std::to_string(c.detectAll) + "\r\n");
-        cameras.Plug(3, 4);
-        cameras.Plug(8, 5);
-        cameras.ClearLog();
+        cameras_.Plug(3, 4);
+        cameras_.Plug(8, 5);
+        cameras_.ClearLog();
         CameraDetect();
         Strings probes;
-        for (const std::string& entry : cameras.LogOf("Open"))
+        for (const std::string& entry : cameras_.LogOf("Open"))
             if (entry.ends_with("@9")) probes.push_back(entry);
         EXPECT_EQ(probes, c.probesOfEmptyPort);
         EXPECT_EQ(Value("Ptzlink", "CameraDevice3"), c.slot3);
         EXPECT_EQ(Value("Ptzlink", "CameraDevice8"), c.slot8);
-        EXPECT_EQ(cameras.LiveDrivers(), 0) << "every probe driver is destroyed";
+        EXPECT_EQ(cameras_.LiveDrivers(), 0) << "every probe driver is destroyed";
     }
 }
 
 TEST_F(RegistryTest, ZeroTotalMakesInitScanOverHandMadeEntries) {
     Configure({{1, 5}, {2, 2}}, 0);
-    cameras.Plug(2, 1);
+    cameras_.Plug(2, 1);
     Init();
     EXPECT_EQ(Value("Ptzlink", "CameraDevice1"), 0);
     EXPECT_EQ(Value("Ptzlink", "CameraDevice2"), 1);
@@ -80,12 +80,12 @@ TEST_F(RegistryTest, ZeroTotalMakesInitScanOverHandMadeEntries) {
 
 TEST_F(RegistryTest, DetectCannotOpenPortsThatTheRegistryHolds) {
     Configure({{1, 2}, {2, 1}, {3, 1}}, 3, "[SpeedDome]\r\nCameraDevice2=10\r\n");
-    cameras.Plug(1, 2);
-    cameras.Plug(2, 1);
-    cameras.Plug(3, 1);
-    cameras.Plug(5, 2);
+    cameras_.Plug(1, 2);
+    cameras_.Plug(2, 1);
+    cameras_.Plug(3, 1);
+    cameras_.Plug(5, 2);
     Init();
-    ASSERT_TRUE(cameras.PortHeld(1));
+    ASSERT_TRUE(cameras_.PortHeld(1));
     EXPECT_EQ(CameraDetect(), CAMERA_OK);
     EXPECT_EQ(Value("Ptzlink", "CameraDevice1"), 0);
     EXPECT_EQ(Value("Ptzlink", "CameraDevice2"), 10);

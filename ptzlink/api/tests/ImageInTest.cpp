@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -37,10 +38,10 @@ class ImageInTest : public RegistryTest {
     }
     void TearDown() override {
         RegistryTest::TearDown();
-        SetFaceTrackingFactory(nullptr);
+        tracking_.reset();
         ProcessFaceTracker() = FaceTracker{};
     }
-    void UseScript() { SetFaceTrackingFactory(&scriptFactory_); }
+    void UseScript() { tracking_.emplace(&scriptFactory_); }
     // Feeds `n` frames with `seen`; returns the results and whether the rectangle was reported.
     std::vector<std::pair<int, bool>> Feed(const Seen& seen, int n) {
         std::vector<std::pair<int, bool>> out;
@@ -52,19 +53,20 @@ class ImageInTest : public RegistryTest {
         }
         return out;
     }
-    std::vector<std::string> Moves() { return cameras.LogOf("StepMove"); }
+    std::vector<std::string> Moves() { return cameras_.LogOf("StepMove"); }
 
     ScriptedFaces script_;
     const FaceTrackingFactory scriptFactory_ = [this] {
         return MakeFaceTracking(std::make_unique<FeedFaces>(script_));
     };
+    std::optional<FaceTrackingScope> tracking_;  // the script's tracking, once UseScript installs it
     unsigned char frame_[4] = {};
 };
 
 TEST_F(ImageInTest, NinthOffCentreFrameStepsTheCurrentCameraThenSixFramesSettle) {
     UseScript();
     Configure({{1, 1}});
-    cameras.Plug(1, 1);
+    cameras_.Plug(1, 1);
     Init();
     auto first = Feed(Face(300, 144), 9);
     EXPECT_EQ(Moves(), std::vector<std::string>({"StepMove(124,0)@1"}));
@@ -78,7 +80,7 @@ TEST_F(ImageInTest, NinthOffCentreFrameStepsTheCurrentCameraThenSixFramesSettle)
 TEST_F(ImageInTest, CountersCarryOverFromOneCameraInitToTheNext) {
     UseScript();
     Configure({{1, 1}});
-    cameras.Plug(1, 1);
+    cameras_.Plug(1, 1);
     Init();
     Feed(Face(40, 40), 5);
     CameraUninit();
@@ -118,7 +120,7 @@ TEST_F(ImageInTest, RealDetectorFindsARenderedFaceAndStepsTowardsIt) {
     std::vector<uint8_t> frame = camsim::ToBottomUpBgr(camsim::MakeScene(352, 288, face, 296, 64, 80));
     std::vector<uint8_t> empty = camsim::ToBottomUpBgr(camsim::MakeScene(352, 288, {}, 0, 0, 0));
     Configure({{2, 2}});
-    cameras.Plug(2, 2);
+    cameras_.Plug(2, 2);
     Init();
     int x = -1, y = -1, r = -1, b = -1;
     EXPECT_EQ(CameraImageIn(empty.data(), &x, &y, &r, &b), CAMERA_IMAGE_DONE);
@@ -145,7 +147,7 @@ TEST_F(ImageInTest, FramesFromSeveralThreadsAtOnceGoThroughTheDetectorOneAtATime
         camsim::ToBottomUpBgr(camsim::MakeScene(352, 288, {}, 0, 0, 0)),
     };
     Configure({{2, 2}});
-    cameras.Plug(2, 2);
+    cameras_.Plug(2, 2);
     Init();
     constexpr int kThreads = 4, kFrames = 8;
     std::vector<int> failures(kThreads, 0);

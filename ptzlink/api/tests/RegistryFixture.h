@@ -8,6 +8,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -16,6 +17,7 @@
 #include "Ptzlink.h"
 #include "ptzlink/api/CameraSlotTable.h"
 #include "ptzlink/platform/ProfileFile.h"
+#include "ptzlink/testing/Environment.h"
 #include "ptzlink/testing/FakeClock.h"
 
 namespace ptz::testing {
@@ -28,13 +30,11 @@ class RegistryTest : public ::testing::Test {
         ASSERT_TRUE(std::filesystem::create_directories(dir_ / "VN"));
         oldCwd_ = std::filesystem::current_path();
         std::filesystem::current_path(dir_);
-        previousFactory_ = SetDriverFactory(&factory_);
-        clockScope_ = std::make_unique<ClockScope>(clock);
+        env_.emplace(Environment::Parts{.clock = &clock_, .driverFactory = &factory_});
     }
     void TearDown() override {
         CameraUninit();
-        clockScope_.reset();
-        SetDriverFactory(previousFactory_);
+        env_.reset();
         std::filesystem::current_path(oldCwd_);
         std::filesystem::remove_all(dir_);
     }
@@ -63,27 +63,26 @@ class RegistryTest : public ::testing::Test {
 
     // CameraInit, then waits until the refresh thread's first refresh is over.
     int Init(int option = 0) {
-        const std::int64_t entries = clock.WaitEntries();
+        const std::int64_t entries = clock_.WaitEntries();
         const int result = CameraInit(option);
-        EXPECT_TRUE(clock.AwaitWaitEntries(entries + 1));
+        EXPECT_TRUE(clock_.AwaitWaitEntries(entries + 1));
         return result;
     }
     // Lets one refresh period pass and waits until its refresh is over.
     void NextRefresh() {
-        const std::int64_t entries = clock.WaitEntries();
-        clock.Advance(CameraSlotTable::kRefreshPeriodMs);
-        EXPECT_TRUE(clock.AwaitWaitEntries(entries + 1));
+        const std::int64_t entries = clock_.WaitEntries();
+        clock_.Advance(CameraSlotTable::kRefreshPeriodMs);
+        EXPECT_TRUE(clock_.AwaitWaitEntries(entries + 1));
     }
 
-    FakeClock clock;
-    FakeCameras cameras;
+    FakeClock clock_;
+    FakeCameras cameras_;
     std::filesystem::path dir_;
 
   private:
     std::filesystem::path oldCwd_;
-    const DriverFactoryFunction factory_ = cameras.Factory();
-    const DriverFactoryFunction* previousFactory_ = nullptr;
-    std::unique_ptr<ClockScope> clockScope_;
+    const DriverFactoryFunction factory_ = cameras_.Factory();
+    std::optional<Environment> env_;
 };
 
 }  // namespace ptz::testing

@@ -1,6 +1,6 @@
 #include <functional>
-#include <utility>
 #include <thread>
+#include <utility>
 
 #include "RegistryFixture.h"
 
@@ -11,12 +11,12 @@ using Strings = std::vector<std::string>;
 
 TEST_F(RegistryTest, InitSleepsReturnsNotReadyAndSharesThatResult) {
     Configure({{1, 2}});
-    cameras.Plug(1, 2);
+    cameras_.Plug(1, 2);
     EXPECT_EQ(Init(), CAMERA_NOT_READY);
-    EXPECT_EQ(clock.Sleeps(), (std::vector<std::int64_t>{1000}));
+    EXPECT_EQ(clock_.Sleeps(), (std::vector<std::int64_t>{1000}));
     EXPECT_EQ(CameraSelCam(0), CAMERA_NOT_READY);  // lastResult, not 0
     EXPECT_EQ(CameraUninit(), CAMERA_NOT_SELECTED);
-    EXPECT_EQ(clock.Sleeps(), (std::vector<std::int64_t>{1000, 200}));
+    EXPECT_EQ(clock_.Sleeps(), (std::vector<std::int64_t>{1000, 200}));
     EXPECT_EQ(CameraUp(), CAMERA_NOT_SELECTED);
     EXPECT_EQ(CameraRefresh(), CAMERA_OK);
     EXPECT_EQ(CameraDetect(), CAMERA_OK);
@@ -24,9 +24,9 @@ TEST_F(RegistryTest, InitSleepsReturnsNotReadyAndSharesThatResult) {
 
 TEST_F(RegistryTest, LastResultIsSharedByEveryForwardingFunction) {
     Configure({{1, 2}, {2, 1}}, 2);
-    cameras.Plug(1, 2);
-    cameras.Plug(2, 1);
-    cameras.SetAnswers(2, false);
+    cameras_.Plug(1, 2);
+    cameras_.Plug(2, 1);
+    cameras_.SetAnswers(2, false);
     Init();
     ASSERT_EQ(CameraSelCam(1), CAMERA_NOT_READY);
     EXPECT_EQ(CameraLeft(), CAMERA_NOT_READY) << "a refusal before any success returns what Init stored";
@@ -44,7 +44,7 @@ TEST_F(RegistryTest, LastResultIsSharedByEveryForwardingFunction) {
 
 TEST_F(RegistryTest, EachExportForwardsToItsOperationWithItsArguments) {
     Configure({{3, 2}});
-    cameras.Plug(3, 2);
+    cameras_.Plug(3, 2);
     Init();
     int pan = 0, tilt = 0;
     unsigned short zoom = 0;
@@ -77,26 +77,26 @@ TEST_F(RegistryTest, EachExportForwardsToItsOperationWithItsArguments) {
         {[] { return CameraStopTrace(); }, "StopTrace@3"},
     };
     for (const Case& c : cases) {
-        cameras.ClearLog();
+        cameras_.ClearLog();
         EXPECT_EQ(c.call(), CAMERA_OK) << c.expected;
-        EXPECT_EQ(cameras.Log(), Strings{c.expected});
+        EXPECT_EQ(cameras_.Log(), Strings{c.expected});
     }
     EXPECT_EQ(pan, -103);
     EXPECT_EQ(tilt, 53);
     EXPECT_EQ(zoom, 60003);
 
-    cameras.SetPowerByte(3, 1);
+    cameras_.SetPowerByte(3, 1);
     int on = -1;
     EXPECT_EQ(CameraGetPowerStatus(&on), CAMERA_OK);
     EXPECT_EQ(on, 1);
     EXPECT_EQ(CameraGetPowerStatus(nullptr), CAMERA_OK);
 
     ASSERT_EQ(CameraSelCam(1), CAMERA_BAD_INDEX);
-    cameras.ClearLog();
+    cameras_.ClearLog();
     for (const Case& c : cases) EXPECT_EQ(c.call(), CAMERA_NOT_SELECTED) << c.expected;
     EXPECT_EQ(CameraGetPowerStatus(&on), CAMERA_NOT_SELECTED);
     EXPECT_EQ(CameraStatus(), CAMERA_NOT_SELECTED);
-    EXPECT_TRUE(cameras.Log().empty());
+    EXPECT_TRUE(cameras_.Log().empty());
 }
 
 TEST_F(RegistryTest, OrdinalsCountConfiguredSlotsWithoutDrivers) {
@@ -117,8 +117,8 @@ TEST_F(RegistryTest, TypeCodesWithoutDriverClassesStillCountAsConfigured) {
     // Slot 5 and slot 30 with code 9, a code without class, and a value beyond 16 bits whose low
     // bits would read as code 1.
     Configure({{5, 9}, {30, 9}, {6, 11}, {7, -3}, {8, 65537}, {9, 1}}, 6);
-    for (int port : {5, 6, 7, 8, 9, 30}) cameras.Plug(port, 9);
-    cameras.Plug(8, 1);
+    for (int port : {5, 6, 7, 8, 9, 30}) cameras_.Plug(port, 9);
+    cameras_.Plug(8, 1);
     Init();
     NextRefresh();
     CameraSlotTable& table = SlotTable();
@@ -128,7 +128,7 @@ TEST_F(RegistryTest, TypeCodesWithoutDriverClassesStillCountAsConfigured) {
     EXPECT_TRUE(table.HasDriver(29)) << "code 9 in slot 30";
     for (int slot : {5, 6, 7, 8}) EXPECT_FALSE(table.HasDriver(slot)) << slot;
     EXPECT_EQ(table.TypeCodeOf(7), -1);
-    for (const std::string& request : cameras.Requests()) {
+    for (const std::string& request : cameras_.Requests()) {
         EXPECT_NE(request, "4:9") << "the factory is never asked for code 9 outside slot 30";
         EXPECT_NE(request, "7:1") << "a value beyond 16 bits must not turn into code 1";
     }
@@ -148,7 +148,7 @@ TEST_F(RegistryTest, OpenResultsDecideWhatIsKeptAndCounted) {
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const int port = static_cast<int>(i) + 1;
         slots[port] = 2;
-        cameras.ForceOpenResult(port, cases[i].state);
+        cameras_.ForceOpenResult(port, cases[i].state);
     }
     Configure(slots, static_cast<int>(slots.size()));
     Init();
@@ -163,63 +163,63 @@ TEST_F(RegistryTest, OpenResultsDecideWhatIsKeptAndCounted) {
 
 TEST_F(RegistryTest, RefreshAdoptsACameraOfTheSelectedOrdinal) {
     Configure({{1, 2}, {4, 1}, {6, 3}}, 3);
-    cameras.Plug(1, 2);
+    cameras_.Plug(1, 2);
     Init();
     EXPECT_EQ(CameraSelCam(1), CAMERA_NOT_READY);
     EXPECT_EQ(CameraLeft(), CAMERA_NOT_SELECTED);
 
     // Switched on later: slot 6 (another ordinal) is picked up but does not become current.
-    cameras.Plug(6, 3);
+    cameras_.Plug(6, 3);
     NextRefresh();
     EXPECT_TRUE(SlotTable().HasDriver(5));
     EXPECT_EQ(CameraLeft(), CAMERA_NOT_SELECTED);
 
-    cameras.Plug(4, 1);
+    cameras_.Plug(4, 1);
     NextRefresh();
-    cameras.ClearLog();
+    cameras_.ClearLog();
     EXPECT_EQ(CameraLeft(), CAMERA_OK);
-    EXPECT_EQ(cameras.Log(), Strings{"Left@4"});
+    EXPECT_EQ(cameras_.Log(), Strings{"Left@4"});
 
     // A refresh never touches a slot that has a driver.
-    cameras.ClearLog();
+    cameras_.ClearLog();
     NextRefresh();
-    EXPECT_TRUE(cameras.LogOf("Open").empty());
+    EXPECT_TRUE(cameras_.LogOf("Open").empty());
 }
 
 TEST_F(RegistryTest, RefreshRetriesFailedSlotsOncePerPeriod) {
     Configure({{2, 1}, {3, 2}}, 2);
     Init();
-    EXPECT_EQ(cameras.LogOf("Open"), (Strings{"Open1@2", "Open2@3", "Open1@2", "Open2@3"}));
-    cameras.ClearLog();
+    EXPECT_EQ(cameras_.LogOf("Open"), (Strings{"Open1@2", "Open2@3", "Open1@2", "Open2@3"}));
+    cameras_.ClearLog();
     NextRefresh();
-    EXPECT_EQ(cameras.LogOf("Open"), (Strings{"Open1@2", "Open2@3"}));
+    EXPECT_EQ(cameras_.LogOf("Open"), (Strings{"Open1@2", "Open2@3"}));
 
     // A second CameraInit without CameraUninit leaves one refresh thread, not two.
     Init();
-    cameras.ClearLog();
+    cameras_.ClearLog();
     NextRefresh();
-    EXPECT_EQ(cameras.LogOf("Open"), (Strings{"Open1@2", "Open2@3"}));
-    EXPECT_EQ(cameras.LiveDrivers(), 0);
+    EXPECT_EQ(cameras_.LogOf("Open"), (Strings{"Open1@2", "Open2@3"}));
+    EXPECT_EQ(cameras_.LiveDrivers(), 0);
 
     // After CameraUninit no thread is left to refresh.
     CameraUninit();
     EXPECT_FALSE(SlotTable().RefreshThreadAlive());
-    cameras.ClearLog();
-    clock.Advance(60000);
+    cameras_.ClearLog();
+    clock_.Advance(60000);
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_TRUE(cameras.Log().empty());
+    EXPECT_TRUE(cameras_.Log().empty());
 }
 
 TEST_F(RegistryTest, GetStatusSwitchesTheCurrentCameraButNotTheSelection) {
     Configure({{1, 2}, {2, 2}, {5, 2}}, 3);
-    for (int port : {1, 2, 5}) cameras.Plug(port, 2);
-    cameras.SetAnswers(2, false);
+    for (int port : {1, 2, 5}) cameras_.Plug(port, 2);
+    cameras_.SetAnswers(2, false);
     Init();
     ASSERT_EQ(CameraSelCam(0), CAMERA_NOT_READY);
     EXPECT_EQ(CameraGetStatus(2), CAMERA_OK);
-    cameras.ClearLog();
+    cameras_.ClearLog();
     EXPECT_EQ(CameraHome(), CAMERA_OK);
-    EXPECT_EQ(cameras.Log(), Strings{"Home@5"});
+    EXPECT_EQ(cameras_.Log(), Strings{"Home@5"});
     EXPECT_EQ(SlotTable().SelectedOrdinal(), 0);
 
     EXPECT_EQ(CameraGetStatus(1), CAMERA_NOT_READY) << "no answer leaves the 6 it stored";
@@ -229,33 +229,33 @@ TEST_F(RegistryTest, GetStatusSwitchesTheCurrentCameraButNotTheSelection) {
 
 TEST_F(RegistryTest, PowerToggleSwitchesAllOffFirstThenOnInSlotOrder) {
     Configure({{2, 2}, {4, 2}, {7, 2}}, 3);
-    for (int port : {2, 4, 7}) cameras.Plug(port, 2);
-    cameras.SetAnswers(4, false);
+    for (int port : {2, 4, 7}) cameras_.Plug(port, 2);
+    cameras_.SetAnswers(4, false);
     Init();
-    cameras.ClearLog();
+    cameras_.ClearLog();
     EXPECT_EQ(CameraPowerToggle(), CAMERA_OK);
     EXPECT_EQ(CameraPowerToggle(), CAMERA_OK);
-    EXPECT_EQ(cameras.Log(),
+    EXPECT_EQ(cameras_.Log(),
               (Strings{"PowerOff@2", "PowerOff@4", "PowerOff@7", "PowerOn@2", "PowerOn@4", "PowerOn@7"}));
 
     // Without a current camera the toggle still switches, and reports 1.
     ASSERT_EQ(CameraSelCam(9), CAMERA_BAD_INDEX);
-    cameras.ClearLog();
+    cameras_.ClearLog();
     EXPECT_EQ(CameraPowerToggle(), CAMERA_NOT_SELECTED);
-    EXPECT_EQ(cameras.Log(), (Strings{"PowerOff@2", "PowerOff@4", "PowerOff@7"}));
+    EXPECT_EQ(cameras_.Log(), (Strings{"PowerOff@2", "PowerOff@4", "PowerOff@7"}));
     EXPECT_EQ(CameraAllPowerOn(), CAMERA_OK) << "the power-all functions need no current camera";
 }
 
 TEST_F(RegistryTest, UninitDestroysEveryDriverAndKeepsTheConfiguration) {
     Configure({{1, 2}, {3, 1}}, 2);
-    cameras.Plug(1, 2);
-    cameras.Plug(3, 1);
+    cameras_.Plug(1, 2);
+    cameras_.Plug(3, 1);
     Init();
-    EXPECT_EQ(cameras.LiveDrivers(), 2);
-    cameras.ClearLog();
+    EXPECT_EQ(cameras_.LiveDrivers(), 2);
+    cameras_.ClearLog();
     EXPECT_EQ(CameraUninit(), CAMERA_NOT_SELECTED);
-    EXPECT_EQ(cameras.Log(), (Strings{"Destroy@1", "Destroy@3"}));
-    EXPECT_EQ(cameras.LiveDrivers(), 0);
+    EXPECT_EQ(cameras_.Log(), (Strings{"Destroy@1", "Destroy@3"}));
+    EXPECT_EQ(cameras_.LiveDrivers(), 0);
     EXPECT_EQ(SlotTable().ConfiguredCount(), 2);
     EXPECT_EQ(CameraLeft(), CAMERA_NOT_SELECTED);
     EXPECT_EQ(CameraSelCam(1), CAMERA_NOT_SELECTED) << "the selection still works and returns lastResult";
@@ -264,7 +264,7 @@ TEST_F(RegistryTest, UninitDestroysEveryDriverAndKeepsTheConfiguration) {
 TEST_F(RegistryTest, MissingFolderAndGarbageValues) {
     // Garbage: text reads as 0 (not configured), "2x" as 2, an empty value as the default.
     Configure({}, 1, "CameraDevice1=abc\r\nCameraDevice2=2x\r\nCameraDevice3=\r\n");
-    cameras.Plug(2, 2);
+    cameras_.Plug(2, 2);
     Init();
     EXPECT_EQ(SlotTable().ConfiguredCount(), 1);
     EXPECT_TRUE(SlotTable().HasDriver(1));
@@ -296,7 +296,7 @@ class Tracker final : public FaceTracking {
 TEST_F(RegistryTest, ImageInUsesTheTrackerOfTheCurrentCycle) {
     int alive = 0;
     const FaceTrackingFactory factory = [&] { return std::make_unique<Tracker>(&alive); };
-    const FaceTrackingFactory* previous = SetFaceTrackingFactory(&factory);
+    FaceTrackingScope tracking(&factory);
     Configure({});
     int x = 9, y = 9, r = 9, b = 9;
     unsigned char frame[16] = {};
@@ -317,7 +317,6 @@ TEST_F(RegistryTest, ImageInUsesTheTrackerOfTheCurrentCycle) {
     CameraUninit();
     EXPECT_EQ(alive, 0);
     EXPECT_EQ(CameraImageIn(frame, &x, &y, &r, &b), CAMERA_IMAGE_FAILED);
-    SetFaceTrackingFactory(previous);
 }
 
 }  // namespace

@@ -59,15 +59,15 @@ class FrameCounter final : public FaceTracking {
 TEST_F(RegistryTest, ForwardingWhileOtherThreadsCycleTheRegistry) {
     std::atomic<int> executed{0};
     const FaceTrackingFactory counters = [] { return std::make_unique<FrameCounter>(); };
-    const FaceTrackingFactory* previousTracking = SetFaceTrackingFactory(&counters);
-    const DriverFactoryFunction fakes = cameras.Factory();
+    FaceTrackingScope tracking(&counters);
+    const DriverFactoryFunction fakes = cameras_.Factory();
     const DriverFactoryFunction mixed = [&](int slot, int code) -> std::unique_ptr<CameraDriver> {
         if (code == 1) return std::make_unique<LoopbackDriver>(executed);
         return fakes(slot, code);
     };
-    const DriverFactoryFunction* previous = SetDriverFactory(&mixed);
+    DriverFactoryScope factory(&mixed);
     Configure({{1, 1}, {2, 2}, {3, 1}, {5, 2}, {8, 7}}, 5);
-    cameras.Plug(2, 2);
+    cameras_.Plug(2, 2);
 
     std::atomic<bool> done{false};
     std::vector<std::thread> threads;
@@ -124,7 +124,7 @@ TEST_F(RegistryTest, ForwardingWhileOtherThreadsCycleTheRegistry) {
     });
     threads.emplace_back([&] {
         while (!done) {
-            clock.Advance(CameraSlotTable::kRefreshPeriodMs);
+            clock_.Advance(CameraSlotTable::kRefreshPeriodMs);
             std::this_thread::yield();
         }
     });
@@ -138,10 +138,8 @@ TEST_F(RegistryTest, ForwardingWhileOtherThreadsCycleTheRegistry) {
     for (std::thread& t : threads) t.join();
     EXPECT_FALSE(SlotTable().RefreshThreadAlive());
     CameraUninit();
-    EXPECT_EQ(cameras.LiveDrivers(), 0);
+    EXPECT_EQ(cameras_.LiveDrivers(), 0);
     EXPECT_GT(executed.load(), 0);
-    SetDriverFactory(previous);
-    SetFaceTrackingFactory(previousTracking);
 }
 
 }  // namespace

@@ -12,9 +12,10 @@
 #include "ptzlink/capture/CaptureCameraControl.h"
 #include "ptzlink/capture/CaptureCameraDriver.h"
 #include "ptzlink/capture/CapturePropertySets.h"
-#include "ptzlink/capture/tests/ManualTimers.h"
 #include "ptzlink/platform/BackendCaptureDevices.h"
 #include "ptzlink/platform/UserProfile.h"
+#include "ptzlink/testing/Environment.h"
+#include "ptzlink/testing/ManualTimers.h"
 #include "ptzlink/testing/SimulatedCaptureCamera.h"
 
 namespace ptz {
@@ -55,7 +56,7 @@ class CaptureDriverTest : public ::testing::Test {
     void TearDown() override {
         driver_.reset();
         capture::ResetForTesting();
-        SetCaptureDevices(nullptr);
+        env_.SetCaptureDevices(nullptr);
         WriteUserProfileString("vidsec", "VideoDevice2", nullptr);
     }
 
@@ -67,7 +68,7 @@ class CaptureDriverTest : public ::testing::Test {
                 c ? std::static_pointer_cast<CaptureDeviceBackend>(c)
                   : std::make_shared<SimulatedCaptureCamera>("@device:sim:nameless", "", kFamilySetA));
         devices_ = std::make_unique<BackendCaptureDevices>(list);
-        SetCaptureDevices(devices_.get());
+        env_.SetCaptureDevices(devices_.get());
     }
 
     // One camera of `family`, opened.
@@ -88,8 +89,9 @@ class CaptureDriverTest : public ::testing::Test {
     }
 
     testing::ManualTimers timers_;
-    std::unique_ptr<CaptureCameraDriver> driver_ = std::make_unique<CaptureCameraDriver>();
     std::unique_ptr<BackendCaptureDevices> devices_;
+    testing::Environment env_{{.timers = &timers_}};
+    std::unique_ptr<CaptureCameraDriver> driver_ = std::make_unique<CaptureCameraDriver>();
 };
 
 TEST_F(CaptureDriverTest, OpenRefusesEveryCameraNumberButThirty) {
@@ -411,7 +413,7 @@ TEST_F(CaptureDriverTest, UnsupportedOperationsKeepTheirDefaults) {
 // The system's own devices: DirectShow on Windows (none under Wine), V4L2 devices on POSIX.
 TEST(CaptureSystemDevicesTest, OpenOnTheSystemsDevicesAnswersWithoutHanging) {
     capture::ResetForTesting();
-    SetCaptureDevices(nullptr);
+    testing::CaptureDevicesScope platformDevices(nullptr);
     bool any = PlatformCaptureDevices().Enumerate();
     CaptureCameraDriver driver;
     int state = driver.Open(30);

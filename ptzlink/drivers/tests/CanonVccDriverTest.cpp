@@ -49,7 +49,7 @@ class CanonTest : public ::testing::Test {
     }
 
     camsim::WorkFolder folder_;
-    testing::RecordingClock clock_;
+    testing::FakeClock clock_{testing::FakeClock::kWaitsPassAtOnce};
     testing::ManualTimers timers_;
     testing::Environment env_{clock_, timers_};
     std::unique_ptr<camsim::SimulatedCamera> camera_;
@@ -172,7 +172,7 @@ TEST_F(CanonTest, CommandsSendTheirFrames) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        clock_.Clear();
+        clock_.ClearWaits();
         camera_->ClearFrames();
         EXPECT_TRUE(c.post());
         camera_->WaitForFrames(c.frames.size(), std::chrono::seconds(10));
@@ -317,7 +317,7 @@ TEST(CanonFaults, SilentNoisyOrVanishingCamerasFailWithoutHanging) {
                  {camsim::Fault::kLate, DriverState::NoAnswer},
                  {camsim::Fault::kVanish, DriverState::NoAnswer}};
     camsim::WorkFolder folder;
-    testing::RecordingClock clock;
+    testing::FakeClock clock{testing::FakeClock::kWaitsPassAtOnce};
     testing::ManualTimers timers;
     testing::Environment env(clock, timers);
     for (const auto& c : cases) {
@@ -336,7 +336,7 @@ TEST(CanonFaults, SilentNoisyOrVanishingCamerasFailWithoutHanging) {
 
 TEST(CanonFaults, ACameraThatVanishesMidCommandLeavesTheWorkerResponsive) {
     camsim::WorkFolder folder;
-    testing::RecordingClock clock;
+    testing::FakeClock clock{testing::FakeClock::kWaitsPassAtOnce};
     testing::ManualTimers timers;
     testing::Environment env(clock, timers);
     auto camera = testing::StartCamera(folder, 1, "vc-c4");

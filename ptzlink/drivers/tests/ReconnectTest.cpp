@@ -16,6 +16,7 @@
 #include "Ptzlink.h"
 #include "ptzlink/api/CameraSlotTable.h"
 #include "ptzlink/testing/FakeClock.h"
+#include "ptzlink/testing/Seams.h"
 #include "ptzlink/tools/camsim/Catalog.h"
 #include "ptzlink/tools/camsim/WorkFolder.h"
 

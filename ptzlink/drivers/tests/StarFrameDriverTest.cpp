@@ -11,6 +11,7 @@
 #include "ptzlink/drivers/StarFrameDriver.h"
 #include "ptzlink/drivers/tests/SimulatorWire.h"
 #include "ptzlink/testing/FakeClock.h"
+#include "ptzlink/testing/Seams.h"
 #include "ptzlink/tools/camsim/StarFrameCamera.h"
 #include "ptzlink/tools/camsim/WorkFolder.h"
 

@@ -95,19 +95,20 @@ class ViscaTest : public ::testing::Test {
     }
     // Posts and returns the frames of the command once the line is quiet.
     // The worker has ended the command (and dropped what came meanwhile) before Run returns, so
-    // the next posting is carried out.
+    // the next posting is carried out. A VISCA worker ends a command with a 1-millisecond wait that
+    // finds nothing: the clock's count of those tells that it is idle again.
     Frames Run(const std::function<bool()>& post, size_t frames, int n = 1) {
         Camera(n).ClearFrames();
-        clock_.Clear();
-        const std::int64_t idle = clock_.Idle();
+        clock_.ClearWaits();
+        const std::int64_t idle = clock_.TimedOutWaits(1);
         EXPECT_TRUE(post());
-        EXPECT_TRUE(clock_.AwaitIdleAfter(idle));
+        EXPECT_TRUE(clock_.AwaitTimedOutWaits(1, idle + 1, std::chrono::seconds(10)));
         if (frames > 0) Camera(n).WaitForFrames(frames, std::chrono::seconds(10));
         return testing::Quiet(Camera(n), 60);
     }
 
     camsim::WorkFolder folder_;
-    testing::RecordingClock clock_;
+    testing::FakeClock clock_{testing::FakeClock::kWaitsPassAtOnce};
     testing::ManualTimers timers_;
     testing::Environment env_{clock_, timers_};
     std::map<int, std::unique_ptr<camsim::SimulatedCamera>> cameras_;
@@ -333,9 +334,9 @@ TEST_F(ViscaTest, RampsAdvanceOnEveryTickOfAnyDriversTimer) {
     EXPECT_EQ(timers_.Periods(), (std::vector<unsigned>{300}));
     for (int tick = 1; tick <= 23; ++tick) {
         Camera().ClearFrames();
-        const std::int64_t idle = clock_.Idle();
+        const std::int64_t idle = clock_.TimedOutWaits(1);
         ASSERT_TRUE(timers_.Tick());
-        ASSERT_TRUE(clock_.AwaitIdleAfter(idle));
+        ASSERT_TRUE(clock_.AwaitTimedOutWaits(1, idle + 1, std::chrono::seconds(10)));
         Camera().WaitForFrames(1, std::chrono::seconds(5));
         ASSERT_EQ(testing::Quiet(Camera(), 20), (Frames{Drive(uint8_t(1 + tick), 1, 1, 3)})) << tick;
     }
@@ -355,9 +356,9 @@ TEST_F(ViscaTest, RampsAdvanceOnEveryTickOfAnyDriversTimer) {
     for (unsigned id : ids) {
         Camera(1).ClearFrames();
         Camera(2).ClearFrames();
-        const std::int64_t idle = clock_.Idle();
+        const std::int64_t idle = clock_.TimedOutWaits(1);
         ASSERT_TRUE(timers_.Tick(id));
-        ASSERT_TRUE(clock_.AwaitIdleAfter(idle + 1));  // both workers
+        ASSERT_TRUE(clock_.AwaitTimedOutWaits(1, idle + 2, std::chrono::seconds(10)));  // both workers
         Camera(1).WaitForFrames(1, std::chrono::seconds(5));
         Camera(2).WaitForFrames(1, std::chrono::seconds(5));
         testing::Quiet(Camera(1), 20);
@@ -369,9 +370,9 @@ TEST_F(ViscaTest, RampsAdvanceOnEveryTickOfAnyDriversTimer) {
     Run([&] { return a->Stop(); }, 2);
     EXPECT_EQ(timers_.Running().size(), 1u);
     Camera(1).ClearFrames();
-    const std::int64_t idle = clock_.Idle();
+    const std::int64_t idle = clock_.TimedOutWaits(1);
     ASSERT_TRUE(timers_.Tick());  // the other ramp's tick reaches both drivers
-    ASSERT_TRUE(clock_.AwaitIdleAfter(idle));
+    ASSERT_TRUE(clock_.AwaitTimedOutWaits(1, idle + 1, std::chrono::seconds(10)));
     EXPECT_TRUE(testing::Quiet(Camera(1), 50).empty());
     Run([&] { return b->Stop(); }, 2, 2);
     EXPECT_TRUE(timers_.Running().empty());

@@ -12,6 +12,7 @@
 #include "ptzlink/drivers/DriverState.h"
 #include "ptzlink/drivers/WorkerThreadDriver.h"
 #include "ptzlink/testing/FakeClock.h"
+#include "ptzlink/testing/Seams.h"
 
 namespace ptz {
 namespace {

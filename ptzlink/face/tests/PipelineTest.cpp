@@ -151,7 +151,8 @@ TEST(FaceResample, MatchesTheDefinitionOnRandomImages) {
                     const int cc = grey[below * z.w + col], d = grey[below * z.w + right];
                     const int top = (b - a) * fx + 16 * a;
                     const int bottom = (d - cc) * fx + 16 * cc;
-                    ASSERT_EQ(out[r * l.scaledWidth + c], static_cast<uint8_t>(((bottom - top) * fy + 16 * top) >> 8))
+                    ASSERT_EQ(out[r * l.scaledWidth + c],
+                              static_cast<uint8_t>(((bottom - top) * fy + 16 * top) >> 8))
                         << z.w << " level " << l.scaledWidth << " at " << c << "," << r;
                 }
             }

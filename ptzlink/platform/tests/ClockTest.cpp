@@ -5,6 +5,7 @@
 #include "ptzlink/platform/Clock.h"
 #include "ptzlink/platform/WakeSignal.h"
 #include "ptzlink/testing/FakeClock.h"
+#include "ptzlink/testing/Seams.h"
 
 namespace ptz {
 namespace {

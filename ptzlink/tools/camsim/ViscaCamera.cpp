@@ -1,7 +1,6 @@
 #include "ptzlink/tools/camsim/ViscaCamera.h"
 
 #include <algorithm>
-
 #include <cstdlib>
 
 #include "ptzlink/tools/camsim/Catalog.h"

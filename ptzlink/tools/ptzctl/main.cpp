@@ -9,8 +9,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "ptzlink/tools/ptzctl/ExitCode.h"
 #include "ptzlink/tools/ptzctl/Interactive.h"
@@ -143,6 +145,207 @@ int PowerStatus(const Options& o) {
     });
 }
 
+// Each Add* function declares one subcommand (or a family of them) and, when the command line
+// chooses it, sets `run` to what it does. The values of its options live as long as `app`.
+using Runner = std::function<int()>;
+
+// A forwarded call of its own, without options.
+void AddSimple(CLI::App& app, const Options& o, Runner& run, const char* name, const char* help,
+               _CAMERA_RETURN (*call)()) {
+    app.add_subcommand(name, help)->callback([&o, &run, name, call] {
+        run = [&o, name, call] {
+            return Timed(
+                o, name, [call] { return static_cast<int>(call()); }, 0, nullptr);
+        };
+    });
+}
+
+void AddScan(CLI::App& app, Runner& run) {
+    auto* scan = app.add_subcommand("scan", "probe every port, write the configuration and show it");
+    scan->callback([&run] { run = [] { return Scan(); }; });
+}
+
+void AddList(CLI::App& app, const Options& o, Runner& run) {
+    auto* list = app.add_subcommand("list", "show the configured cameras with slot, type and state");
+    list->callback([&o, &run] { run = [&o] { return List(o); }; });
+}
+
+void AddMoves(CLI::App& app, const Options& o, Runner& run) {
+    struct Move {
+        const char* name;
+        const char* help;
+        _CAMERA_RETURN (*plain)();
+        _CAMERA_RETURN (*speed)(int);
+    };
+    static const Move kMoves[] = {{"up", "tilt up", &CameraUp, &CameraUp},
+                                  {"down", "tilt down", &CameraDown, &CameraSpeedDown},
+                                  {"left", "pan left", &CameraLeft, &CameraSpeedLeft},
+                                  {"right", "pan right", &CameraRight, &CameraSpeedRight}};
+    struct Values {
+        int speed = -1, forMs = 0;
+    };
+    auto values = std::make_shared<Values>();
+    for (const auto& m : kMoves) {
+        auto* sub =
+            app.add_subcommand(m.name, std::string(m.help) + " until 'stop' (or for --for milliseconds)");
+        sub->add_option("--speed", values->speed,
+                        "move at this speed (the driver's scale; not every driver has it)");
+        sub->add_option("--for", values->forMs, "stop after this many milliseconds");
+        const Move* move = &m;
+        sub->callback([&o, &run, values, move] {
+            run = [&o, values, move] {
+                const int speed = values->speed;
+                auto call = [&] { return speed >= 0 ? static_cast<int>(move->speed(speed)) : move->plain(); };
+                return Timed(o, move->name, call, values->forMs,
+                             [] { return static_cast<int>(CameraStop()); });
+            };
+        });
+    }
+}
+
+void AddZoom(CLI::App& app, const Options& o, Runner& run) {
+    struct Values {
+        std::string way;
+        int forMs = 0;
+    };
+    auto values = std::make_shared<Values>();
+    auto* zoom = app.add_subcommand("zoom", "zoom in, out or stop");
+    zoom->add_option("direction", values->way, "in, out or stop")
+        ->required()
+        ->check(CLI::IsMember({"in", "out", "stop"}));
+    zoom->add_option("--for", values->forMs, "stop zooming after this many milliseconds");
+    zoom->callback([&o, &run, values] {
+        run = [&o, values] {
+            const std::string& way = values->way;
+            auto call = [&] {
+                return static_cast<int>(way == "in"    ? CameraZoomIn()
+                                        : way == "out" ? CameraZoomOut()
+                                                       : CameraZoomStop());
+            };
+            return Timed(o, "zoom", call, way == "stop" ? 0 : values->forMs,
+                         [] { return static_cast<int>(CameraZoomStop()); });
+        };
+    });
+}
+
+void AddStep(CLI::App& app, const Options& o, Runner& run) {
+    auto values = std::make_shared<std::pair<int, int>>(0, 0);
+    auto* step = app.add_subcommand("step", "move by a picture offset in pixels (as face tracking does)");
+    step->add_option("dx", values->first, "horizontal offset")->required();
+    step->add_option("dy", values->second, "vertical offset")->required();
+    step->callback([&o, &run, values] {
+        run = [&o, values] {
+            return Timed(
+                o, "step", [&] { return static_cast<int>(CameraStepMove(values->first, values->second)); }, 0,
+                nullptr);
+        };
+    });
+}
+
+void AddStepZoom(CLI::App& app, const Options& o, Runner& run) {
+    auto percent = std::make_shared<int>(0);
+    auto* stepZoom = app.add_subcommand("stepzoom", "zoom by a percentage of the zoom range");
+    stepZoom->add_option("percent", *percent, "signed percentage")->required();
+    stepZoom->callback([&o, &run, percent] {
+        run = [&o, percent] {
+            return Timed(
+                o, "stepzoom", [&] { return static_cast<int>(CameraStepZoom(*percent)); }, 0, nullptr);
+        };
+    });
+}
+
+void AddGetPos(CLI::App& app, const Options& o, Runner& run) {
+    auto preset = std::make_shared<int>(0);
+    auto* getpos = app.add_subcommand("getpos", "print pan, tilt and zoom (Pelco-D: store preset --preset)");
+    getpos->add_option("--preset", *preset, "Pelco-D preset to store, 1-20");
+    getpos->callback([&o, &run, preset] { run = [&o, preset] { return GetPos(o, *preset); }; });
+}
+
+void AddSetPos(CLI::App& app, const Options& o, Runner& run) {
+    struct Values {
+        int pan = 0, tilt = 0, zoom = 0;
+    };
+    auto values = std::make_shared<Values>();
+    auto* setpos = app.add_subcommand("setpos", "move to an absolute position (Pelco-D: recall preset PAN)");
+    setpos->add_option("pan", values->pan, "pan position")->required();
+    setpos->add_option("tilt", values->tilt, "tilt position")->required();
+    setpos->add_option("zoom", values->zoom, "zoom position")->required();
+    setpos->callback([&o, &run, values] {
+        run = [&o, values] {
+            return Timed(
+                o, "setpos",
+                [&] { return static_cast<int>(CameraSetPos(values->pan, values->tilt, values->zoom)); }, 0,
+                nullptr);
+        };
+    });
+}
+
+void AddPower(CLI::App& app, const Options& o, Runner& run) {
+    auto way = std::make_shared<std::string>();
+    auto* power = app.add_subcommand("power", "switch the power or show it");
+    power->add_option("what", *way, "on, off, toggle, status, all-on or all-off")
+        ->required()
+        ->check(CLI::IsMember({"on", "off", "toggle", "status", "all-on", "all-off"}));
+    power->callback([&o, &run, way] {
+        run = [&o, way] {
+            const std::string& powerWay = *way;
+            if (powerWay == "status") return PowerStatus(o);
+            auto call = [&] {
+                if (powerWay == "on") return static_cast<int>(CameraPowerOn());
+                if (powerWay == "off") return static_cast<int>(CameraPowerOff());
+                if (powerWay == "toggle") return static_cast<int>(CameraPowerToggle());
+                return static_cast<int>(powerWay == "all-on" ? CameraAllPowerOn() : CameraAllPowerOff());
+            };
+            return Timed(o, "power", call, 0, nullptr);
+        };
+    });
+}
+
+void AddBright(CLI::App& app, const Options& o, Runner& run) {
+    auto way = std::make_shared<std::string>();
+    auto* bright = app.add_subcommand("bright", "make the picture brighter or darker");
+    bright->add_option("direction", *way, "up or down")->required()->check(CLI::IsMember({"up", "down"}));
+    bright->callback([&o, &run, way] {
+        run = [&o, way] {
+            return Timed(
+                o, "bright",
+                [&] { return static_cast<int>(*way == "up" ? CameraBrightUp() : CameraBrightDown()); }, 0,
+                nullptr);
+        };
+    });
+}
+
+void AddInteractive(CLI::App& app, const Options& o, Runner& run) {
+    app.add_subcommand("interactive", "steer the camera with the keyboard (arrows, +/-, letters; q quits)")
+        ->callback([&o, &run] {
+            run = [&o] { return WithCamera(o, [](Session& s) { return RunInteractive(s, stdout); }); };
+        });
+}
+
+void AddTrack(CLI::App& app, const Options& o, Runner& run) {
+    auto track = std::make_shared<TrackOptions>();
+    auto* trackCmd =
+        app.add_subcommand("track", "follow a face: frames from a video, a picture folder or a webcam");
+    trackCmd->add_option("source", track->source, "video file, folder of pictures, or /dev/video<N>")
+        ->required();
+    trackCmd->add_option("--frames", track->maxFrames, "stop after this many frames (default: all)");
+    trackCmd->add_option("--out", track->outFolder, "write annotated frames (PNG) to this folder");
+    trackCmd->add_option("--every", track->every, "write every n-th annotated frame (default 1)");
+    trackCmd->callback([&o, &run, track] {
+        // Paths are taken from where ptzctl was started, before -C changes the folder.
+        std::error_code ec;
+        if (!track->source.empty() && track->source[0] != '/')
+            track->source = std::filesystem::absolute(track->source, ec).string();
+        if (!track->outFolder.empty() && track->outFolder[0] != '/')
+            track->outFolder = std::filesystem::absolute(track->outFolder, ec).string();
+        run = [&o, track] {
+            if (!TrackSourceExists(track->source))
+                return Fail(kExitUsage, "track: no frames in " + track->source);
+            return WithCamera(o, [&](Session&) { return RunTrack(*track, stdout); });
+        };
+    });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -155,155 +358,21 @@ int main(int argc, char** argv) {
     app.add_option("-c,--camera", o.camera, "camera number, from 0 in slot order (default 0)");
     app.add_option("--wait", o.waitMs, "milliseconds to wait for a camera to become ready (default 10000)");
 
-    std::function<int()> run;
-    auto* scan = app.add_subcommand("scan", "probe every port, write the configuration and show it");
-    scan->callback([&] { run = [] { return Scan(); }; });
-    auto* list = app.add_subcommand("list", "show the configured cameras with slot, type and state");
-    list->callback([&] { run = [&] { return List(o); }; });
-
-    struct Move {
-        const char* name;
-        const char* help;
-        _CAMERA_RETURN (*plain)();
-        _CAMERA_RETURN (*speed)(int);
-    };
-    static const Move kMoves[] = {{"up", "tilt up", &CameraUp, &CameraUp},
-                                  {"down", "tilt down", &CameraDown, &CameraSpeedDown},
-                                  {"left", "pan left", &CameraLeft, &CameraSpeedLeft},
-                                  {"right", "pan right", &CameraRight, &CameraSpeedRight}};
-    int speed = -1, forMs = 0;
-    for (const auto& m : kMoves) {
-        auto* sub =
-            app.add_subcommand(m.name, std::string(m.help) + " until 'stop' (or for --for milliseconds)");
-        sub->add_option("--speed", speed, "move at this speed (the driver's scale; not every driver has it)");
-        sub->add_option("--for", forMs, "stop after this many milliseconds");
-        const Move* move = &m;
-        sub->callback([&, move] {
-            run = [&, move] {
-                auto call = [&] { return speed >= 0 ? static_cast<int>(move->speed(speed)) : move->plain(); };
-                return Timed(o, move->name, call, forMs, [] { return static_cast<int>(CameraStop()); });
-            };
-        });
-    }
-    app.add_subcommand("stop", "stop moving")->callback([&] {
-        run = [&] {
-            return Timed(
-                o, "stop", [] { return static_cast<int>(CameraStop()); }, 0, nullptr);
-        };
-    });
-    std::string zoomWay;
-    auto* zoom = app.add_subcommand("zoom", "zoom in, out or stop");
-    zoom->add_option("direction", zoomWay, "in, out or stop")
-        ->required()
-        ->check(CLI::IsMember({"in", "out", "stop"}));
-    zoom->add_option("--for", forMs, "stop zooming after this many milliseconds");
-    zoom->callback([&] {
-        run = [&] {
-            auto call = [&] {
-                return static_cast<int>(zoomWay == "in"    ? CameraZoomIn()
-                                        : zoomWay == "out" ? CameraZoomOut()
-                                                           : CameraZoomStop());
-            };
-            return Timed(o, "zoom", call, zoomWay == "stop" ? 0 : forMs,
-                         [] { return static_cast<int>(CameraZoomStop()); });
-        };
-    });
-    int dx = 0, dy = 0;
-    auto* step = app.add_subcommand("step", "move by a picture offset in pixels (as face tracking does)");
-    step->add_option("dx", dx, "horizontal offset")->required();
-    step->add_option("dy", dy, "vertical offset")->required();
-    step->callback([&] {
-        run = [&] {
-            return Timed(
-                o, "step", [&] { return static_cast<int>(CameraStepMove(dx, dy)); }, 0, nullptr);
-        };
-    });
-    int zoomStep = 0;
-    auto* stepZoom = app.add_subcommand("stepzoom", "zoom by a percentage of the zoom range");
-    stepZoom->add_option("percent", zoomStep, "signed percentage")->required();
-    stepZoom->callback([&] {
-        run = [&] {
-            return Timed(
-                o, "stepzoom", [&] { return static_cast<int>(CameraStepZoom(zoomStep)); }, 0, nullptr);
-        };
-    });
-    app.add_subcommand("home", "go to the home position")->callback([&] {
-        run = [&] {
-            return Timed(
-                o, "home", [] { return static_cast<int>(CameraHome()); }, 0, nullptr);
-        };
-    });
-    int preset = 0;
-    auto* getpos = app.add_subcommand("getpos", "print pan, tilt and zoom (Pelco-D: store preset --preset)");
-    getpos->add_option("--preset", preset, "Pelco-D preset to store, 1-20");
-    getpos->callback([&] { run = [&] { return GetPos(o, preset); }; });
-    int pan = 0, tilt = 0, zoomTo = 0;
-    auto* setpos = app.add_subcommand("setpos", "move to an absolute position (Pelco-D: recall preset PAN)");
-    setpos->add_option("pan", pan, "pan position")->required();
-    setpos->add_option("tilt", tilt, "tilt position")->required();
-    setpos->add_option("zoom", zoomTo, "zoom position")->required();
-    setpos->callback([&] {
-        run = [&] {
-            return Timed(
-                o, "setpos", [&] { return static_cast<int>(CameraSetPos(pan, tilt, zoomTo)); }, 0, nullptr);
-        };
-    });
-    std::string powerWay;
-    auto* power = app.add_subcommand("power", "switch the power or show it");
-    power->add_option("what", powerWay, "on, off, toggle, status, all-on or all-off")
-        ->required()
-        ->check(CLI::IsMember({"on", "off", "toggle", "status", "all-on", "all-off"}));
-    power->callback([&] {
-        run = [&] {
-            if (powerWay == "status") return PowerStatus(o);
-            auto call = [&] {
-                if (powerWay == "on") return static_cast<int>(CameraPowerOn());
-                if (powerWay == "off") return static_cast<int>(CameraPowerOff());
-                if (powerWay == "toggle") return static_cast<int>(CameraPowerToggle());
-                return static_cast<int>(powerWay == "all-on" ? CameraAllPowerOn() : CameraAllPowerOff());
-            };
-            return Timed(o, "power", call, 0, nullptr);
-        };
-    });
-    std::string brightWay;
-    auto* bright = app.add_subcommand("bright", "make the picture brighter or darker");
-    bright->add_option("direction", brightWay, "up or down")
-        ->required()
-        ->check(CLI::IsMember({"up", "down"}));
-    bright->callback([&] {
-        run = [&] {
-            return Timed(
-                o, "bright",
-                [&] { return static_cast<int>(brightWay == "up" ? CameraBrightUp() : CameraBrightDown()); },
-                0, nullptr);
-        };
-    });
-    app.add_subcommand("interactive", "steer the camera with the keyboard (arrows, +/-, letters; q quits)")
-        ->callback([&] {
-            run = [&] { return WithCamera(o, [](Session& s) { return RunInteractive(s, stdout); }); };
-        });
-
-    TrackOptions track;
-    auto* trackCmd =
-        app.add_subcommand("track", "follow a face: frames from a video, a picture folder or a webcam");
-    trackCmd->add_option("source", track.source, "video file, folder of pictures, or /dev/video<N>")
-        ->required();
-    trackCmd->add_option("--frames", track.maxFrames, "stop after this many frames (default: all)");
-    trackCmd->add_option("--out", track.outFolder, "write annotated frames (PNG) to this folder");
-    trackCmd->add_option("--every", track.every, "write every n-th annotated frame (default 1)");
-    trackCmd->callback([&] {
-        // Paths are taken from where ptzctl was started, before -C changes the folder.
-        std::error_code ec;
-        if (!track.source.empty() && track.source[0] != '/')
-            track.source = std::filesystem::absolute(track.source, ec).string();
-        if (!track.outFolder.empty() && track.outFolder[0] != '/')
-            track.outFolder = std::filesystem::absolute(track.outFolder, ec).string();
-        run = [&] {
-            if (!TrackSourceExists(track.source))
-                return Fail(kExitUsage, "track: no frames in " + track.source);
-            return WithCamera(o, [&](Session&) { return RunTrack(track, stdout); });
-        };
-    });
+    Runner run;
+    AddScan(app, run);
+    AddList(app, o, run);
+    AddMoves(app, o, run);
+    AddSimple(app, o, run, "stop", "stop moving", &CameraStop);
+    AddZoom(app, o, run);
+    AddStep(app, o, run);
+    AddStepZoom(app, o, run);
+    AddSimple(app, o, run, "home", "go to the home position", &CameraHome);
+    AddGetPos(app, o, run);
+    AddSetPos(app, o, run);
+    AddPower(app, o, run);
+    AddBright(app, o, run);
+    AddInteractive(app, o, run);
+    AddTrack(app, o, run);
 
     try {
         app.parse(argc, argv);

@@ -45,8 +45,8 @@ int main(int argc, char** argv) {
     bool matched = false;
     for (int i = 0; i < 100 && !matched; ++i) {
         Sleep(50);
-        matched = CameraGetPos(&gotPan, &gotTilt, &gotZoom) == CAMERA_OK && gotPan == pan && gotTilt == tilt &&
-                  gotZoom == zoom;
+        matched = CameraGetPos(&gotPan, &gotTilt, &gotZoom) == CAMERA_OK && gotPan == pan &&
+                  gotTilt == tilt && gotZoom == zoom;
     }
     std::printf("position %d %d %u\n", gotPan, gotTilt, static_cast<unsigned>(gotZoom));
     check(matched, "CameraGetPos reports the position set");

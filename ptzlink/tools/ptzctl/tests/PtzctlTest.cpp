@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "RunProgram.h"
+#include "ptzlink/testing/process/RunProgram.h"
 #include "ptzlink/tools/camsim/PelcoDDome.h"
 #include "ptzlink/tools/camsim/StarFrameCamera.h"
 #include "ptzlink/tools/camsim/WorkFolder.h"
@@ -24,13 +24,13 @@ namespace {
 
 using ::testing::HasSubstr;
 
-using ptzctl_test::Outcome;
+using test_support::Outcome;
 
 // Runs ptzctl with -C folder and the arguments, standard input from `input`.
 Outcome Ptzctl(const camsim::WorkFolder& folder, std::vector<std::string> args,
                const std::string& input = "") {
     args.insert(args.begin(), {PTZCTL_PATH, "-C", folder.path()});
-    return ptzctl_test::RunProgram(folder.path(), std::move(args), input);
+    return test_support::RunProgram(folder.path(), std::move(args), input);
 }
 
 // A folder whose 30 ports lead nowhere unless a test maps one to a simulated camera.

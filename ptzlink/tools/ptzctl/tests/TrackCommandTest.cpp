@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "RunProgram.h"
+#include "ptzlink/testing/process/RunProgram.h"
 #include "ptzlink/tools/camsim/Catalog.h"
 #include "ptzlink/tools/camsim/SceneCamera.h"
 #include "ptzlink/tools/camsim/WorkFolder.h"
@@ -24,8 +24,8 @@ namespace {
 
 using ::testing::HasSubstr;
 
-using ptzctl_test::Outcome;
-using ptzctl_test::RunProgram;
+using test_support::Outcome;
+using test_support::RunProgram;
 
 class TrackCommandTest : public ::testing::Test {
   protected:
