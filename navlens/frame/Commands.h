@@ -23,4 +23,3 @@ void StartPathLocate(const char* arguments);
 void SetHeightOption(const char* arguments);
 void SetCollisionOption(const char* arguments);
 void SetContinuousOption(const char* arguments);
-

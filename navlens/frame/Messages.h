@@ -8,9 +8,9 @@ constexpr int kSpeedNameFly = 2;
 constexpr int kSpeedNameMove = 10;
 constexpr int kMsgUnitMph = 1;  // entries of list 4: unit labels by SpeedUnitSystem()
 constexpr int kMsgUnitKmh = 2;
-constexpr int kMsgKeySpeed = 3;       // (label, speed, unit)
-constexpr int kMsgMouseSpeed = 4;     // (label, speed, unit)
-constexpr int kMsgTurnRate = 5;       // (degrees per second)
+constexpr int kMsgKeySpeed = 3;    // (label, speed, unit)
+constexpr int kMsgMouseSpeed = 4;  // (label, speed, unit)
+constexpr int kMsgTurnRate = 5;    // (degrees per second)
 
 // The one message that is not a resource.
 constexpr const char* kItemListError = "NAVLENS: Error loading item list";

@@ -273,8 +273,9 @@ TEST(DialogRunnerTest, StandardLensReachesTheCameraWhileTheEditToolRuns) {
     EXPECT_FALSE(Enabled(r, "dTxt", 21));
     EXPECT_EQ(r.Item("dTxt", 22)["value"], 200.0);
     // A camera being set up over the edit tool is left to the setup tool's last click.
-    r = RunSession("stdlenssetup", "keyin camera edit 3\n" + OpenCameraDialog() +
-                                       "keyin camera setup\ndata 2 200 150\ndialog oBtn 60 set 5\nprint camera 2\n");
+    r = RunSession("stdlenssetup",
+                   "keyin camera edit 3\n" + OpenCameraDialog() +
+                       "keyin camera setup\ndata 2 200 150\ndialog oBtn 60 set 5\nprint camera 2\n");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NEAR(r.Camera()["lensAngle"].get<double>(), 70.0, 1e-6);
 }

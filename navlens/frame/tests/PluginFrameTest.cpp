@@ -12,12 +12,12 @@
 #include "frame/GuiItemsData.h"
 #include "frame/Settings.h"
 #include "velahost/HostSession.h"
+#include "velahost/Tools.h"
 #include "velahost/XenDialog.h"
 #include "velahost/XenModel.h"
 #include "velahost/XenResource.h"
 #include "velahost/XenSettings.h"
 #include "velahost/XenSystem.h"
-#include "velahost/Tools.h"
 
 namespace {
 

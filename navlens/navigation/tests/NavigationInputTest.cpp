@@ -294,7 +294,7 @@ TEST_F(MouseFilterTest, StaleMotionGivesWayToAWaitingKey) {
         EXPECT_EQ(left.pt.x, cursor.x);
         EXPECT_EQ(left.pt.y, cursor.y);
     }
-    EXPECT_TRUE(PeekMessageA(&left, nullptr, WM_KEYDOWN, WM_KEYLAST, PM_NOREMOVE));      // the key stays
+    EXPECT_TRUE(PeekMessageA(&left, nullptr, WM_KEYDOWN, WM_KEYLAST, PM_NOREMOVE));  // the key stays
     // Nothing waits: the time of no key.
     velahost::DispatchMessages();
     EXPECT_EQ(PeekKeyboard(&waiting, &navigationKey), 0xFFFFFFFFu);
