@@ -2,6 +2,7 @@
 // cascades over the same frames (held-out faces of 30..150 pixels pasted into face-free frames,
 // and face-free frames) and the same face-size range. Each benchmark also reports, as counters,
 // the share of face frames in which it found the face and its false positives per face-free frame.
+// The detector runs with each pixel path the processor supports, and its phases are timed apart.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include "EvalFrames.h"
 #include "Samples.h"
 #include "ptzlink/face/FaceDetector.h"
+#include "ptzlink/face/FacePipeline.h"
 
 namespace {
 
@@ -66,6 +68,7 @@ struct Score {
     }
 };
 
+// The argument is the pixel path (0 plain, 1 SSE2, 2 AVX2); a path the processor lacks is skipped.
 void BM_FaceDetector(benchmark::State& state) {
     const FrameSet& set = Frames();
     if (set.frames.empty()) {
@@ -73,6 +76,12 @@ void BM_FaceDetector(benchmark::State& state) {
         return;
     }
     ptz::FaceDetector detector(facekit::TrackingParams());
+    const auto path = static_cast<ptz::PixelPath>(state.range(0));
+    if (!detector.UsePixelPath(path)) {
+        state.SkipWithError("pixel path not supported here");
+        return;
+    }
+    state.SetLabel(ptz::PixelPathName(path));
     Score score;
     for (size_t i = 0; i < set.frames.size(); ++i) {
         detector.Detect(set.colour[i].data());
@@ -90,6 +99,50 @@ void BM_FaceDetector(benchmark::State& state) {
     }
     score.Report(state);
     state.SetItemsProcessed(state.iterations());
+}
+
+// One phase of Detect over the detector's whole pyramid, per path: 0 grey conversion, 1 both
+// resampling passes, 2 census; the scan is the rest of Detect.
+void BM_FacePhase(benchmark::State& state) {
+    const FrameSet& set = Frames();
+    if (set.frames.empty()) {
+        state.SkipWithError(set.error.c_str());
+        return;
+    }
+    const int phase = static_cast<int>(state.range(0));
+    const auto path = static_cast<ptz::PixelPath>(state.range(1));
+    if (!ptz::PixelPathSupported(path)) {
+        state.SkipWithError("pixel path not supported here");
+        return;
+    }
+    const char* names[] = {"grey", "resampling", "census"};
+    state.SetLabel(std::string(names[phase]) + " " + ptz::PixelPathName(path));
+    const ptz::DetectorParams p = facekit::TrackingParams();
+    std::vector<ptz::ScaleLevel> levels;
+    const int largest =
+        ptz::BuildPyramid(p.width, p.height, p.minFace, p.maxFace, ptz::DefaultCascade(), levels);
+    std::vector<uint8_t> grey(static_cast<size_t>(p.width) * p.height);
+    std::vector<std::vector<uint8_t>> scaled(levels.size(), std::vector<uint8_t>(largest));
+    std::vector<uint16_t> census(static_cast<size_t>(largest));
+    size_t i = 0;
+    for (auto _ : state) {
+        const uint8_t* frame = set.colour[i].data();
+        i = (i + 1) % set.colour.size();
+        if (phase == 0) {
+            ptz::ConvertToGrey(frame, p.width, p.height, false, grey.data(), path);
+        } else if (phase == 1) {
+            for (size_t l = 0; l < levels.size(); ++l)
+                ptz::Resample(grey.data(), p.width, p.height, levels[l], scaled[l].data(), path);
+        } else {
+            for (size_t l = 0; l < levels.size(); ++l) {
+                ptz::CensusTransform(scaled[l].data(), levels[l].scaledWidth, levels[l].scaledHeight,
+                                     census.data(), path);
+            }
+        }
+        benchmark::DoNotOptimize(grey.data());
+        benchmark::DoNotOptimize(census.data());
+        benchmark::ClobberMemory();
+    }
 }
 
 // OpenCV's cascade, fed the same bottom-up colour buffers (conversion and flip included, as in
@@ -135,7 +188,8 @@ void BM_OpenCv(benchmark::State& state, const char* file) {
     state.SetItemsProcessed(state.iterations());
 }
 
-BENCHMARK(BM_FaceDetector)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FaceDetector)->Arg(2)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FacePhase)->ArgsProduct({{0, 1, 2}, {2, 1, 0}})->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_OpenCv, lbp_frontalface, "lbpcascades/lbpcascade_frontalface.xml")
     ->Arg(110)
     ->Arg(130)

@@ -55,6 +55,22 @@ void CensusRowPlain(const uint8_t* up, const uint8_t* mid, const uint8_t* down, 
     CensusFrom(up, mid, down, columns, 1, w, out);
 }
 
+int FirstStagesPlain(const uint16_t* row, int xBegin, int xEnd, const DenseStages& d, int* cand,
+                     int32_t* sums) {
+    // Without branches: every window is written, and the count moves on only for the ones that pass.
+    int n = 0;
+    for (int x = xBegin; x <= xEnd; ++x) {
+        const uint16_t* w = row + x;
+        const int32_t s0 = d.tables[0][w[d.offsets[0]]] + d.tables[1][w[d.offsets[1]]];
+        int32_t s1 = 0;
+        for (int k = 2; k < 2 + kDenseStage1; ++k) s1 += d.tables[k][w[d.offsets[k]]];
+        cand[n] = x;
+        sums[n] = s1;
+        n += static_cast<int>(s0 <= d.threshold0) & static_cast<int>(s1 <= d.threshold1);
+    }
+    return n;
+}
+
 #if PTZ_FACE_SSE2
 
 // Eight grey pixels from 24 colour bytes: the weighted sums of every byte with its two right
@@ -180,9 +196,11 @@ void CensusRowSse2(const uint8_t* up, const uint8_t* mid, const uint8_t* down, i
 
 #endif
 
-constexpr PixelKernels kPlain{GreyRowPlain, ResampleDownPlain, ResampleAcrossPlain, CensusRowPlain};
+constexpr PixelKernels kPlain{GreyRowPlain, ResampleDownPlain, ResampleAcrossPlain, CensusRowPlain,
+                              FirstStagesPlain};
 #if PTZ_FACE_SSE2
-constexpr PixelKernels kSse2{GreyRowSse2, ResampleDownSse2, ResampleAcrossSse2, CensusRowSse2};
+constexpr PixelKernels kSse2{GreyRowSse2, ResampleDownSse2, ResampleAcrossSse2, CensusRowSse2,
+                             FirstStagesPlain};
 #endif
 
 bool CpuHasAvx2() {

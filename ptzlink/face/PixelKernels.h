@@ -20,6 +20,17 @@ bool PixelPathSupported(PixelPath path);
 // The fastest supported path (decided once).
 PixelPath BestPixelPath();
 
+// The first lookups of the cascade for a census row, evaluated for every window: the two stage-0
+// features, then the first kDenseStage1 features of stage 1. Costs must be non-negative.
+constexpr int kDenseStage1 = 2;
+struct DenseStages {
+    // Each kBins costs, read at census codes 0..511; one more value after each table must be
+    // readable (the SIMD loops read 32 bits at a time).
+    const int16_t* tables[2 + kDenseStage1];
+    int offsets[2 + kDenseStage1];  // census offsets of the features inside the window
+    int32_t threshold0 = 0, threshold1 = 0;
+};
+
 struct PixelKernels {
     // Converts one row of 24-bit pixels to grey, (byte0 + 2 * byte1 + byte2) >> 2. `readable` is
     // the number of bytes that may be read from `colour` (at least 3 * width).
@@ -33,6 +44,12 @@ struct PixelKernels {
     // out[x]; out[0] and out[w - 1] are not written. `columns` is scratch of w entries.
     void (*censusRow)(const uint8_t* up, const uint8_t* mid, const uint8_t* down, int w, uint16_t* columns,
                       uint16_t* out);
+    // Windows x = xBegin..xEnd of census row `row` whose stage-0 sum is within threshold0 and whose
+    // partial stage-1 sum (the dense features) is within threshold1: their x into cand and that
+    // partial sum into sums, in scan order; returns their number. cand and sums need room for
+    // xEnd - xBegin + 9 entries.
+    int (*firstStages)(const uint16_t* row, int xBegin, int xEnd, const DenseStages& stages, int* cand,
+                       int32_t* sums);
 };
 
 // The loops of a path; an unsupported path gives the plain loops.

@@ -128,7 +128,7 @@ TEST(FaceDetector, HardFramesRunCleanWithTheShippedModel) {
 
 TEST(FaceDetector, ScanMatchesAPlainFullCascadeScan) {
     // Reference: every window of every level through the whole cascade, in file order and without
-    // early stops; the detector (reordered features, early stops, inlined first stage) must report
+    // early stops; the detector (reordered features, early stops, dense first stages) must report
     // the same hits in the same order. The shipped costs are cut by a tenth so that random frames give
     // windows that pass every stage.
     CascadeModel model = DefaultCascade();
@@ -139,8 +139,12 @@ TEST(FaceDetector, ScanMatchesAPlainFullCascadeScan) {
     std::vector<uint8_t> scaled(largest);
     std::vector<uint16_t> census(largest);
     FaceDetector d(p, model);
-    int total = 0, full = 0;
-    for (uint32_t seed = 1; seed <= 6; ++seed) {
+    int total = 0, full = 0, compared = 0;
+    // Every pixel path the processor runs, in turn (the SIMD ones evaluate the first stages densely).
+    for (uint32_t seed = 1; seed <= 9; ++seed) {
+        const PixelPath path = static_cast<PixelPath>(seed % 3);
+        if (!d.UsePixelPath(path)) continue;
+        SCOPED_TRACE(PixelPathName(path));
         std::mt19937 rng(seed);
         std::vector<uint8_t> frame(352 * 288);
         const int block = 2 + static_cast<int>(seed % 5);
@@ -155,8 +159,8 @@ TEST(FaceDetector, ScanMatchesAPlainFullCascadeScan) {
         std::vector<FaceHit> expected;
         for (const ScaleLevel& l : levels) {
             if (expected.size() >= 100) break;
-            Resample(frame.data(), 352, 288, l, scaled.data());
-            CensusTransform(scaled.data(), l.scaledWidth, l.scaledHeight, census.data());
+            Resample(frame.data(), 352, 288, l, scaled.data(), PixelPath::kPlain);
+            CensusTransform(scaled.data(), l.scaledWidth, l.scaledHeight, census.data(), PixelPath::kPlain);
             for (int y = 0; y <= ((287 * l.down) >> 10) - 22 && expected.size() < 100; ++y) {
                 for (int x = 0; x <= ((351 * l.down) >> 10) - 22 && expected.size() < 100; ++x) {
                     int32_t score = 0;
@@ -182,9 +186,10 @@ TEST(FaceDetector, ScanMatchesAPlainFullCascadeScan) {
         }
         total += static_cast<int>(expected.size());
         full += expected.size() == 100;
+        ++compared;
     }
     EXPECT_GT(total, 0) << "no window passed every stage; the comparison proves little";
-    EXPECT_LT(full, 6) << "every frame hit the limit; later levels were never compared";
+    EXPECT_LT(full, compared) << "every frame hit the limit; later levels were never compared";
 }
 
 TEST(FaceDetector, UnusableSizesRefuseFrames) {
