@@ -65,6 +65,7 @@ int main(int argc, char** argv) {
     app.add_option("--max-angle", render.maxAngle, "largest rotation of positives, degrees");
     app.add_option("--max-noise", render.maxNoise, "largest noise of positives, grey levels");
     app.add_option("--blur", render.blurChance, "share of blurred positives");
+    app.add_option("--max-gamma", render.maxGamma, "tone curves of positives, gamma 1/g .. g");
     app.add_option("--seed", seed, "random seed");
     app.add_option("--threads", threads, "worker threads");
     CLI11_PARSE(app, argc, argv);
