@@ -83,8 +83,27 @@ void BM_FaceDetector(benchmark::State& state) {
     }
     state.SetLabel(ptz::PixelPathName(path));
     Score score;
+    // Share of all windows that pass stage 0 (plain pixel path and cascade).
+    const ptz::CascadeModel& model = ptz::DefaultCascade();
+    std::vector<uint8_t> scaled(static_cast<size_t>(352 * 288));
+    std::vector<uint16_t> census(scaled.size());
+    double windows = 0, stage0 = 0;
     for (size_t i = 0; i < set.frames.size(); ++i) {
         detector.Detect(set.colour[i].data());
+        for (int l = 0; l < detector.LevelCount(); ++l) {
+            const ptz::ScaleLevel& level = detector.Level(l);
+            ptz::Resample(detector.Grey(), 352, 288, level, scaled.data(), ptz::PixelPath::kPlain);
+            ptz::CensusTransform(scaled.data(), level.scaledWidth, level.scaledHeight, census.data(),
+                                 ptz::PixelPath::kPlain);
+            for (int y = 0; y <= ((287 * level.down) >> 10) - 22; ++y) {
+                for (int x = 0; x <= ((351 * level.down) >> 10) - 22; ++x) {
+                    int32_t sc = 0;
+                    windows += 1;
+                    stage0 += ptz::EvaluateWindow(model, census.data() + y * level.scaledWidth + x,
+                                                  level.offsets.data(), sc) >= 1;
+                }
+            }
+        }
         std::vector<facekit::Box> boxes;
         for (int g = 0; g < detector.GroupCount(); ++g) {
             const ptz::FaceHit& h = detector.Group(g);
@@ -98,6 +117,8 @@ void BM_FaceDetector(benchmark::State& state) {
         i = (i + 1) % set.colour.size();
     }
     score.Report(state);
+    state.counters["stage0_pass_pct"] = 100.0 * stage0 / std::max(1.0, windows);
+    state.counters["windows_per_frame"] = windows / std::max<size_t>(1, set.frames.size());
     state.SetItemsProcessed(state.iterations());
 }
 
