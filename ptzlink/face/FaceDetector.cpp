@@ -154,11 +154,27 @@ bool FaceDetector::ScanRowEarlyStop(const ScaleLevel& level, const FeatureLookup
     dense.threshold0 = model_.thresholds[0];
     dense.threshold1 = threshold1;
     int n = kernels_->firstStages(row, xBegin, xEnd, dense, cand, sums);
-    // The rest of stage 1 in chunks of features over all survivors.
+    // The rest of stage 1, then stage 2, in chunks of features over all survivors.
+    n = ChunkedStage(lookups, first1 + kDenseStage1, end1, threshold1, row, n, cand, sums);
+    const int first2 = model_.FirstFeature(2);
+    for (int i = 0; i < n; ++i) sums[i] = 0;
+    n = ChunkedStage(lookups, first2, first2 + model_.featureCounts[2], model_.thresholds[2], row, n, cand,
+                     sums);
+    // The few windows left go through the last stage one by one, in scan order.
+    for (int i = 0; i < n; ++i) {
+        int32_t score = 0;
+        if (!AcceptFrom(lookups, 3, row + cand[i], score)) continue;
+        if (!AddHit(level, cand[i], y, score)) return false;
+    }
+    return true;
+}
+
+int FaceDetector::ChunkedStage(const FeatureLookup* lookups, int first, int end, int32_t threshold,
+                               const uint16_t* row, int n, int* cand, int32_t* sums) {
     constexpr int kChunk = 4;
-    for (int f = first1 + kDenseStage1; f < end1 && n > 0; f += kChunk) {
+    for (int f = first; f < end && n > 0; f += kChunk) {
         int m = 0;
-        if (f + kChunk <= end1) {
+        if (f + kChunk <= end) {
             const FeatureLookup l0 = lookups[f], l1 = lookups[f + 1], l2 = lookups[f + 2],
                                 l3 = lookups[f + 3];
             for (int i = 0; i < n; ++i) {
@@ -168,28 +184,22 @@ bool FaceDetector::ScanRowEarlyStop(const ScaleLevel& level, const FeatureLookup
                                   l2.table[w[l2.offset]] + l3.table[w[l3.offset]];
                 cand[m] = x;
                 sums[m] = s;
-                m += static_cast<int>(s <= threshold1);
+                m += static_cast<int>(s <= threshold);
             }
         } else {
             for (int i = 0; i < n; ++i) {
                 const int x = cand[i];
                 const uint16_t* w = row + x;
                 int32_t s = sums[i];
-                for (int g = f; g < end1; ++g) s += lookups[g].table[w[lookups[g].offset]];
+                for (int g = f; g < end; ++g) s += lookups[g].table[w[lookups[g].offset]];
                 cand[m] = x;
                 sums[m] = s;
-                m += static_cast<int>(s <= threshold1);
+                m += static_cast<int>(s <= threshold);
             }
         }
         n = m;
     }
-    // The few windows left go through the remaining stages one by one, in scan order.
-    for (int i = 0; i < n; ++i) {
-        int32_t score = 0;
-        if (!AcceptFrom(lookups, 2, row + cand[i], score)) continue;
-        if (!AddHit(level, cand[i], y, score)) return false;
-    }
-    return true;
+    return n;
 }
 
 bool FaceDetector::AddHit(const ScaleLevel& level, int x, int y, int32_t score) {

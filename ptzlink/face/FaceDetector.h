@@ -79,6 +79,11 @@ class FaceDetector {
     // first two stages run over the whole row at once. Returns false once the hit list is full.
     bool ScanRowEarlyStop(const ScaleLevel& level, const FeatureLookup* lookups, const uint16_t* row,
                           int xBegin, int xEnd, int y);
+    // Features first..end-1 of one stage over the n windows cand[0..n) of `row`, whose partial sums
+    // so far are in `sums`, in chunks; windows whose sum passes `threshold` are dropped (order kept).
+    // Returns the number left.
+    static int ChunkedStage(const FeatureLookup* lookups, int first, int end, int32_t threshold,
+                            const uint16_t* row, int n, int* cand, int32_t* sums);
     // Stages `stage` onwards for the window at `window`, stopping a stage once its partial sum is
     // over the threshold; true when every stage accepts, with `score` set as for a hit.
     bool AcceptFrom(const FeatureLookup* lookups, int stage, const uint16_t* window, int32_t& score) const;
