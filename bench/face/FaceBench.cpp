@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <opencv2/core.hpp>
 #include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
@@ -47,6 +48,21 @@ const FrameSet& Frames() {
     return set;
 }
 
+// The compiled-in model, or the table file named by FACE_BENCH_MODEL (to compare a retrained one).
+const ptz::CascadeModel& BenchModel() {
+    static const ptz::CascadeModel model = [] {
+        ptz::CascadeModel m = ptz::DefaultCascade();
+        if (const char* file = std::getenv("FACE_BENCH_MODEL")) {
+            if (ptz::LoadCascadeFile(file, m) != ptz::CascadeError::kOk) {
+                std::fprintf(stderr, "face_bench: cannot load %s, using the compiled-in model\n", file);
+                m = ptz::DefaultCascade();
+            }
+        }
+        return m;
+    }();
+    return model;
+}
+
 struct Score {
     int faceFrames = 0, found = 0, emptyFrames = 0, falsePositives = 0;
     void Add(const facekit::EvalFrame& f, const std::vector<facekit::Box>& boxes) {
@@ -75,7 +91,7 @@ void BM_FaceDetector(benchmark::State& state) {
         state.SkipWithError(set.error.c_str());
         return;
     }
-    ptz::FaceDetector detector(facekit::TrackingParams());
+    ptz::FaceDetector detector(facekit::TrackingParams(), BenchModel());
     const auto path = static_cast<ptz::PixelPath>(state.range(0));
     if (!detector.UsePixelPath(path)) {
         state.SkipWithError("pixel path not supported here");
@@ -84,7 +100,7 @@ void BM_FaceDetector(benchmark::State& state) {
     state.SetLabel(ptz::PixelPathName(path));
     Score score;
     // Share of all windows that pass stage 0 (plain pixel path and cascade).
-    const ptz::CascadeModel& model = ptz::DefaultCascade();
+    const ptz::CascadeModel& model = BenchModel();
     std::vector<uint8_t> scaled(static_cast<size_t>(352 * 288));
     std::vector<uint16_t> census(scaled.size());
     double windows = 0, stage0 = 0;
