@@ -73,37 +73,6 @@ int FirstStagesPlain(const uint16_t* row, int xBegin, int xEnd, const DenseStage
 
 #if PTZ_FACE_SSE2
 
-// Eight grey pixels from 24 colour bytes: the weighted sums of every byte with its two right
-// neighbours, of which every third one starts a pixel.
-void GreyRowSse2(const uint8_t* colour, int width, long readable, uint8_t* grey) {
-    const __m128i zero = _mm_setzero_si128();
-    int c = 0;
-    // 26 bytes are read for 8 pixels (24 bytes).
-    for (; c + 8 <= width && static_cast<long>(c) * 3 + 26 <= readable; c += 8) {
-        const uint8_t* p = colour + c * 3;
-        __m128i t[3];
-        for (int k = 0; k < 3; ++k) {
-            auto load = [&](int at) {
-                return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + 8 * k + at)),
-                                         zero);
-            };
-            const __m128i a = load(0), b = load(1), d = load(2);
-            t[k] = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(a, d), _mm_add_epi16(b, b)), 2);
-        }
-        // Pixels start at bytes 0, 3, 6 | 9, 12, 15 | 18, 21 of the 24.
-        __m128i g = _mm_cvtsi32_si128(_mm_extract_epi16(t[0], 0));
-        g = _mm_insert_epi16(g, _mm_extract_epi16(t[0], 3), 1);
-        g = _mm_insert_epi16(g, _mm_extract_epi16(t[0], 6), 2);
-        g = _mm_insert_epi16(g, _mm_extract_epi16(t[1], 1), 3);
-        g = _mm_insert_epi16(g, _mm_extract_epi16(t[1], 4), 4);
-        g = _mm_insert_epi16(g, _mm_extract_epi16(t[1], 7), 5);
-        g = _mm_insert_epi16(g, _mm_extract_epi16(t[2], 2), 6);
-        g = _mm_insert_epi16(g, _mm_extract_epi16(t[2], 5), 7);
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(grey + c), _mm_packus_epi16(g, g));
-    }
-    GreyRowPlain(colour + c * 3, width - c, readable - c * 3, grey + c);
-}
-
 void ResampleDownSse2(const uint8_t* top, const uint8_t* below, int fy, int width, int16_t* out) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i weight = _mm_set1_epi16(static_cast<int16_t>(fy));
@@ -199,7 +168,9 @@ void CensusRowSse2(const uint8_t* up, const uint8_t* mid, const uint8_t* down, i
 constexpr PixelKernels kPlain{GreyRowPlain, ResampleDownPlain, ResampleAcrossPlain, CensusRowPlain,
                               FirstStagesPlain};
 #if PTZ_FACE_SSE2
-constexpr PixelKernels kSse2{GreyRowSse2, ResampleDownSse2, ResampleAcrossSse2, CensusRowSse2,
+// SSE2 has no byte shuffle to take the 3-byte pixels apart; an SSE2 grey loop built from word
+// extracts measured slower than the plain one, so the plain loop serves here.
+constexpr PixelKernels kSse2{GreyRowPlain, ResampleDownSse2, ResampleAcrossSse2, CensusRowSse2,
                              FirstStagesPlain};
 #endif
 
