@@ -126,13 +126,28 @@ TEST(FaceDetector, HardFramesRunCleanWithTheShippedModel) {
     }
 }
 
+// Every frame of a few synthetic ones through the detector and through a plain full-cascade scan;
+// `informative` becomes true when some window passed every stage and not every frame reached the
+// hit limit.
+void CompareWithPlainScan(const CascadeModel& model, bool& informative);
+
 TEST(FaceDetector, ScanMatchesAPlainFullCascadeScan) {
     // Reference: every window of every level through the whole cascade, in file order and without
     // early stops; the detector (reordered features, early stops, dense first stages) must report
-    // the same hits in the same order. The shipped costs are cut by a tenth so that random frames give
-    // windows that pass every stage.
-    CascadeModel model = DefaultCascade();
-    for (int16_t& c : model.costs) c = static_cast<int16_t>(c * 9 / 10);
+    // the same hits in the same order. The shipped costs are cut by a few percent so that random
+    // frames give windows that pass every stage; at least one cut must give hits without filling
+    // every frame up to the limit, or later levels would never be compared.
+    bool informative = false;
+    for (int percent : {97, 95, 92, 90}) {
+        SCOPED_TRACE(percent);
+        CascadeModel model = DefaultCascade();
+        for (int16_t& c : model.costs) c = static_cast<int16_t>(c * percent / 100);
+        CompareWithPlainScan(model, informative);
+    }
+    EXPECT_TRUE(informative) << "no cut gave hits below the limit; the comparison proves little";
+}
+
+void CompareWithPlainScan(const CascadeModel& model, bool& informative) {
     const DetectorParams p = Tracking(1);
     std::vector<ScaleLevel> levels;
     const int largest = BuildPyramid(p.width, p.height, p.minFace, p.maxFace, model, levels);
@@ -188,8 +203,7 @@ TEST(FaceDetector, ScanMatchesAPlainFullCascadeScan) {
         full += expected.size() == 100;
         ++compared;
     }
-    EXPECT_GT(total, 0) << "no window passed every stage; the comparison proves little";
-    EXPECT_LT(full, compared) << "every frame hit the limit; later levels were never compared";
+    informative = informative || (total > 0 && full < compared);
 }
 
 TEST(FaceDetector, UnusableSizesRefuseFrames) {
