@@ -25,12 +25,27 @@ FaceDetector::FaceDetector(const DetectorParams& params, const CascadeModel& mod
     census_.assign(static_cast<size_t>(largest), 0);
     size_t widest = 0;
     for (const ScaleLevel& l : levels_) widest = std::max(widest, static_cast<size_t>(l.scaledWidth));
-    candidates_.assign(widest, 0);
-    sums_.assign(widest, 0);
+    // The dense first stages write up to eight entries past the last window.
+    candidates_.assign(widest + 8, 0);
+    sums_.assign(widest + 8, 0);
+    lookups_.resize(levels_.size() * CascadeModel::kFeatureCount);
+    for (size_t l = 0; l < levels_.size(); ++l) {
+        for (int f = 0; f < CascadeModel::kFeatureCount; ++f)
+            lookups_[l * CascadeModel::kFeatureCount + f] =
+                FeatureLookup{model_.Table(f), levels_[l].offsets[f]};
+    }
+    UsePixelPath(BestPixelPath());
     if (ValidFrameSize(width_, height_)) {
         grey_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_), 0);
         AddDefaultRegion(0, 0, width_ - 1, height_ - 1);
     }
+}
+
+bool FaceDetector::UsePixelPath(PixelPath path) {
+    if (!PixelPathSupported(path)) return false;
+    path_ = path;
+    kernels_ = &KernelsFor(path);
+    return true;
 }
 
 void FaceDetector::AddDefaultRegion(int x0, int y0, int x1, int y1) {
@@ -55,7 +70,7 @@ FaceDetector::ScanResult FaceDetector::Scan(const unsigned char* frame) {
     intervalCounter_ += 1;
     if (intervalCounter_ < frameInterval_) return ScanResult::kSkipped;
     intervalCounter_ = 0;
-    if (grey_.empty() || !ConvertToGrey(frame, width_, height_, grayInput_, grey_.data()))
+    if (grey_.empty() || !ConvertToGrey(frame, width_, height_, grayInput_, grey_.data(), path_))
         return ScanResult::kFailed;
     hitCount_ = 0;
     for (const ScaleLevel& level : levels_) {
@@ -65,20 +80,15 @@ FaceDetector::ScanResult FaceDetector::Scan(const unsigned char* frame) {
     return ScanResult::kDone;
 }
 
-namespace {
-
-// Stages `stage` onwards of the cascade for one window, stopping a stage as soon as its partial sum
-// is over the threshold (non-negative costs only). True when every stage accepts; `score` then holds
-// the last stage's sum minus its threshold.
-bool AcceptFrom(const CascadeModel& model, int stage, const uint16_t* window, const int* offsets,
-                int32_t& score) {
-    int f = model.FirstFeature(stage);
+bool FaceDetector::AcceptFrom(const FeatureLookup* lookups, int stage, const uint16_t* window,
+                              int32_t& score) const {
+    int f = model_.FirstFeature(stage);
     for (int s = stage; s < CascadeModel::kStageCount; ++s) {
-        const int end = f + model.featureCounts[s];
-        const int32_t threshold = model.thresholds[s];
+        const int end = f + model_.featureCounts[s];
+        const int32_t threshold = model_.thresholds[s];
         int32_t sum = 0;
         for (; f < end; ++f) {
-            sum += model.Table(f)[window[offsets[f]]];
+            sum += lookups[f].table[window[lookups[f].offset]];
             if (sum > threshold) return false;
         }
         score = sum - threshold;
@@ -86,13 +96,13 @@ bool AcceptFrom(const CascadeModel& model, int stage, const uint16_t* window, co
     return true;
 }
 
-}  // namespace
-
 bool FaceDetector::ScanLevel(const ScaleLevel& level) {
     const int sw = level.scaledWidth;
-    Resample(grey_.data(), width_, height_, level, scaled_.data());
-    CensusTransform(scaled_.data(), sw, level.scaledHeight, census_.data());
+    Resample(grey_.data(), width_, height_, level, scaled_.data(), path_);
+    CensusTransform(scaled_.data(), sw, level.scaledHeight, census_.data(), path_);
     const int* offsets = level.offsets.data();
+    const FeatureLookup* lookups =
+        lookups_.data() + static_cast<size_t>(&level - levels_.data()) * CascadeModel::kFeatureCount;
     // The first stage (two features) rejects most windows: its lookups are done here first.
     const int16_t* table0 = model_.Table(0);
     const int16_t* table1 = model_.Table(1);
@@ -107,7 +117,7 @@ bool FaceDetector::ScanLevel(const ScaleLevel& level) {
         for (int y = yBegin; y <= yEnd; ++y) {
             const uint16_t* row = census_.data() + static_cast<size_t>(y) * sw;
             if (nonNegativeCosts_) {
-                if (!ScanRowEarlyStop(level, row, xBegin, xEnd, y)) return false;
+                if (!ScanRowEarlyStop(level, lookups, row, xBegin, xEnd, y)) return false;
                 continue;
             }
             for (int x = xBegin; x <= xEnd; ++x) {
@@ -125,69 +135,71 @@ bool FaceDetector::ScanLevel(const ScaleLevel& level) {
     return true;
 }
 
-bool FaceDetector::ScanRowEarlyStop(const ScaleLevel& level, const uint16_t* row, int xBegin, int xEnd,
-                                    int y) {
+bool FaceDetector::ScanRowEarlyStop(const ScaleLevel& level, const FeatureLookup* lookups,
+                                    const uint16_t* row, int xBegin, int xEnd, int y) {
     if (xEnd < xBegin) return true;
-    const int* offsets = level.offsets.data();
     int* cand = candidates_.data();
     int32_t* sums = sums_.data();
-    // Stage 0 over the whole row without branches: every window is written, and the count moves on
-    // only for the ones that pass, which keeps them in scan order.
-    int n = 0;
-    {
-        const int16_t* table0 = model_.Table(0);
-        const int16_t* table1 = model_.Table(1);
-        const uint16_t* codes0 = row + offsets[0];
-        const uint16_t* codes1 = row + offsets[1];
-        const int32_t threshold0 = model_.thresholds[0];
-        for (int x = xBegin; x <= xEnd; ++x) {
-            cand[n] = x;
-            n += static_cast<int>(table0[codes0[x]] + table1[codes1[x]] <= threshold0);
-        }
-    }
-    // Stage 1 in chunks of features over all survivors; a window whose partial sum is over the
-    // threshold is dropped (costs are non-negative, so its full sum would be too).
+    // Stage 0 and the first stage-1 features for every window of the row; a window whose partial
+    // stage-1 sum is already over the threshold is dropped (costs are non-negative, so its full
+    // sum would be too).
     const int first1 = model_.FirstFeature(1);
     const int end1 = first1 + model_.featureCounts[1];
     const int32_t threshold1 = model_.thresholds[1];
+    DenseStages dense;
+    for (int k = 0; k < 2 + kDenseStage1; ++k) {
+        dense.tables[k] = lookups[k].table;
+        dense.offsets[k] = lookups[k].offset;
+    }
+    dense.threshold0 = model_.thresholds[0];
+    dense.threshold1 = threshold1;
+    int n = kernels_->firstStages(row, xBegin, xEnd, dense, cand, sums);
+    // The rest of stage 1, then stage 2, in chunks of features over all survivors.
+    n = ChunkedStage(lookups, first1 + kDenseStage1, end1, threshold1, row, n, cand, sums);
+    const int first2 = model_.FirstFeature(2);
     for (int i = 0; i < n; ++i) sums[i] = 0;
+    n = ChunkedStage(lookups, first2, first2 + model_.featureCounts[2], model_.thresholds[2], row, n, cand,
+                     sums);
+    // The few windows left go through the last stage one by one, in scan order.
+    for (int i = 0; i < n; ++i) {
+        int32_t score = 0;
+        if (!AcceptFrom(lookups, 3, row + cand[i], score)) continue;
+        if (!AddHit(level, cand[i], y, score)) return false;
+    }
+    return true;
+}
+
+int FaceDetector::ChunkedStage(const FeatureLookup* lookups, int first, int end, int32_t threshold,
+                               const uint16_t* row, int n, int* cand, int32_t* sums) {
     constexpr int kChunk = 4;
-    for (int f = first1; f < end1 && n > 0; f += kChunk) {
+    for (int f = first; f < end && n > 0; f += kChunk) {
         int m = 0;
-        if (f + kChunk <= end1) {
-            const int16_t* t0 = model_.Table(f);
-            const int16_t* t1 = model_.Table(f + 1);
-            const int16_t* t2 = model_.Table(f + 2);
-            const int16_t* t3 = model_.Table(f + 3);
-            const int o0 = offsets[f], o1 = offsets[f + 1], o2 = offsets[f + 2], o3 = offsets[f + 3];
+        if (f + kChunk <= end) {
+            const FeatureLookup l0 = lookups[f], l1 = lookups[f + 1], l2 = lookups[f + 2],
+                                l3 = lookups[f + 3];
             for (int i = 0; i < n; ++i) {
                 const int x = cand[i];
                 const uint16_t* w = row + x;
-                const int32_t s = sums[i] + t0[w[o0]] + t1[w[o1]] + t2[w[o2]] + t3[w[o3]];
+                const int32_t s = sums[i] + l0.table[w[l0.offset]] + l1.table[w[l1.offset]] +
+                                  l2.table[w[l2.offset]] + l3.table[w[l3.offset]];
                 cand[m] = x;
                 sums[m] = s;
-                m += static_cast<int>(s <= threshold1);
+                m += static_cast<int>(s <= threshold);
             }
         } else {
             for (int i = 0; i < n; ++i) {
                 const int x = cand[i];
                 const uint16_t* w = row + x;
                 int32_t s = sums[i];
-                for (int g = f; g < end1; ++g) s += model_.Table(g)[w[offsets[g]]];
+                for (int g = f; g < end; ++g) s += lookups[g].table[w[lookups[g].offset]];
                 cand[m] = x;
                 sums[m] = s;
-                m += static_cast<int>(s <= threshold1);
+                m += static_cast<int>(s <= threshold);
             }
         }
         n = m;
     }
-    // The few windows left go through the remaining stages one by one, in scan order.
-    for (int i = 0; i < n; ++i) {
-        int32_t score = 0;
-        if (!AcceptFrom(model_, 2, row + cand[i], offsets, score)) continue;
-        if (!AddHit(level, cand[i], y, score)) return false;
-    }
-    return true;
+    return n;
 }
 
 bool FaceDetector::AddHit(const ScaleLevel& level, int x, int y, int32_t score) {

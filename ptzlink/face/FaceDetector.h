@@ -12,6 +12,7 @@
 #include "ptzlink/face/CascadeModel.h"
 #include "ptzlink/face/FaceTypes.h"
 #include "ptzlink/face/HitGrouping.h"
+#include "ptzlink/face/PixelKernels.h"
 #include "ptzlink/face/TrackList.h"
 
 namespace ptz {
@@ -57,8 +58,18 @@ class FaceDetector {
     const SearchRegion& Region(int i) const { return defaultRegions_[i]; }
     const uint8_t* Grey() const { return grey_.data(); }
 
+    // The pixel loops in use (the fastest the processor supports unless changed). Every path gives
+    // the same results; UsePixelPath returns false and changes nothing for an unsupported one.
+    PixelPath Path() const { return path_; }
+    bool UsePixelPath(PixelPath path);
+
   private:
     enum class ScanResult { kDone, kSkipped, kFailed };
+    // A feature's cost table and its census offset at one level.
+    struct FeatureLookup {
+        const int16_t* table;
+        int offset;
+    };
 
     void AddDefaultRegion(int x0, int y0, int x1, int y1);
     ScanResult Scan(const unsigned char* frame);
@@ -66,7 +77,16 @@ class FaceDetector {
     bool ScanLevel(const ScaleLevel& level);
     // Scans windows xBegin..xEnd of row y of the census buffer (`row`) with early stops; the
     // first two stages run over the whole row at once. Returns false once the hit list is full.
-    bool ScanRowEarlyStop(const ScaleLevel& level, const uint16_t* row, int xBegin, int xEnd, int y);
+    bool ScanRowEarlyStop(const ScaleLevel& level, const FeatureLookup* lookups, const uint16_t* row,
+                          int xBegin, int xEnd, int y);
+    // Features first..end-1 of one stage over the n windows cand[0..n) of `row`, whose partial sums
+    // so far are in `sums`, in chunks; windows whose sum passes `threshold` are dropped (order kept).
+    // Returns the number left.
+    static int ChunkedStage(const FeatureLookup* lookups, int first, int end, int32_t threshold,
+                            const uint16_t* row, int n, int* cand, int32_t* sums);
+    // Stages `stage` onwards for the window at `window`, stopping a stage once its partial sum is
+    // over the threshold; true when every stage accepts, with `score` set as for a hit.
+    bool AcceptFrom(const FeatureLookup* lookups, int stage, const uint16_t* window, int32_t& score) const;
     // Stores the hit of window (x, y) of `level`; returns false when the hit list is now full.
     bool AddHit(const ScaleLevel& level, int x, int y, int32_t score);
 
@@ -82,6 +102,9 @@ class FaceDetector {
     std::vector<uint8_t> scaled_;
     std::vector<uint16_t> census_;
     std::vector<ScaleLevel> levels_;
+    std::vector<FeatureLookup> lookups_;  // kFeatureCount per level
+    PixelPath path_ = PixelPath::kPlain;
+    const PixelKernels* kernels_ = nullptr;
     std::vector<int> candidates_;  // windows of one row still in the cascade, one per level column
     std::vector<int32_t> sums_;    // their partial stage sums
     std::array<SearchRegion, kMaxRegions> regions_{};

@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#if defined(__SSE2__) || defined(_M_X64)
-#include <emmintrin.h>
-#endif
+#include "ptzlink/face/PixelKernels.h"
 
 namespace ptz {
 namespace {
@@ -27,19 +25,19 @@ bool ValidFrameSize(int width, int height) {
     return width >= 3 && height >= 3 && width <= kMaxFrameSide && height <= kMaxFrameSide;
 }
 
-bool ConvertToGrey(const uint8_t* frame, int width, int height, bool grayInput, uint8_t* grey) {
+bool ConvertToGrey(const uint8_t* frame, int width, int height, bool grayInput, uint8_t* grey,
+                   PixelPath path) {
     if (frame == nullptr || grey == nullptr || !ValidFrameSize(width, height)) return false;
     const size_t w = static_cast<size_t>(width);
     if (grayInput) {
         std::memcpy(grey, frame, w * static_cast<size_t>(height));
         return true;
     }
+    const PixelKernels& k = KernelsFor(path);
+    const long total = static_cast<long>(w) * 3 * height;
     for (int r = 0; r < height; ++r) {
-        const uint8_t* src = frame + static_cast<size_t>(r) * w * 3;
-        uint8_t* dst = grey + static_cast<size_t>(height - 1 - r) * w;
-        for (size_t c = 0; c < w; ++c, src += 3) {
-            dst[c] = static_cast<uint8_t>((src[0] + 2 * src[1] + src[2]) >> 2);
-        }
+        const long at = static_cast<long>(r) * width * 3;
+        k.greyRow(frame + at, width, total - at, grey + static_cast<size_t>(height - 1 - r) * w);
     }
     return true;
 }
@@ -82,9 +80,11 @@ int BuildPyramid(int width, int height, int minFace, int maxFace, const CascadeM
     return largest;
 }
 
-void Resample(const uint8_t* grey, int width, int height, const ScaleLevel& level, uint8_t* scaled) {
+void Resample(const uint8_t* grey, int width, int height, const ScaleLevel& level, uint8_t* scaled,
+              PixelPath path) {
     const int sw = level.scaledWidth;
     if (width > kMaxFrameSide) {
+        // Too wide for the row buffer: each pixel straight from the four neighbours.
         for (int r = 0; r < level.scaledHeight; ++r) {
             const int Y = level.yMap[r];
             const int row = Y >> 4;
@@ -105,81 +105,29 @@ void Resample(const uint8_t* grey, int width, int height, const ScaleLevel& leve
         }
         return;
     }
-    // The weights are applied down the columns first (a loop the compiler vectorises), then across:
-    // the exact integer sum before the final shift is the same in either order. Every vertical value
-    // lies in 0..4080; the extra entry repeats the last column for the right neighbour at the edge.
+    // The weights are applied down the columns first, then across: the exact integer sum before
+    // the final shift is the same in either order. Every vertical value lies in 0..4080; the extra
+    // entry repeats the last column for the right neighbour at the edge.
+    const PixelKernels& k = KernelsFor(path);
     int16_t vertical[kMaxFrameSide + 1];
     for (int r = 0; r < level.scaledHeight; ++r) {
         const int Y = level.yMap[r];
         const int row = Y >> 4;
-        const int fy = Y & 15;
         const uint8_t* top = grey + static_cast<size_t>(row) * width;
         const uint8_t* below = row + 1 < height ? top + width : top;
-        for (int c = 0; c < width; ++c)
-            vertical[c] = static_cast<int16_t>((below[c] - top[c]) * fy + 16 * top[c]);
+        k.resampleDown(top, below, Y & 15, width, vertical);
         vertical[width] = vertical[width - 1];
-        uint8_t* out = scaled + static_cast<size_t>(r) * sw;
-        for (int c = 0; c < sw; ++c) {
-            const int X = level.xMap[c];
-            const int col = X >> 4;
-            const int fx = X & 15;
-            const int a = vertical[col], b = vertical[col + 1];
-            out[c] = static_cast<uint8_t>(((b - a) * fx + 16 * a) >> 8);
-        }
+        k.resampleAcross(vertical, level.xMap.data(), sw, scaled + static_cast<size_t>(r) * sw);
     }
 }
 
-void CensusTransform(const uint8_t* image, int w, int h, uint16_t* census) {
-    // Column sums of three rows, then three columns; floor(sum / 9) as (sum * 7282) >> 16, which
-    // equals the mean table for every sum of nine bytes (0..2295) and fits 16-bit lanes.
+void CensusTransform(const uint8_t* image, int w, int h, uint16_t* census, PixelPath path) {
     uint16_t columns[kMaxFrameSide];
     if (w > kMaxFrameSide) return;
+    const PixelKernels& k = KernelsFor(path);
     for (int y = 1; y < h - 1; ++y) {
         const uint8_t* up = image + static_cast<size_t>(y - 1) * w;
-        const uint8_t* mid = up + w;
-        const uint8_t* down = mid + w;
-        uint16_t* out = census + static_cast<size_t>(y) * w;
-        for (int x = 0; x < w; ++x) columns[x] = static_cast<uint16_t>(up[x] + mid[x] + down[x]);
-        int x = 1;
-#if defined(__SSE2__) || defined(_M_X64)
-        // Eight pixels at a time; the scalar loop below finishes the row.
-        const __m128i zero = _mm_setzero_si128();
-        const __m128i factor = _mm_set1_epi16(7282);
-        auto pixels = [zero](const uint8_t* p) {
-            return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), zero);
-        };
-        auto bit = [](__m128i mean, __m128i pixel, int k) {
-            return _mm_and_si128(_mm_cmplt_epi16(mean, pixel), _mm_set1_epi16(static_cast<int16_t>(1 << k)));
-        };
-        for (; x + 8 <= w - 1; x += 8) {
-            const __m128i sum = _mm_add_epi16(
-                _mm_add_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(columns + x - 1)),
-                              _mm_loadu_si128(reinterpret_cast<const __m128i*>(columns + x))),
-                _mm_loadu_si128(reinterpret_cast<const __m128i*>(columns + x + 1)));
-            const __m128i mean = _mm_mulhi_epu16(sum, factor);
-            __m128i code = bit(mean, pixels(up + x - 1), 0);
-            code = _mm_or_si128(code, bit(mean, pixels(mid + x - 1), 1));
-            code = _mm_or_si128(code, bit(mean, pixels(down + x - 1), 2));
-            code = _mm_or_si128(code, bit(mean, pixels(up + x), 3));
-            code = _mm_or_si128(code, bit(mean, pixels(mid + x), 4));
-            code = _mm_or_si128(code, bit(mean, pixels(down + x), 5));
-            code = _mm_or_si128(code, bit(mean, pixels(up + x + 1), 6));
-            code = _mm_or_si128(code, bit(mean, pixels(mid + x + 1), 7));
-            code = _mm_or_si128(code, bit(mean, pixels(down + x + 1), 8));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), code);
-        }
-#endif
-        for (; x < w - 1; ++x) {
-            const int mean = ((columns[x - 1] + columns[x] + columns[x + 1]) * 7282) >> 16;
-            // Bit 3 * (dx + 1) + (dy + 1): column dx = -1 (rows -1, 0, 1), then dx = 0, then dx = 1.
-            const unsigned code =
-                static_cast<unsigned>(mean < up[x - 1]) | static_cast<unsigned>(mean < mid[x - 1]) << 1 |
-                static_cast<unsigned>(mean < down[x - 1]) << 2 | static_cast<unsigned>(mean < up[x]) << 3 |
-                static_cast<unsigned>(mean < mid[x]) << 4 | static_cast<unsigned>(mean < down[x]) << 5 |
-                static_cast<unsigned>(mean < up[x + 1]) << 6 | static_cast<unsigned>(mean < mid[x + 1]) << 7 |
-                static_cast<unsigned>(mean < down[x + 1]) << 8;
-            out[x] = static_cast<uint16_t>(code);
-        }
+        k.censusRow(up, up + w, up + 2 * w, w, columns, census + static_cast<size_t>(y) * w);
     }
 }
 

@@ -11,6 +11,7 @@
 
 #include "ptzlink/face/CascadeModel.h"
 #include "ptzlink/face/FaceTypes.h"
+#include "ptzlink/face/PixelKernels.h"
 
 namespace ptz {
 
@@ -26,8 +27,9 @@ bool ValidFrameSize(int width, int height);
 
 // Converts a frame into `grey` (width * height bytes, top row first). Colour frames are 24-bit,
 // bottom row first; grey frames are copied. False (and nothing written) for a null frame or
-// an unusable size.
-bool ConvertToGrey(const uint8_t* frame, int width, int height, bool grayInput, uint8_t* grey);
+// an unusable size. Every `path` writes the same bytes (as do those of the functions below).
+bool ConvertToGrey(const uint8_t* frame, int width, int height, bool grayInput, uint8_t* grey,
+                   PixelPath path = BestPixelPath());
 
 // Builds the pyramid for faces of minFace..maxFace pixels in a width x height frame, with the
 // feature offsets of `model`, into `levels` (cleared first; at most kMaxScaleLevels). Levels too
@@ -37,12 +39,13 @@ int BuildPyramid(int width, int height, int minFace, int maxFace, const CascadeM
 
 // Resamples the grey frame into `scaled` (level.scaledWidth * level.scaledHeight bytes) with
 // 4-bit sub-pixel bilinear weights; neighbours beyond the last row or column repeat the edge.
-void Resample(const uint8_t* grey, int width, int height, const ScaleLevel& level, uint8_t* scaled);
+void Resample(const uint8_t* grey, int width, int height, const ScaleLevel& level, uint8_t* scaled,
+              PixelPath path = BestPixelPath());
 
 // Writes the 9-bit census code of every interior pixel of a w x h image into `census` (same
 // layout); bit 3 * (dx + 1) + (dy + 1) is set when the 3 x 3 mean is below that neighbour.
 // Border pixels are left as they are. Images wider than kMaxFrameSide are not processed.
-void CensusTransform(const uint8_t* image, int w, int h, uint16_t* census);
+void CensusTransform(const uint8_t* image, int w, int h, uint16_t* census, PixelPath path = BestPixelPath());
 
 // Evaluates the cascade on the window whose top-left census code is `window`, with the per-level
 // feature offsets. Returns the number of stages that accepted, stopping at the first rejection

@@ -34,36 +34,36 @@ namespace ptz {
 // A std::mutex the analysis can follow.
 class PTZ_CAPABILITY("mutex") Mutex {
   public:
-    void lock() PTZ_ACQUIRE() { m_mutex.lock(); }
-    void unlock() PTZ_RELEASE() { m_mutex.unlock(); }
-    bool try_lock() PTZ_TRY_ACQUIRE(true) { return m_mutex.try_lock(); }
+    void lock() PTZ_ACQUIRE() { mutex_.lock(); }
+    void unlock() PTZ_RELEASE() { mutex_.unlock(); }
+    bool try_lock() PTZ_TRY_ACQUIRE(true) { return mutex_.try_lock(); }
 
   private:
-    std::mutex m_mutex;
+    std::mutex mutex_;
 };
 
 // A std::recursive_mutex the analysis can follow (it counts a nested lock as one hold).
 class PTZ_CAPABILITY("mutex") RecursiveMutex {
   public:
-    void lock() PTZ_ACQUIRE() { m_mutex.lock(); }
-    void unlock() PTZ_RELEASE() { m_mutex.unlock(); }
-    bool try_lock() PTZ_TRY_ACQUIRE(true) { return m_mutex.try_lock(); }
+    void lock() PTZ_ACQUIRE() { mutex_.lock(); }
+    void unlock() PTZ_RELEASE() { mutex_.unlock(); }
+    bool try_lock() PTZ_TRY_ACQUIRE(true) { return mutex_.try_lock(); }
 
   private:
-    std::recursive_mutex m_mutex;
+    std::recursive_mutex mutex_;
 };
 
 // Holds a mutex for its scope.
 template <class M>
 class PTZ_SCOPED_CAPABILITY ScopedLock {
   public:
-    explicit ScopedLock(M& mutex) PTZ_ACQUIRE(mutex) : m_mutex(mutex) { m_mutex.lock(); }
-    ~ScopedLock() PTZ_RELEASE() { m_mutex.unlock(); }
+    explicit ScopedLock(M& mutex) PTZ_ACQUIRE(mutex) : mutex_(mutex) { mutex_.lock(); }
+    ~ScopedLock() PTZ_RELEASE() { mutex_.unlock(); }
     ScopedLock(const ScopedLock&) = delete;
     ScopedLock& operator=(const ScopedLock&) = delete;
 
   private:
-    M& m_mutex;
+    M& mutex_;
 };
 
 using MutexLock = ScopedLock<Mutex>;

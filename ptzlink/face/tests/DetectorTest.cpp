@@ -126,21 +126,40 @@ TEST(FaceDetector, HardFramesRunCleanWithTheShippedModel) {
     }
 }
 
+// Every frame of a few synthetic ones through the detector and through a plain full-cascade scan;
+// `informative` becomes true when some window passed every stage and not every frame reached the
+// hit limit.
+void CompareWithPlainScan(const CascadeModel& model, bool& informative);
+
 TEST(FaceDetector, ScanMatchesAPlainFullCascadeScan) {
     // Reference: every window of every level through the whole cascade, in file order and without
-    // early stops; the detector (reordered features, early stops, inlined first stage) must report
-    // the same hits in the same order. The shipped costs are cut by a tenth so that random frames give
-    // windows that pass every stage.
-    CascadeModel model = DefaultCascade();
-    for (int16_t& c : model.costs) c = static_cast<int16_t>(c * 9 / 10);
+    // early stops; the detector (reordered features, early stops, dense first stages) must report
+    // the same hits in the same order. The shipped costs are cut by a few percent so that random
+    // frames give windows that pass every stage; at least one cut must give hits without filling
+    // every frame up to the limit, or later levels would never be compared.
+    bool informative = false;
+    for (int percent : {97, 95, 92, 90}) {
+        SCOPED_TRACE(percent);
+        CascadeModel model = DefaultCascade();
+        for (int16_t& c : model.costs) c = static_cast<int16_t>(c * percent / 100);
+        CompareWithPlainScan(model, informative);
+    }
+    EXPECT_TRUE(informative) << "no cut gave hits below the limit; the comparison proves little";
+}
+
+void CompareWithPlainScan(const CascadeModel& model, bool& informative) {
     const DetectorParams p = Tracking(1);
     std::vector<ScaleLevel> levels;
     const int largest = BuildPyramid(p.width, p.height, p.minFace, p.maxFace, model, levels);
     std::vector<uint8_t> scaled(largest);
     std::vector<uint16_t> census(largest);
     FaceDetector d(p, model);
-    int total = 0, full = 0;
-    for (uint32_t seed = 1; seed <= 6; ++seed) {
+    int total = 0, full = 0, compared = 0;
+    // Every pixel path the processor runs, in turn (the SIMD ones evaluate the first stages densely).
+    for (uint32_t seed = 1; seed <= 9; ++seed) {
+        const PixelPath path = static_cast<PixelPath>(seed % 3);
+        if (!d.UsePixelPath(path)) continue;
+        SCOPED_TRACE(PixelPathName(path));
         std::mt19937 rng(seed);
         std::vector<uint8_t> frame(352 * 288);
         const int block = 2 + static_cast<int>(seed % 5);
@@ -155,8 +174,8 @@ TEST(FaceDetector, ScanMatchesAPlainFullCascadeScan) {
         std::vector<FaceHit> expected;
         for (const ScaleLevel& l : levels) {
             if (expected.size() >= 100) break;
-            Resample(frame.data(), 352, 288, l, scaled.data());
-            CensusTransform(scaled.data(), l.scaledWidth, l.scaledHeight, census.data());
+            Resample(frame.data(), 352, 288, l, scaled.data(), PixelPath::kPlain);
+            CensusTransform(scaled.data(), l.scaledWidth, l.scaledHeight, census.data(), PixelPath::kPlain);
             for (int y = 0; y <= ((287 * l.down) >> 10) - 22 && expected.size() < 100; ++y) {
                 for (int x = 0; x <= ((351 * l.down) >> 10) - 22 && expected.size() < 100; ++x) {
                     int32_t score = 0;
@@ -182,9 +201,9 @@ TEST(FaceDetector, ScanMatchesAPlainFullCascadeScan) {
         }
         total += static_cast<int>(expected.size());
         full += expected.size() == 100;
+        ++compared;
     }
-    EXPECT_GT(total, 0) << "no window passed every stage; the comparison proves little";
-    EXPECT_LT(full, 6) << "every frame hit the limit; later levels were never compared";
+    informative = informative || (total > 0 && full < compared);
 }
 
 TEST(FaceDetector, UnusableSizesRefuseFrames) {

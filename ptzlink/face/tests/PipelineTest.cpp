@@ -1,6 +1,8 @@
 // The integer image steps against hand-computed values.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <random>
 #include <vector>
 
@@ -213,6 +215,63 @@ TEST(FaceCensus, MatchesTheDefinitionOnRandomImages) {
     for (int sum = 0; sum <= 2295; ++sum) ASSERT_EQ((sum * 7282) >> 16, DivideBy9()[sum]) << sum;
 }
 
+// Every SIMD path the processor runs against the plain path, byte for byte: grey conversion of
+// colour frames of awkward widths, then resampling and census on every level of several pyramids.
+TEST(FacePixelPaths, EveryPathMatchesThePlainOne) {
+    struct Size {
+        int w, h, minFace, maxFace;
+    };
+    const Size sizes[] = {
+        {352, 288, 30, 150}, {40, 30, 8, 30}, {37, 23, 10, 60}, {101, 77, 12, 70}, {3, 3, 1, 2}};
+    std::vector<PixelPath> paths;
+    for (PixelPath p : {PixelPath::kSse2, PixelPath::kAvx2}) {
+        if (PixelPathSupported(p)) paths.push_back(p);
+    }
+    std::printf("pixel paths compared with the plain one:");
+    for (PixelPath p : paths) std::printf(" %s", PixelPathName(p));
+    std::printf(" (best: %s)\n", PixelPathName(BestPixelPath()));
+    std::mt19937 rng(11);
+    for (const Size& z : sizes) {
+        for (int kind = 0; kind < 3; ++kind) {
+            SCOPED_TRACE(::testing::Message() << z.w << "x" << z.h << " kind " << kind);
+            // Random bytes, bytes near the ends of the range, and smooth ramps.
+            std::vector<uint8_t> colour(static_cast<size_t>(z.w) * z.h * 3);
+            for (size_t i = 0; i < colour.size(); ++i) {
+                colour[i] = kind == 0   ? static_cast<uint8_t>(rng())
+                            : kind == 1 ? static_cast<uint8_t>(rng() % 2 ? 255 - rng() % 3 : rng() % 3)
+                                        : static_cast<uint8_t>((i / 3) % z.w + (i / 3) / z.w * 3 + i % 3);
+            }
+            std::vector<uint8_t> grey(static_cast<size_t>(z.w) * z.h), other(grey.size());
+            ASSERT_TRUE(ConvertToGrey(colour.data(), z.w, z.h, false, grey.data(), PixelPath::kPlain));
+            std::vector<ScaleLevel> levels;
+            const int largest = BuildPyramid(z.w, z.h, z.minFace, z.maxFace, MakeCascadeLayout(), levels);
+            std::vector<uint8_t> scaled(static_cast<size_t>(largest)), scaledOther(scaled.size());
+            std::vector<uint16_t> census(scaled.size()), censusOther(scaled.size());
+            for (PixelPath p : paths) {
+                SCOPED_TRACE(PixelPathName(p));
+                ASSERT_TRUE(ConvertToGrey(colour.data(), z.w, z.h, false, other.data(), p));
+                ASSERT_EQ(grey, other);
+                for (const ScaleLevel& l : levels) {
+                    SCOPED_TRACE(l.scaledWidth);
+                    Resample(grey.data(), z.w, z.h, l, scaled.data(), PixelPath::kPlain);
+                    Resample(grey.data(), z.w, z.h, l, scaledOther.data(), p);
+                    ASSERT_EQ(scaled, scaledOther);
+                    std::fill(census.begin(), census.end(), 0xABCD);
+                    std::fill(censusOther.begin(), censusOther.end(), 0xABCD);
+                    CensusTransform(scaled.data(), l.scaledWidth, l.scaledHeight, census.data(),
+                                    PixelPath::kPlain);
+                    CensusTransform(scaled.data(), l.scaledWidth, l.scaledHeight, censusOther.data(), p);
+                    ASSERT_EQ(census, censusOther);
+                }
+                // Census also on the frame itself, whose width is not a multiple of any vector.
+                std::vector<uint16_t> a(grey.size(), 7), b(grey.size(), 7);
+                CensusTransform(grey.data(), z.w, z.h, a.data(), PixelPath::kPlain);
+                CensusTransform(grey.data(), z.w, z.h, b.data(), p);
+                ASSERT_EQ(a, b);
+            }
+        }
+    }
+}
 }  // namespace
 }  // namespace ptz
 

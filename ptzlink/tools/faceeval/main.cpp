@@ -54,7 +54,9 @@ int main(int argc, char** argv) {
     int full = 0, faceFrames = 0, found = 0, foundByHit = 0, faceFrameFalse = 0, emptyFrames = 0,
         emptyFalse = 0, emptyWithAny = 0;
     int bucketAll[3] = {}, bucketFound[3] = {};
-    for (const facekit::EvalFrame& f : frames) {
+    std::vector<int> missesByFace(evalFaces.size(), 0);
+    for (size_t index = 0; index < frames.size(); ++index) {
+        const facekit::EvalFrame& f = frames[index];
         const std::vector<uint8_t> colour = facekit::ToBottomUpColour(f.grey);
         if (!detector.Detect(colour.data())) {
             std::fprintf(stderr, "faceeval: detector refused a frame\n");
@@ -84,7 +86,11 @@ int main(int argc, char** argv) {
             foundByHit += anyHit;
             const int bucket = f.face.size < 55 ? 0 : f.face.size < 90 ? 1 : 2;
             ++bucketAll[bucket];
-            if (matched > 0) ++found, ++bucketFound[bucket];
+            if (matched > 0) {
+                ++found, ++bucketFound[bucket];
+            } else {
+                ++missesByFace[index / static_cast<size_t>(std::max(1, perFace)) % missesByFace.size()];
+            }
             faceFrameFalse += other;
         } else {
             ++emptyFrames;
@@ -103,6 +109,9 @@ int main(int argc, char** argv) {
         std::printf("  faces %s px: %.1f %% (%d of %d)\n", names[b],
                     100.0 * bucketFound[b] / std::max(1, bucketAll[b]), bucketFound[b], bucketAll[b]);
     }
+    std::printf("  missed frames by face:");
+    for (int m : missesByFace) std::printf(" %d", m);
+    std::printf("\n");
     std::printf("false positives per face-free frame: %.3f (%d in %d frames; %d frames with any)\n",
                 static_cast<double>(emptyFalse) / std::max(1, emptyFrames), emptyFalse, emptyFrames,
                 emptyWithAny);

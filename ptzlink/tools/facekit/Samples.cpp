@@ -125,7 +125,8 @@ GreyImage FrameCutter::Next(int width, int height) {
     return out;
 }
 
-Augment RandomAugment(std::mt19937& rng, float maxAngleDeg, float maxNoise, float blurChance) {
+Augment RandomAugment(std::mt19937& rng, float maxAngleDeg, float maxNoise, float blurChance,
+                      float maxGamma) {
     Augment a;
     a.mirror = rng() & 1;
     a.angle = Uniform(rng, -maxAngleDeg, maxAngleDeg) * 3.14159265f / 180;
@@ -133,6 +134,7 @@ Augment RandomAugment(std::mt19937& rng, float maxAngleDeg, float maxNoise, floa
     a.blur = Uniform(rng, 0, 1) < blurChance;
     a.gain = Uniform(rng, 0.8f, 1.2f);
     a.bias = Uniform(rng, -15, 15);
+    if (maxGamma > 1) a.gamma = std::exp(Uniform(rng, -std::log(maxGamma), std::log(maxGamma)));
     return a;
 }
 
@@ -168,7 +170,9 @@ void PasteFace(const GreyImage& face, float x, float y, float size, const Augmen
             const float v = (-s * dx + c * dy) * k + face.height / 2.0f;
             if (u < 0 || v < 0 || u >= face.width || v >= face.height) continue;
             if (a.mirror) u = face.width - u;
-            float value = src.Sample(u - 0.5f, v - 0.5f) * a.gain + a.bias;
+            float value = src.Sample(u - 0.5f, v - 0.5f);
+            if (a.gamma != 1) value = 255.0f * std::pow(value / 255.0f, a.gamma);
+            value = value * a.gain + a.bias;
             if (a.noise > 0) value += noise(rng);
             frame.pixels[static_cast<size_t>(py) * frame.width + px] =
                 static_cast<uint8_t>(std::clamp(value + 0.5f, 0.0f, 255.0f));
@@ -208,7 +212,8 @@ bool RenderPositive(const GreyImage& face, FrameCutter& backgrounds, const ptz::
     const int side = static_cast<int>(size * 1.6f) + 4;
     GreyImage frame = backgrounds.Next(side, side);
     const float x = (side - size) / 2, y = (side - size) / 2;
-    PasteFace(face, x, y, size, RandomAugment(rng, options.maxAngle, options.maxNoise, options.blurChance),
+    PasteFace(face, x, y, size,
+              RandomAugment(rng, options.maxAngle, options.maxNoise, options.blurChance, options.maxGamma),
               rng, frame);
     // The pyramid steps by 1.3, so the nearest level's window is within a factor 1.14 of the face.
     const float j = std::log(options.scaleJitter);

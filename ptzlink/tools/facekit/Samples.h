@@ -61,9 +61,11 @@ struct Augment {
     float noise = 0;  // standard deviation in grey levels
     bool blur = false;
     float gain = 1, bias = 0;
+    float gamma = 1;  // tone curve 255 * (v / 255)^gamma before gain and bias
 };
 
-Augment RandomAugment(std::mt19937& rng, float maxAngleDeg, float maxNoise, float blurChance);
+Augment RandomAugment(std::mt19937& rng, float maxAngleDeg, float maxNoise, float blurChance,
+                      float maxGamma = 1);
 
 // Draws `face` (a crop) into `frame` as a square of side `size` at (x, y), with the augmentation.
 void PasteFace(const GreyImage& face, float x, float y, float size, const Augment& a, std::mt19937& rng,
@@ -81,6 +83,7 @@ struct RenderOptions {
     float maxAngle = 6;         // degrees
     float maxNoise = 4;         // grey levels
     float blurChance = 0.2f;
+    float maxGamma = 1;  // tone curves of gamma 1 / g .. g, log-uniform
 };
 
 // A positive sample: `face` rendered at a random size of 30..150 pixels over a random background,

@@ -65,7 +65,12 @@ int main(int argc, char** argv) {
     app.add_option("--max-angle", render.maxAngle, "largest rotation of positives, degrees");
     app.add_option("--max-noise", render.maxNoise, "largest noise of positives, grey levels");
     app.add_option("--blur", render.blurChance, "share of blurred positives");
+    app.add_option("--max-gamma", render.maxGamma, "tone curves of positives, gamma 1/g .. g");
     app.add_option("--seed", seed, "random seed");
+    std::string keep;
+    int fromStage = 0;
+    app.add_option("--keep", keep, "table file whose stages before --from-stage are kept, not retrained");
+    app.add_option("--from-stage", fromStage, "first stage to train (with --keep)")->check(CLI::Range(0, 3));
     app.add_option("--threads", threads, "worker threads");
     CLI11_PARSE(app, argc, argv);
 
@@ -95,13 +100,28 @@ int main(int argc, char** argv) {
                 faces.train.size(), faces.heldOut.size(), crops.size(), backgrounds.size());
 
     ptz::CascadeModel model = ptz::MakeCascadeLayout();
+    if (!keep.empty()) {
+        const ptz::CascadeError e = ptz::LoadCascadeFile(keep, model);
+        if (e != ptz::CascadeError::kOk) {
+            std::fprintf(stderr, "facetrain: %s: %s\n", keep.c_str(), ptz::CascadeErrorText(e));
+            return 1;
+        }
+    } else {
+        fromStage = 0;
+    }
     std::ostringstream table;
     table << "| stage | features | rounds | features used | positives | negatives | detection | false "
              "positives "
              "| windows passing earlier stages | seconds |\n|---|---|---|---|---|---|---|---|---|---|\n";
     // Windows are taken sparsely and at most 16 per frame, so each stage sees many different frames.
     const double takes[4] = {0.0005, 0.002, 0.02, 0.2};
-    for (int stage = 0; stage < ptz::CascadeModel::kStageCount; ++stage) {
+    for (int stage = 0; stage < fromStage; ++stage) {
+        char row[160];
+        std::snprintf(row, sizeof row, "| %d | %d | kept from %s | | | | | | | |\n", stage,
+                      model.featureCounts[stage], keep.c_str());
+        table << row;
+    }
+    for (int stage = fromStage; stage < ptz::CascadeModel::kStageCount; ++stage) {
         const auto start = std::chrono::steady_clock::now();
         // Each stage boosts on four fifths of the training faces and sets its threshold on the
         // rest, so the detection rate it is scaled to holds for faces it has not seen.

@@ -1,0 +1,225 @@
+// The AVX2 loops. Only these functions are built for AVX2 (function attributes), so the rest of the
+// library stays baseline x86-64; they run only after the processor was found to support AVX2.
+#include <cstring>
+
+#include "ptzlink/face/PixelKernels.h"
+
+#if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__) && !defined(_WIN32)
+#define PTZ_FACE_AVX2 1
+#include <immintrin.h>
+#endif
+
+namespace ptz {
+
+#if PTZ_FACE_AVX2
+namespace {
+
+#define PTZ_AVX2 __attribute__((target("avx2")))
+
+constexpr int kNinth = 7282;  // floor(sum / 9) == (sum * 7282) >> 16 for sums of nine bytes
+
+PTZ_AVX2 inline __m256i LoadTwo(const uint8_t* low, const uint8_t* high) {
+    return _mm256_inserti128_si256(
+        _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(low))),
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(high)), 1);
+}
+
+// Grey values of four pixels per 128-bit half (12 bytes each) in the low four words of the half:
+// the bytes are shuffled into (b, r) and (g, g) pairs, and one multiply-add gives b + r and 2g.
+PTZ_AVX2 inline __m256i FourGrey(__m256i bytes) {
+    const __m256i order = _mm256_setr_epi8(0, 2, 3, 5, 6, 8, 9, 11, 1, 1, 4, 4, 7, 7, 10, 10,  //
+                                           0, 2, 3, 5, 6, 8, 9, 11, 1, 1, 4, 4, 7, 7, 10, 10);
+    const __m256i sums = _mm256_maddubs_epi16(_mm256_shuffle_epi8(bytes, order), _mm256_set1_epi8(1));
+    return _mm256_srli_epi16(_mm256_add_epi16(sums, _mm256_srli_si256(sums, 8)), 2);
+}
+
+PTZ_AVX2 void GreyRowAvx2(const uint8_t* colour, int width, long readable, uint8_t* grey) {
+    int c = 0;
+    // 32 pixels (96 bytes) per round; the last 16-byte load reaches 4 bytes further.
+    for (; c + 32 <= width && static_cast<long>(c) * 3 + 100 <= readable; c += 32) {
+        const uint8_t* p = colour + c * 3;
+        // Halves: pixels 0-3 | 8-11 and 4-7 | 12-15, so that joining the low words keeps the order.
+        const __m256i a =
+            _mm256_unpacklo_epi64(FourGrey(LoadTwo(p, p + 24)), FourGrey(LoadTwo(p + 12, p + 36)));
+        const __m256i b =
+            _mm256_unpacklo_epi64(FourGrey(LoadTwo(p + 48, p + 72)), FourGrey(LoadTwo(p + 60, p + 84)));
+        const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi16(a, b), 0xD8);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(grey + c), packed);
+    }
+    for (; c < width; ++c) {
+        const uint8_t* s = colour + c * 3;
+        grey[c] = static_cast<uint8_t>((s[0] + 2 * s[1] + s[2]) >> 2);
+    }
+}
+
+PTZ_AVX2 void ResampleDownAvx2(const uint8_t* top, const uint8_t* below, int fy, int width, int16_t* out) {
+    const __m256i weight = _mm256_set1_epi16(static_cast<int16_t>(fy));
+    int c = 0;
+    for (; c + 16 <= width; c += 16) {
+        const __m256i t = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(top + c)));
+        const __m256i b = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(below + c)));
+        const __m256i v =
+            _mm256_add_epi16(_mm256_mullo_epi16(_mm256_sub_epi16(b, t), weight), _mm256_slli_epi16(t, 4));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + c), v);
+    }
+    for (; c < width; ++c) out[c] = static_cast<int16_t>((below[c] - top[c]) * fy + 16 * top[c]);
+}
+
+// Eight outputs: one gather of the neighbour pairs (v[col], v[col + 1]) as 32-bit values, one
+// multiply-add with the weights (16 - fx, fx).
+PTZ_AVX2 inline __m256i EightAcross(const int16_t* vertical, const uint16_t* xMap) {
+    const __m256i x = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(xMap)));
+    const __m256i fx = _mm256_and_si256(x, _mm256_set1_epi32(15));
+    const __m256i weights =
+        _mm256_or_si256(_mm256_sub_epi32(_mm256_set1_epi32(16), fx), _mm256_slli_epi32(fx, 16));
+    const __m256i pairs =
+        _mm256_i32gather_epi32(reinterpret_cast<const int*>(vertical), _mm256_srli_epi32(x, 4), 2);
+    return _mm256_srai_epi32(_mm256_madd_epi16(pairs, weights), 8);
+}
+
+PTZ_AVX2 void ResampleAcrossAvx2(const int16_t* vertical, const uint16_t* xMap, int count, uint8_t* out) {
+    int c = 0;
+    for (; c + 16 <= count; c += 16) {
+        const __m256i words =
+            _mm256_packs_epi32(EightAcross(vertical, xMap + c), EightAcross(vertical, xMap + c + 8));
+        // Words in the order 0-3 8-11 | 4-7 12-15; bytes of both halves, then the quarters put right.
+        const __m256i bytes = _mm256_permute4x64_epi64(_mm256_packus_epi16(words, words), 0xD8);
+        const __m256i ordered = _mm256_shuffle_epi8(
+            bytes, _mm256_setr_epi8(0, 1, 2, 3, 8, 9, 10, 11, 4, 5, 6, 7, 12, 13, 14, 15, 0, 1, 2, 3, 8, 9,
+                                    10, 11, 4, 5, 6, 7, 12, 13, 14, 15));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + c), _mm256_castsi256_si128(ordered));
+    }
+    for (; c < count; ++c) {
+        const int col = xMap[c] >> 4;
+        const int fx = xMap[c] & 15;
+        const int a = vertical[col], b = vertical[col + 1];
+        out[c] = static_cast<uint8_t>(((b - a) * fx + 16 * a) >> 8);
+    }
+}
+
+PTZ_AVX2 inline __m256i Pixels16(const uint8_t* p) {
+    return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+}
+
+PTZ_AVX2 inline __m256i CensusBit(__m256i mean, const uint8_t* p, int k) {
+    return _mm256_and_si256(_mm256_cmpgt_epi16(Pixels16(p), mean),
+                            _mm256_set1_epi16(static_cast<int16_t>(1 << k)));
+}
+
+PTZ_AVX2 void CensusRowAvx2(const uint8_t* up, const uint8_t* mid, const uint8_t* down, int w,
+                            uint16_t* columns, uint16_t* out) {
+    int x = 0;
+    for (; x + 16 <= w; x += 16) {
+        const __m256i sum =
+            _mm256_add_epi16(_mm256_add_epi16(Pixels16(up + x), Pixels16(mid + x)), Pixels16(down + x));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(columns + x), sum);
+    }
+    for (; x < w; ++x) columns[x] = static_cast<uint16_t>(up[x] + mid[x] + down[x]);
+    const __m256i factor = _mm256_set1_epi16(kNinth);
+    x = 1;
+    for (; x + 16 <= w - 1; x += 16) {
+        const __m256i sum = _mm256_add_epi16(
+            _mm256_add_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(columns + x - 1)),
+                             _mm256_loadu_si256(reinterpret_cast<const __m256i*>(columns + x))),
+            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(columns + x + 1)));
+        const __m256i mean = _mm256_mulhi_epu16(sum, factor);
+        __m256i code = CensusBit(mean, up + x - 1, 0);
+        code = _mm256_or_si256(code, CensusBit(mean, mid + x - 1, 1));
+        code = _mm256_or_si256(code, CensusBit(mean, down + x - 1, 2));
+        code = _mm256_or_si256(code, CensusBit(mean, up + x, 3));
+        code = _mm256_or_si256(code, CensusBit(mean, mid + x, 4));
+        code = _mm256_or_si256(code, CensusBit(mean, down + x, 5));
+        code = _mm256_or_si256(code, CensusBit(mean, up + x + 1, 6));
+        code = _mm256_or_si256(code, CensusBit(mean, mid + x + 1, 7));
+        code = _mm256_or_si256(code, CensusBit(mean, down + x + 1, 8));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), code);
+    }
+    for (; x < w - 1; ++x) {
+        const int mean = ((columns[x - 1] + columns[x] + columns[x + 1]) * kNinth) >> 16;
+        unsigned code = 0;
+        const uint8_t* rows[3] = {up, mid, down};
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dy = 0; dy < 3; ++dy)
+                code |= static_cast<unsigned>(mean < rows[dy][x + dx]) << (3 * (dx + 1) + dy);
+        out[x] = static_cast<uint16_t>(code);
+    }
+}
+
+// Costs of eight consecutive windows for one feature: the codes are contiguous in the row, the
+// costs are gathered as 32-bit reads of the 16-bit table and cut to their low half.
+PTZ_AVX2 inline __m256i EightCosts(const int16_t* table, const uint16_t* codes) {
+    const __m256i index = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(codes)));
+    const __m256i raw = _mm256_i32gather_epi32(reinterpret_cast<const int*>(table), index, 2);
+    return _mm256_and_si256(raw, _mm256_set1_epi32(0xFFFF));
+}
+
+// For each 8-bit mask, the lanes of its set bits in order (unused entries 0).
+struct CompactTable {
+    uint8_t lanes[256][8];
+};
+
+constexpr CompactTable MakeCompactTable() {
+    CompactTable t{};
+    for (int m = 0; m < 256; ++m) {
+        int n = 0;
+        for (int b = 0; b < 8; ++b) {
+            if (m & (1 << b)) t.lanes[m][n++] = static_cast<uint8_t>(b);
+        }
+    }
+    return t;
+}
+
+constexpr CompactTable kCompact = MakeCompactTable();
+
+PTZ_AVX2 int FirstStagesAvx2(const uint16_t* row, int xBegin, int xEnd, const DenseStages& d, int* cand,
+                             int32_t* sums) {
+    int n = 0;
+    int x = xBegin;
+    const __m256i threshold0 = _mm256_set1_epi32(d.threshold0);
+    const __m256i threshold1 = _mm256_set1_epi32(d.threshold1);
+    const __m256i step = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    for (; x + 8 <= xEnd + 1; x += 8) {
+        const uint16_t* w = row + x;
+        const __m256i s0 = _mm256_add_epi32(EightCosts(d.tables[0], w + d.offsets[0]),
+                                            EightCosts(d.tables[1], w + d.offsets[1]));
+        __m256i s1 = _mm256_setzero_si256();
+        for (int k = 2; k < 2 + kDenseStage1; ++k)
+            s1 = _mm256_add_epi32(s1, EightCosts(d.tables[k], w + d.offsets[k]));
+        const __m256i reject =
+            _mm256_or_si256(_mm256_cmpgt_epi32(s0, threshold0), _mm256_cmpgt_epi32(s1, threshold1));
+        const unsigned keep = ~static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(reject))) & 0xFFu;
+        if (keep == 0) continue;
+        const __m256i lanes =
+            _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(kCompact.lanes[keep])));
+        const __m256i xs = _mm256_add_epi32(_mm256_set1_epi32(x), step);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(cand + n), _mm256_permutevar8x32_epi32(xs, lanes));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(sums + n), _mm256_permutevar8x32_epi32(s1, lanes));
+        n += __builtin_popcount(keep);
+    }
+    for (; x <= xEnd; ++x) {
+        const uint16_t* w = row + x;
+        const int32_t s0 = d.tables[0][w[d.offsets[0]]] + d.tables[1][w[d.offsets[1]]];
+        int32_t s1 = 0;
+        for (int k = 2; k < 2 + kDenseStage1; ++k) s1 += d.tables[k][w[d.offsets[k]]];
+        cand[n] = x;
+        sums[n] = s1;
+        n += static_cast<int>(s0 <= d.threshold0) & static_cast<int>(s1 <= d.threshold1);
+    }
+    return n;
+}
+
+constexpr PixelKernels kAvx2{GreyRowAvx2, ResampleDownAvx2, ResampleAcrossAvx2, CensusRowAvx2,
+                             FirstStagesAvx2};
+
+}  // namespace
+
+const PixelKernels* Avx2Kernels() {
+    return &kAvx2;
+}
+#else
+const PixelKernels* Avx2Kernels() {
+    return nullptr;
+}
+#endif
+
+}  // namespace ptz
