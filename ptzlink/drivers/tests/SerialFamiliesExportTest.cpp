@@ -210,8 +210,13 @@ TEST_F(SerialFamiliesExportTest, AStopPostedWhileACommandRunsReachesTheWire) {
                 return std::find(stopFrames.begin(), stopFrames.end(),
                                  std::vector<int>(frame.begin(), frame.end())) != stopFrames.end();
             };
-            camera.SetReplyShaper([&](const camsim::Bytes& frame, size_t) {
-                return isStop(frame) ? 0 : static_cast<int>(kHoldMs.count());
+            // The shaper runs on the simulator's thread and may outlive this iteration's locals: it
+            // keeps its own copy of the stop's frames.
+            camera.SetReplyShaper([stopFrames, hold = static_cast<int>(kHoldMs.count())](
+                                      const camsim::Bytes& frame, size_t) {
+                const bool stop = std::find(stopFrames.begin(), stopFrames.end(),
+                                            std::vector<int>(frame.begin(), frame.end())) != stopFrames.end();
+                return stop ? 0 : hold;
             });
 
             int landings = 0;
@@ -250,6 +255,7 @@ TEST_F(SerialFamiliesExportTest, AStopPostedWhileACommandRunsReachesTheWire) {
                 if (!stopped) break;
                 CameraStop();  // the zoom stop leaves the head turning
             }
+            camera.SetReplyShaper(nullptr);
             EXPECT_GE(landings, 1) << "no post fell inside an exchange";
             std::printf("%s %s: %d of the posts fell inside an exchange\n", family.model, stop.name,
                         landings);
