@@ -198,30 +198,33 @@ class ModuleDevice final : public CaptureDeviceBackend {
     const int device_;
 };
 
-// The module named by the environment, loaded on first use and kept for the life of the process;
-// null when none is named or it is unusable.
-const PtzlinkCaptureModule* CaptureModule() {
-    static const PtzlinkCaptureModule* const module = []() -> const PtzlinkCaptureModule* {
+// The capture module the environment names.
+struct NamedModule {
+    bool named = false;                           // PTZLINK_CAPTURE_BACKEND is set and not empty
+    const PtzlinkCaptureModule* table = nullptr;  // null when the module is unusable
+};
+
+// Loaded on first use and kept for the life of the process (its table is referenced by the
+// device list, which lives as long).
+const NamedModule& CaptureModule() {
+    static const NamedModule module = [] {
+        NamedModule m;
         const char* path = ::secure_getenv(PTZLINK_CAPTURE_BACKEND_ENV);
-        if (path == nullptr || *path == '\0') return nullptr;
+        m.named = path != nullptr && *path != '\0';
+        if (!m.named) return m;
         void* handle = ::dlopen(path, RTLD_NOW | RTLD_LOCAL);
-        if (handle == nullptr) return nullptr;
+        if (handle == nullptr) return m;
         auto entry =
             reinterpret_cast<PtzlinkCaptureModuleEntry>(::dlsym(handle, PTZLINK_CAPTURE_MODULE_ENTRY));
         const PtzlinkCaptureModule* table = entry ? entry() : nullptr;
-        if (table == nullptr || table->version != PTZLINK_CAPTURE_MODULE_VERSION ||
-            table->size < sizeof(PtzlinkCaptureModule) || !table->count || !table->friendly_name ||
-            !table->display_name || !table->open_filter || !table->has_property_interface || !table->get ||
-            !table->set)
-            return nullptr;
-        return table;
+        if (table != nullptr && table->version == PTZLINK_CAPTURE_MODULE_VERSION &&
+            table->size >= sizeof(PtzlinkCaptureModule) && table->count && table->friendly_name &&
+            table->display_name && table->open_filter && table->has_property_interface && table->get &&
+            table->set)
+            m.table = table;
+        return m;
     }();
     return module;
-}
-
-bool CaptureModuleNamed() {
-    const char* path = ::secure_getenv(PTZLINK_CAPTURE_BACKEND_ENV);
-    return path != nullptr && *path != '\0';
 }
 
 CaptureBackendList ModuleDevices(const PtzlinkCaptureModule& module) {
@@ -232,10 +235,8 @@ CaptureBackendList ModuleDevices(const PtzlinkCaptureModule& module) {
 }
 
 CaptureBackendList SystemVideoDevices() {
-    if (CaptureModuleNamed()) {
-        const PtzlinkCaptureModule* module = CaptureModule();
-        return module ? ModuleDevices(*module) : CaptureBackendList{};
-    }
+    const NamedModule& module = CaptureModule();
+    if (module.named) return module.table ? ModuleDevices(*module.table) : CaptureBackendList{};
     namespace fs = std::filesystem;
     std::vector<std::pair<int, std::string>> found;  // (number, node name)
     std::error_code ec;
