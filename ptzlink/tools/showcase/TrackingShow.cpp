@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <thread>
 #include <type_traits>
 
@@ -81,10 +82,22 @@ bool Decode(const std::string& in, TrackingShowRun& show) {
     return at == in.size();
 }
 
+// Threads of this process; a fork copies only the calling one.
+int ThreadCount() {
+    std::error_code ec;
+    int count = 0;
+    for (auto it = std::filesystem::directory_iterator("/proc/self/task", ec);
+         !ec && it != std::filesystem::directory_iterator(); it.increment(ec))
+        ++count;
+    return count;
+}
+
 }  // namespace
 
 TrackingShowRun ShowTrackingInChild(const std::string& model, int typeCode, int faceDx, int faceDy,
                                     const std::string& folder, const std::string& prefix) {
+    // A library thread still running would be missing in the child: run here instead.
+    if (ThreadCount() != 1) return ShowTracking(model, typeCode, faceDx, faceDy, folder, prefix);
     TrackingShowRun show;
     show.model = model;
     show.typeCode = typeCode;

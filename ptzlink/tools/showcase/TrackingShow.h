@@ -3,7 +3,7 @@
 // (the first frame, every frame that moved the camera, the first frame after each move has
 // settled, and the last) into a folder.
 // Thread-safety: none; it changes the current directory and the library's global state. Call
-// ShowTrackingInChild while no camera is open and no other thread runs.
+// ShowTrackingInChild before the process has started any library thread.
 #pragma once
 
 #include <string>
@@ -28,8 +28,8 @@ TrackingShowRun ShowTracking(const std::string& model, int typeCode, int faceDx,
                              const std::string& folder, const std::string& prefix);
 
 // The same in a child process of its own, so the run starts with the library's tracker as a new
-// process has it (its counters outlive CameraUninit). A child that fails gives a run that is not
-// ready.
+// process has it (its counters outlive CameraUninit). Runs in this process instead when another
+// thread runs (a child would lack it). A child that fails gives a run that is not ready.
 TrackingShowRun ShowTrackingInChild(const std::string& model, int typeCode, int faceDx, int faceDy,
                                     const std::string& folder, const std::string& prefix);
 

@@ -100,15 +100,18 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    std::printf("showcase: finding and steering the simulated cameras ...\n");
-    std::fflush(stdout);
-    showcase::TourReport tour = showcase::TourFleet();
+    // The tracking runs first, each in a child process of its own: the library's tracker starts
+    // afresh in each, and the library has started no thread yet (its timer thread outlives
+    // CameraUninit) that a child would lack.
     std::vector<showcase::TrackingShowRun> runs;
     for (const TrackingCase& c : kTracking) {
         std::printf("showcase: tracking a face with %s ...\n", c.model);
         std::fflush(stdout);
         runs.push_back(showcase::ShowTrackingInChild(c.model, c.typeCode, c.faceDx, c.faceDy, out, c.model));
     }
+    std::printf("showcase: finding and steering the simulated cameras ...\n");
+    std::fflush(stdout);
+    showcase::TourReport tour = showcase::TourFleet();
 
     std::ofstream md(out + "/report.md");
     md << "# Ptzlink showcase\n\n";
