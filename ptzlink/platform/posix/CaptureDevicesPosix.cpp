@@ -2,7 +2,9 @@
 // each answered by a backend that maps the standard camera controls onto the capture camera's
 // relative property set: pan and tilt steps (relative controls, or the absolute ones stepped by a
 // hundredth of their range), home (the controls' defaults), zoom 0..60 and brightness 0..100
-// scaled onto the controls' ranges.
+// scaled onto the controls' ranges. A capture module named by PTZLINK_CAPTURE_BACKEND replaces
+// them (see CaptureBackendModule.h).
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <linux/videodev2.h>
 #include <sys/ioctl.h>
@@ -16,6 +18,7 @@
 #include <optional>
 
 #include "ptzlink/platform/BackendCaptureDevices.h"
+#include "ptzlink/platform/posix/CaptureBackendModule.h"
 
 namespace ptz {
 namespace {
@@ -160,7 +163,80 @@ class V4l2Device final : public CaptureDeviceBackend {
     int fd_ = -1;
 };
 
+// One device of a capture module.
+class ModuleDevice final : public CaptureDeviceBackend {
+  public:
+    ModuleDevice(const PtzlinkCaptureModule& module, int device) : module_(module), device_(device) {}
+
+    std::string FriendlyName() override { return Name(module_.friendly_name); }
+    std::string DisplayName() override { return Name(module_.display_name); }
+    bool OpenFilter() override { return module_.open_filter(device_) != 0; }
+    bool HasPropertyInterface() override { return module_.has_property_interface(device_) != 0; }
+    bool Get(const PropertySetId& set, std::uint32_t id, std::int32_t* value) override {
+        PtzlinkCaptureSet s = ToModule(set);
+        return module_.get(device_, &s, id, value) != 0;
+    }
+    bool Set(const PropertySetId& set, std::uint32_t id, std::int32_t value) override {
+        PtzlinkCaptureSet s = ToModule(set);
+        return module_.set(device_, &s, id, value) != 0;
+    }
+
+  private:
+    static PtzlinkCaptureSet ToModule(const PropertySetId& set) {
+        PtzlinkCaptureSet s{set.data1, set.data2, set.data3, {}};
+        std::memcpy(s.data4, set.data4, sizeof s.data4);
+        return s;
+    }
+    std::string Name(void (*read)(int, char*, std::size_t)) {
+        char name[256] = {};
+        read(device_, name, sizeof name);
+        name[sizeof name - 1] = '\0';
+        return name;
+    }
+
+    const PtzlinkCaptureModule& module_;
+    const int device_;
+};
+
+// The capture module the environment names.
+struct NamedModule {
+    bool named = false;                           // PTZLINK_CAPTURE_BACKEND is set and not empty
+    const PtzlinkCaptureModule* table = nullptr;  // null when the module is unusable
+};
+
+// Loaded on first use and kept for the life of the process (its table is referenced by the
+// device list, which lives as long).
+const NamedModule& CaptureModule() {
+    static const NamedModule module = [] {
+        NamedModule m;
+        const char* path = ::secure_getenv(PTZLINK_CAPTURE_BACKEND_ENV);
+        m.named = path != nullptr && *path != '\0';
+        if (!m.named) return m;
+        void* handle = ::dlopen(path, RTLD_NOW | RTLD_LOCAL);
+        if (handle == nullptr) return m;
+        auto entry =
+            reinterpret_cast<PtzlinkCaptureModuleEntry>(::dlsym(handle, PTZLINK_CAPTURE_MODULE_ENTRY));
+        const PtzlinkCaptureModule* table = entry ? entry() : nullptr;
+        if (table != nullptr && table->version == PTZLINK_CAPTURE_MODULE_VERSION &&
+            table->size >= sizeof(PtzlinkCaptureModule) && table->count && table->friendly_name &&
+            table->display_name && table->open_filter && table->has_property_interface && table->get &&
+            table->set)
+            m.table = table;
+        return m;
+    }();
+    return module;
+}
+
+CaptureBackendList ModuleDevices(const PtzlinkCaptureModule& module) {
+    CaptureBackendList devices;
+    int count = std::min(module.count(), kMaxCaptureDevices);
+    for (int i = 0; i < count; ++i) devices.push_back(std::make_shared<ModuleDevice>(module, i));
+    return devices;
+}
+
 CaptureBackendList SystemVideoDevices() {
+    const NamedModule& module = CaptureModule();
+    if (module.named) return module.table ? ModuleDevices(*module.table) : CaptureBackendList{};
     namespace fs = std::filesystem;
     std::vector<std::pair<int, std::string>> found;  // (number, node name)
     std::error_code ec;

@@ -6,11 +6,12 @@
 #include <stb/stb_easy_font.h>
 #pragma GCC diagnostic pop
 
+#include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
 
 #include <algorithm>
 
-#include "ptzlink/face/FaceTracker.h"
+#include "TrackingPicture.h"
 
 namespace showcase {
 namespace {
@@ -78,7 +79,7 @@ camsim::SceneImage MarkFrame(const std::vector<uint8_t>& frame, int width, int h
             d[1] = s[1];
             d[2] = s[0];
         }
-    const int cx = ptz::kTrackingCentreX, cy = ptz::kTrackingCentreY, zone = ptz::kTrackingDeadZone;
+    const int cx = kTrackingCentreX, cy = kTrackingCentreY, zone = kTrackingDeadZone;
     Box(p, cx - zone, cy - zone, cx + zone, cy + zone, {255, 220, 0}, true);
     for (int d = -6; d <= 6; ++d) {
         Dot(p, cx + d, cy, {255, 220, 0});
@@ -99,6 +100,16 @@ camsim::SceneImage MarkFrame(const std::vector<uint8_t>& frame, int width, int h
         y += 10;
     }
     return p;
+}
+
+camsim::SceneImage ReadPicture(const std::string& path) {
+    camsim::SceneImage picture;
+    int channels = 0;
+    unsigned char* data = stbi_load(path.c_str(), &picture.width, &picture.height, &channels, 3);
+    if (data == nullptr) return camsim::SceneImage{};
+    picture.rgb.assign(data, data + static_cast<size_t>(picture.width) * picture.height * 3);
+    stbi_image_free(data);
+    return picture;
 }
 
 bool WritePng(const std::string& path, const camsim::SceneImage& picture) {

@@ -22,6 +22,9 @@ struct FrameCaption {
 camsim::SceneImage MarkFrame(const std::vector<uint8_t>& frame, int width, int height,
                              const FrameCaption& caption);
 
+// Reads a picture file (PNG, ...) as top-down RGB; an empty picture on failure.
+camsim::SceneImage ReadPicture(const std::string& path);
+
 // Writes a picture as a PNG file; false on failure.
 bool WritePng(const std::string& path, const camsim::SceneImage& picture);
 

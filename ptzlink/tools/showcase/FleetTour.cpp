@@ -1,24 +1,26 @@
 #include "FleetTour.h"
 
+#include <dlfcn.h>
+
+#include <cctype>
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <memory>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "Ptzlink.h"
-#include "ptzlink/capture/CapturePropertySets.h"
-#include "ptzlink/platform/BackendCaptureDevices.h"
-#include "ptzlink/platform/ProfileFile.h"
-#include "ptzlink/testing/SimulatedCaptureCamera.h"
+#include "ptzlink/testing/SimCaptureModule.h"
 #include "ptzlink/tools/camsim/Catalog.h"
 #include "ptzlink/tools/camsim/WorkFolder.h"
 
 namespace showcase {
 namespace {
 
-constexpr const char* kIni = ".\\VN\\Vireon.ini";
+constexpr const char* kIni = "VN/Vireon.ini";
 constexpr int kCaptureSlot = 30;
 
 using Clock = std::chrono::steady_clock;
@@ -104,6 +106,75 @@ std::vector<TourAction> Steer(PoseFn pose, MarkFn mark, SettleFn settle) {
     return actions;
 }
 
+// The "CameraDeviceN" values of the [Ptzlink] section of a configuration text (keys and sections
+// compared without case, as the library does).
+std::map<int, int> ConfiguredSlots(const std::string& ini) {
+    std::map<int, int> slots;
+    std::istringstream lines(ini);
+    std::string line, section;
+    auto lower = [](std::string text) {
+        for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return text;
+    };
+    while (std::getline(lines, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty() && line.front() == '[') {
+            section = lower(line.substr(1, line.find(']') - 1));
+            continue;
+        }
+        std::size_t eq = line.find('=');
+        const std::string prefix = "cameradevice";
+        if (section != "ptzlink" || eq == std::string::npos) continue;
+        std::string key = lower(line.substr(0, eq));
+        if (key.rfind(prefix, 0) != 0) continue;
+        slots[std::atoi(key.c_str() + prefix.size())] = std::atoi(line.c_str() + eq + 1);
+    }
+    return slots;
+}
+
+// The configuration text with key=value set in [Ptzlink]: the key's line replaced, or a line
+// added at the top of the section (sections and keys compared without case, as the library does).
+std::string WithPtzlinkKey(const std::string& ini, const std::string& key, const std::string& value) {
+    auto same = [](const std::string& a, const std::string& b) {
+        if (a.size() != b.size()) return false;
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (std::tolower(static_cast<unsigned char>(a[i])) !=
+                std::tolower(static_cast<unsigned char>(b[i])))
+                return false;
+        return true;
+    };
+    std::vector<std::string> lines;
+    std::istringstream in(ini);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(!line.empty() && line.back() == '\r' ? line.substr(0, line.size() - 1) : line);
+    const std::string entry = key + "=" + value;
+    std::size_t header = lines.size();
+    bool inSection = false;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string& text = lines[i];
+        if (!text.empty() && text.front() == '[') {
+            inSection = same(text, "[Ptzlink]");
+            if (inSection && header == lines.size()) header = i;
+            continue;
+        }
+        std::size_t eq = text.find('=');
+        if (inSection && eq != std::string::npos && same(text.substr(0, eq), key)) {
+            lines[i] = entry;
+            header = lines.size() + 1;  // replaced
+            break;
+        }
+    }
+    if (header == lines.size()) {
+        lines.push_back("[Ptzlink]");
+        lines.push_back(entry);
+    } else if (header < lines.size()) {
+        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(header) + 1, entry);
+    }
+    std::string out;
+    for (const std::string& line : lines) out += line + "\n";
+    return out;
+}
+
 }  // namespace
 
 TourReport TourFleet() {
@@ -128,30 +199,36 @@ TourReport TourFleet() {
     }
     folder.Set("Ptzlink", "DetectAll", "1");
 
-    // The capture camera: a simulated device answering property set A.
-    auto capture = std::make_shared<ptz::SimulatedCaptureCamera>(
-        "@device:sim:ptz-capture", "Simulated PTZ capture camera", ptz::kFamilySetA);
-    ptz::BackendCaptureDevices captureDevices(ptz::CaptureBackendList{capture});
-    ptz::CaptureDevices* previousDevices = ptz::SetCaptureDevices(&captureDevices);
+    // The capture camera: the simulated capture module answering property set A, which the library
+    // lists instead of the system's video devices. The same module, opened here, tells where the
+    // camera points.
+    ::setenv("PTZLINK_CAPTURE_BACKEND", SIM_CAPTURE_MODULE, 1);
+    void* module = ::dlopen(SIM_CAPTURE_MODULE, RTLD_NOW | RTLD_LOCAL);
+    auto capturePose =
+        module ? reinterpret_cast<SimCapturePoseFunction>(::dlsym(module, SIM_CAPTURE_POSE_ENTRY)) : nullptr;
 
     // First start: no "Total" yet, so CameraInit scans every port and writes what it found.
     auto scanStart = Clock::now();
     CameraInit(0);
     report.scanSeconds = std::chrono::duration<double>(Clock::now() - scanStart).count();
     CameraUninit();
-    ptz::ProfileWriteString("Ptzlink", ("CameraDevice" + std::to_string(kCaptureSlot)).c_str(), "9", kIni);
+    {
+        std::string ini = WithPtzlinkKey(ReadFile(kIni), "CameraDevice" + std::to_string(kCaptureSlot), "9");
+        std::ofstream(kIni, std::ios::binary) << ini;
+    }
     TourCamera captureEntry;
     captureEntry.slot = kCaptureSlot;
     captureEntry.model = "capture (property set A)";
     captureEntry.description = "video capture device steered by kernel-streaming properties";
     report.cameras.push_back(captureEntry);
-    report.configuration = ReadFile("VN/Vireon.ini");
+    report.configuration = ReadFile(kIni);
+    const std::map<int, int> configured = ConfiguredSlots(report.configuration);
 
     CameraInit(0);
     int ordinal = 0;
     for (int slot = 1; slot <= 30; ++slot) {
-        int code = static_cast<int>(
-            ptz::ProfileGetInt("Ptzlink", ("CameraDevice" + std::to_string(slot)).c_str(), 0, kIni));
+        auto found = configured.find(slot);
+        int code = found != configured.end() ? found->second : 0;
         if (code == 0) continue;
         int current = ordinal++;
         TourCamera* entry = nullptr;
@@ -165,10 +242,11 @@ TourReport TourFleet() {
         if (entry->ability == 0) continue;
 
         if (slot == kCaptureSlot) {
-            const auto& a = ptz::kCameraPropertySetA;
+            if (!capturePose) continue;
             auto pose = [&] {
-                return Pose{capture->Value(a.id, a.pan), capture->Value(a.id, a.tilt),
-                            capture->Value(a.id, a.zoom)};
+                Pose p;
+                capturePose(&p.pan, &p.tilt, &p.zoom);
+                return p;
             };
             entry->actions = Steer(
                 pose, [] {}, [] { Pause(50); });
@@ -191,7 +269,7 @@ TourReport TourFleet() {
         entry->actions = Steer(pose, mark, settle);
     }
     CameraUninit();
-    ptz::SetCaptureDevices(previousDevices);
+    // The module stays loaded: the library keeps it for the life of the process.
     return report;
 }
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <thread>
 
-#include "ptzlink/face/FaceTracker.h"
+#include "TrackingPicture.h"
 
 namespace showcase {
 namespace {
@@ -27,15 +27,16 @@ void AwaitMove(camsim::SimulatedCamera& camera, int pan, int tilt) {
 bool TrackingStep::Centred() const {
     if (!Reported()) return false;
     int cx = (x + right) / 2, cy = (y + bottom) / 2;
-    return std::abs(cx - ptz::kTrackingCentreX) <= ptz::kTrackingDeadZone &&
-           std::abs(cy - ptz::kTrackingCentreY) <= ptz::kTrackingDeadZone;
+    return std::abs(cx - kTrackingCentreX) <= kTrackingDeadZone &&
+           std::abs(cy - kTrackingCentreY) <= kTrackingDeadZone;
 }
 
 TrackingRun RunTrackingLoop(const camsim::SceneCamera& view, camsim::SimulatedCamera& camera, double faceX,
-                            double faceY, const ImageInFunction& imageIn, const MoveCounter& moves,
-                            const TrackingOptions& options, const FrameObserver& observe) {
+                            double faceY, const ImageInFunction& imageIn, const TrackingOptions& options,
+                            const FrameObserver& observe) {
     TrackingRun run;
     int centredRun = 0;
+    int offCentre = 0;  // off-centre reports since the last move
     for (int i = 0; i < options.maxFrames; ++i) {
         TrackingStep step;
         step.frame = i;
@@ -48,9 +49,13 @@ TrackingRun RunTrackingLoop(const camsim::SceneCamera& view, camsim::SimulatedCa
         step.faceY = py;
 
         std::vector<uint8_t> frame = view.Render();
-        unsigned long before = moves();
+        std::size_t heard = camera.Frames().size();
         step.result = imageIn(frame.data(), &step.x, &step.y, &step.right, &step.bottom);
-        step.moved = moves() != before;
+        if (step.Reported() && !step.Centred() && ++offCentre >= kTrackingMoveAfter) {
+            offCentre = 0;
+            camera.WaitForFrames(heard + 1, std::chrono::seconds(10));
+        }
+        step.moved = camera.Frames().size() > heard;
         if (observe) observe(step, frame);
         run.steps.push_back(step);
 

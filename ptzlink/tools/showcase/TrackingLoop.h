@@ -1,8 +1,10 @@
 // TrackingLoop: the closed tracking loop on a simulated camera. Each frame is the camera's own view
 // of a scene (SceneCamera); it goes into the library's image function, whose moves reach the
 // simulated camera over its serial line, so the next frame shows where the camera turned. The loop
-// waits for a move to land before it renders the next frame, which keeps the run deterministic
-// however slow the machine is.
+// sees a move on the camera's own line; on the frame where the documented rule makes a move due
+// (the ninth off-centre report since the last move) it waits for the move's first bytes, and it
+// waits for every move to land before it renders the next frame, which keeps the run
+// deterministic however slow the machine is.
 // Thread-safety: none; one loop per thread, on the thread that feeds the frames.
 #pragma once
 
@@ -19,7 +21,7 @@ struct TrackingStep {
     int frame = 0;   // 0-based
     int result = 0;  // of the image function
     int x = 0, y = 0, right = 0, bottom = 0;
-    bool moved = false;               // this frame issued a move
+    bool moved = false;               // the camera heard a move after this frame
     int pan = 0, tilt = 0, zoom = 0;  // camera position when the frame was taken
     double faceX = 0, faceY = 0;      // where the scene's face centre truly was in the picture
 
@@ -42,15 +44,14 @@ struct TrackingOptions {
 
 // The library's image function (CameraImageIn or an equivalent).
 using ImageInFunction = std::function<int(unsigned char* image, int* x, int* y, int* right, int* bottom)>;
-// How many moves the tracker has issued so far.
-using MoveCounter = std::function<unsigned long()>;
 // Sees every frame with its step.
 using FrameObserver = std::function<void(const TrackingStep& step, const std::vector<uint8_t>& frame)>;
 
 // Runs frames until the face has been reported centred `centredFrames` times in a row or
-// `maxFrames` have passed. (faceX, faceY) is the face centre in scene pixels.
+// `maxFrames` have passed. (faceX, faceY) is the face centre in scene pixels. The tracker must
+// start afresh (its first frame in this process) and the camera's line must be quiet.
 TrackingRun RunTrackingLoop(const camsim::SceneCamera& view, camsim::SimulatedCamera& camera, double faceX,
-                            double faceY, const ImageInFunction& imageIn, const MoveCounter& moves,
-                            const TrackingOptions& options = {}, const FrameObserver& observe = {});
+                            double faceY, const ImageInFunction& imageIn, const TrackingOptions& options = {},
+                            const FrameObserver& observe = {});
 
 }  // namespace showcase

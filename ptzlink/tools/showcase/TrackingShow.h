@@ -2,7 +2,8 @@
 // closed tracking loop through CameraInit and CameraImageIn and writes annotated frames of the run
 // (the first frame, every frame that moved the camera, the first frame after each move has
 // settled, and the last) into a folder.
-// Thread-safety: none; it changes the current directory and the library's global state.
+// Thread-safety: none; it changes the current directory and the library's global state. Call
+// ShowTrackingInChild before the process has started any library thread.
 #pragma once
 
 #include <string>
@@ -25,5 +26,11 @@ struct TrackingShowRun {
 // named after `prefix`.
 TrackingShowRun ShowTracking(const std::string& model, int typeCode, int faceDx, int faceDy,
                              const std::string& folder, const std::string& prefix);
+
+// The same in a child process of its own, so the run starts with the library's tracker as a new
+// process has it (its counters outlive CameraUninit). Runs in this process instead when another
+// thread runs (a child would lack it). A child that fails gives a run that is not ready.
+TrackingShowRun ShowTrackingInChild(const std::string& model, int typeCode, int faceDx, int faceDy,
+                                    const std::string& folder, const std::string& prefix);
 
 }  // namespace showcase

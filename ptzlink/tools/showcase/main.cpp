@@ -10,8 +10,8 @@
 #include <sstream>
 
 #include "FleetTour.h"
+#include "TrackingPicture.h"
 #include "TrackingShow.h"
-#include "ptzlink/face/FaceTracker.h"
 
 namespace {
 
@@ -75,8 +75,8 @@ void WriteTracking(std::ostream& md, const std::vector<showcase::TrackingShowRun
         const showcase::TrackingStep& last = r.run.steps.back();
         md << r.run.steps.size() << " | " << r.run.moves << " | "
            << (r.run.Converged() ? std::to_string(r.run.centredAt) : std::string("never")) << " | ("
-           << std::lround(last.faceX - ptz::kTrackingCentreX) << ", "
-           << std::lround(ptz::kTrackingCentreY - last.faceY) << ") | ";
+           << std::lround(last.faceX - showcase::kTrackingCentreX) << ", "
+           << std::lround(showcase::kTrackingCentreY - last.faceY) << ") | ";
         for (std::size_t i = 0; i < r.pictures.size(); ++i)
             md << (i ? ", " : "") << "[" << i + 1 << "](" << r.pictures[i] << ")";
         md << " |\n";
@@ -100,15 +100,18 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    std::printf("showcase: finding and steering the simulated cameras ...\n");
-    std::fflush(stdout);
-    showcase::TourReport tour = showcase::TourFleet();
+    // The tracking runs first, each in a child process of its own: the library's tracker starts
+    // afresh in each, and the library has started no thread yet (its timer thread outlives
+    // CameraUninit) that a child would lack.
     std::vector<showcase::TrackingShowRun> runs;
     for (const TrackingCase& c : kTracking) {
         std::printf("showcase: tracking a face with %s ...\n", c.model);
         std::fflush(stdout);
-        runs.push_back(showcase::ShowTracking(c.model, c.typeCode, c.faceDx, c.faceDy, out, c.model));
+        runs.push_back(showcase::ShowTrackingInChild(c.model, c.typeCode, c.faceDx, c.faceDy, out, c.model));
     }
+    std::printf("showcase: finding and steering the simulated cameras ...\n");
+    std::fflush(stdout);
+    showcase::TourReport tour = showcase::TourFleet();
 
     std::ofstream md(out + "/report.md");
     md << "# Ptzlink showcase\n\n";

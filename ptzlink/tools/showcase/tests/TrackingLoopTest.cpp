@@ -1,7 +1,7 @@
 // The closed tracking loop through the exported functions: a simulated camera renders its view of
 // a scene with a face well off the picture centre, the frames go into CameraImageIn (the real
 // detector), the moves reach the camera over its pseudo-terminal, and the face must end up inside
-// the dead zone.
+// the dead zone. Each test runs in a process of its own, so the library's tracker starts afresh.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,10 +10,9 @@
 #include <string>
 #include <thread>
 
-#include "GreyImage.h"
+#include "FrameMarks.h"
 #include "Ptzlink.h"
 #include "TrackingLoop.h"
-#include "ptzlink/face/FaceTracker.h"
 #include "ptzlink/tools/camsim/Catalog.h"
 #include "ptzlink/tools/camsim/WorkFolder.h"
 
@@ -21,9 +20,7 @@ namespace showcase {
 namespace {
 
 camsim::SceneImage LoadFace() {
-    camsim::SceneImage face;
-    face.rgb = facekit::LoadRgb(std::string(PTZ_SCENES_DIR) + "/face.png", face.width, face.height);
-    return face;
+    return ReadPicture(std::string(PTZ_SCENES_DIR) + "/face.png");
 }
 
 struct LoopCase {
@@ -65,15 +62,13 @@ TEST_P(TrackingLoopTest, FaceEndsInsideTheDeadZone) {
 
     folder.Set("Ptzlink", "Total", "1");
     folder.Set("Ptzlink", "CameraDevice1", std::to_string(c.typeCode));
-    ptz::ProcessFaceTracker() = ptz::FaceTracker{};
     ASSERT_EQ(CameraInit(0), CAMERA_NOT_READY);
     for (int i = 0; i < 4000 && CameraGetAbility() == 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     ASSERT_NE(CameraGetAbility(), 0) << "the camera never became ready";
     camera->WaitForQuiet(std::chrono::milliseconds(60), std::chrono::seconds(5));
 
-    TrackingRun run = RunTrackingLoop(view, *camera, faceX, faceY, CameraImageIn,
-                                      [] { return ptz::ProcessFaceTracker().MovesIssued(); });
+    TrackingRun run = RunTrackingLoop(view, *camera, faceX, faceY, CameraImageIn);
     CameraUninit();
 
     ASSERT_FALSE(run.steps.empty());
