@@ -13,6 +13,12 @@
 #include "tools/CameraToolOps.h"
 #include "velahost/ViewManager.h"
 
+// GCC 12 at -O3 reports a false -Wrestrict inside std::string's operator+ when a literal is
+// prepended to a temporary string (GCC bug 105329); the JSON below is built that way throughout.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
+
 namespace {
 
 std::string Number(double v) {
@@ -22,7 +28,9 @@ std::string Number(double v) {
 }
 
 std::string Point(const DPoint3d& p) {
-    return "[" + Number(p.x) + "," + Number(p.y) + "," + Number(p.z) + "]";
+    char text[3 * 32 + 8];
+    std::snprintf(text, sizeof(text), "[%.17g,%.17g,%.17g]", p.x, p.y, p.z);
+    return text;
 }
 
 std::string EditingState() {

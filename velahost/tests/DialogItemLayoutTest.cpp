@@ -1,5 +1,6 @@
 // Item rectangles and state words of dialog items: loaded from a resource item list, read and set.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -13,7 +14,7 @@ namespace {
 
 TEST(DialogItemLayoutTest, LoadedSetAndRead) {
     velahost::ResetSession();
-    const std::string path = ::testing::TempDir() + "dialog_item_layout.rsc";
+    const std::string path = ::testing::TempDir() + std::to_string(::getpid()) + "_dialog_item_layout.rsc";
     std::ofstream(path) << R"({"itemLists": {"dilt:7": [
         {"type": "cmBx", "id": 0, "rect": [10, 20, 110, 40], "state": 16},
         {"type": "cmBx", "id": 1}]}})";

@@ -2,9 +2,11 @@
 // navigation tool, the mouse filter's handling of motion, and the key monitor with its tables,
 // the combo-box latch and the levelling stages.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
+#include <string>
 
 #include "NavigationSession.h"
 #include "navigation/KeyboardMonitor.h"
@@ -17,7 +19,7 @@ class DragReleaseTest : public NavigationSession {
     void SetUp() override {
         NavigationSession::SetUp();
         // A 1000 pixel wide camera view.
-        scene_ = ::testing::TempDir() + "drag_release_scene.json";
+        scene_ = ::testing::TempDir() + std::to_string(::getpid()) + "_drag_release_scene.json";
         std::ofstream(scene_) << R"({"units": {"uorPerMeter": 1000.0, "metric": true}, "elements": [
             {"type": "box", "min": [0, 0, -100], "max": [10000, 10000, 0]}],
             "views": [{"view": 2, "camera": true, "rect": [10, 10, 1010, 610], "eye": [1000, 1000, 1700],
@@ -417,7 +419,7 @@ TEST_F(KeyboardMonitorTest, ComboBoxLatch) {
         xenWindow_contentRectGetGlobal(&r, xenDialog_getWindow(toolSettings_));
         return r;
     }();
-    const std::string path = ::testing::TempDir() + "combo_items.rsc";
+    const std::string path = ::testing::TempDir() + std::to_string(::getpid()) + "_combo_items.rsc";
     std::ofstream(path) << R"({"itemLists": {"dilt:1": [
         {"type": "cmBx", "id": 0, "rect": [10, 10, 110, 30], "state": 16},
         {"type": "cmBx", "id": 1, "rect": [10, 40, 110, 60], "state": 48},

@@ -1,5 +1,6 @@
 // The table file format: layout, round trip and each way a file can be damaged.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -75,7 +76,7 @@ TEST(CascadeFile, RoundTripAndDamage) {
 TEST(CascadeFile, SaveAndLoadThroughFile) {
     CascadeModel m = MakeCascadeLayout();
     m.costs[5] = 1234;
-    const std::string path = ::testing::TempDir() + "cascade_roundtrip.ptzc";
+    const std::string path = ::testing::TempDir() + std::to_string(::getpid()) + "_cascade_roundtrip.ptzc";
     ASSERT_EQ(SaveCascadeFile(path, m), CascadeError::kOk);
     CascadeModel back;
     ASSERT_EQ(LoadCascadeFile(path, back), CascadeError::kOk);
