@@ -36,12 +36,12 @@ typedef struct PtzlinkCaptureModule {
     int (*count)(void);
     /* Copies the name shown to users (empty: the list entry stays empty) or the name that
      * identifies the device, NUL-terminated and cut to `size` bytes. */
-    void (*friendly_name)(int device, char* name, size_t size);
-    void (*display_name)(int device, char* name, size_t size);
+    void (*friendlyName)(int device, char* name, size_t size);
+    void (*displayName)(int device, char* name, size_t size);
     /* Prepares the device; 0 when it cannot be used. */
-    int (*open_filter)(int device);
+    int (*openFilter)(int device);
     /* 0 when the device offers no property calls at all. */
-    int (*has_property_interface)(int device);
+    int (*hasPropertyInterface)(int device);
     /* One property call; 0 when the device refuses it. */
     int (*get)(int device, const PtzlinkCaptureSet* set, uint32_t id, int32_t* value);
     int (*set)(int device, const PtzlinkCaptureSet* set, uint32_t id, int32_t value);

@@ -168,10 +168,10 @@ class ModuleDevice final : public CaptureDeviceBackend {
   public:
     ModuleDevice(const PtzlinkCaptureModule& module, int device) : module_(module), device_(device) {}
 
-    std::string FriendlyName() override { return Name(module_.friendly_name); }
-    std::string DisplayName() override { return Name(module_.display_name); }
-    bool OpenFilter() override { return module_.open_filter(device_) != 0; }
-    bool HasPropertyInterface() override { return module_.has_property_interface(device_) != 0; }
+    std::string FriendlyName() override { return Name(module_.friendlyName); }
+    std::string DisplayName() override { return Name(module_.displayName); }
+    bool OpenFilter() override { return module_.openFilter(device_) != 0; }
+    bool HasPropertyInterface() override { return module_.hasPropertyInterface(device_) != 0; }
     bool Get(const PropertySetId& set, std::uint32_t id, std::int32_t* value) override {
         PtzlinkCaptureSet s = ToModule(set);
         return module_.get(device_, &s, id, value) != 0;
@@ -218,8 +218,8 @@ const NamedModule& CaptureModule() {
             reinterpret_cast<PtzlinkCaptureModuleEntry>(::dlsym(handle, PTZLINK_CAPTURE_MODULE_ENTRY));
         const PtzlinkCaptureModule* table = entry ? entry() : nullptr;
         if (table != nullptr && table->version == PTZLINK_CAPTURE_MODULE_VERSION &&
-            table->size >= sizeof(PtzlinkCaptureModule) && table->count && table->friendly_name &&
-            table->display_name && table->open_filter && table->has_property_interface && table->get &&
+            table->size >= sizeof(PtzlinkCaptureModule) && table->count && table->friendlyName &&
+            table->displayName && table->openFilter && table->hasPropertyInterface && table->get &&
             table->set)
             m.table = table;
         return m;
