@@ -14,10 +14,14 @@ using SteadyClock = std::chrono::steady_clock;
 
 class PosixTimerService final : public TimerService {
   public:
-    ~PosixTimerService() override {
+    ~PosixTimerService() override { EndThread(); }
+
+    // Ends the service's thread and waits for it; later timers never run. Idempotent.
+    void EndThread() {
         {
             std::lock_guard<std::mutex> lock(mutex_);
             quit_ = true;
+            timers_.clear();
         }
         wake_.notify_all();
         if (thread_.joinable()) thread_.join();
@@ -26,6 +30,7 @@ class PosixTimerService final : public TimerService {
     unsigned Start(unsigned periodMs, TimerCallback callback) override {
         if (!callback) return 0;
         std::lock_guard<std::mutex> lock(mutex_);
+        if (quit_) return 0;
         if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
         unsigned id = nextId_++;
         if (nextId_ == 0) nextId_ = 1;
@@ -83,11 +88,24 @@ class PosixTimerService final : public TimerService {
     std::thread thread_;
 };
 
+PosixTimerService* g_service = nullptr;
+
+// The service object is never destroyed: drivers that go during the process's exit or the
+// library's unload still stop their timers. Its thread, though, must end before the library's code
+// is unmapped (a thread left sleeping in it crashes when it wakes after dlclose). This object is
+// constructed before every other static object of the library and so destroyed after all of them,
+// the registry and its drivers included, and ends the thread then.
+struct ServiceThreadEnd {
+    ~ServiceThreadEnd() {
+        if (g_service) g_service->EndThread();
+    }
+};
+__attribute__((init_priority(101))) ServiceThreadEnd g_serviceThreadEnd;
+
 }  // namespace
 
 TimerService& PlatformTimers() {
-    // Never destroyed: drivers that the process destroys during its exit still stop their timers.
-    static auto* service = new PosixTimerService;
+    static auto* service = g_service = new PosixTimerService;
     return *service;
 }
 
