@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <new>
 #include <thread>
 
 #include "ptzlink/platform/WindowlessTimer.h"
@@ -89,6 +90,9 @@ class PosixTimerService final : public TimerService {
 };
 
 PosixTimerService* g_service = nullptr;
+// The service lives in static storage, not on the heap, so that nothing is left allocated once the
+// library is unloaded.
+alignas(PosixTimerService) unsigned char g_serviceStorage[sizeof(PosixTimerService)];
 
 // The service object is never destroyed: drivers that go during the process's exit or the
 // library's unload still stop their timers. Its thread, though, must end before the library's code
@@ -105,7 +109,7 @@ __attribute__((init_priority(101))) ServiceThreadEnd g_serviceThreadEnd;
 }  // namespace
 
 TimerService& PlatformTimers() {
-    static auto* service = g_service = new PosixTimerService;
+    static auto* service = g_service = new (g_serviceStorage) PosixTimerService;
     return *service;
 }
 
