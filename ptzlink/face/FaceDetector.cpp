@@ -6,6 +6,11 @@
 
 namespace ptz {
 
+namespace {
+// Rows of windows whose stage-1 survivors are taken through the rest of stage 1 together.
+constexpr int kBandRows = 16;
+}  // namespace
+
 int FrameIntervalFor(int mode, int frameRate) {
     int interval = frameRate <= 5 ? 1 : frameRate <= 15 ? 2 : frameRate <= 30 ? 3 : 4;
     if (mode == 1) interval *= 2;
@@ -28,6 +33,8 @@ FaceDetector::FaceDetector(const DetectorParams& params, const CascadeModel& mod
     // The dense first stages write up to eight entries past the last window.
     candidates_.assign(widest + 8, 0);
     sums_.assign(widest + 8, 0);
+    levelWindows_.assign(static_cast<size_t>(largest), 0);
+    levelSums_.assign(static_cast<size_t>(largest), 0);
     lookups_.resize(levels_.size() * CascadeModel::kFeatureCount);
     for (size_t l = 0; l < levels_.size(); ++l) {
         for (int f = 0; f < CascadeModel::kFeatureCount; ++f)
@@ -80,22 +87,6 @@ FaceDetector::ScanResult FaceDetector::Scan(const unsigned char* frame) {
     return ScanResult::kDone;
 }
 
-bool FaceDetector::AcceptFrom(const FeatureLookup* lookups, int stage, const uint16_t* window,
-                              int32_t& score) const {
-    int f = model_.FirstFeature(stage);
-    for (int s = stage; s < CascadeModel::kStageCount; ++s) {
-        const int end = f + model_.featureCounts[s];
-        const int32_t threshold = model_.thresholds[s];
-        int32_t sum = 0;
-        for (; f < end; ++f) {
-            sum += lookups[f].table[window[lookups[f].offset]];
-            if (sum > threshold) return false;
-        }
-        score = sum - threshold;
-    }
-    return true;
-}
-
 bool FaceDetector::ScanLevel(const ScaleLevel& level) {
     const int sw = level.scaledWidth;
     Resample(grey_.data(), width_, height_, level, scaled_.data(), path_);
@@ -114,12 +105,12 @@ bool FaceDetector::ScanLevel(const ScaleLevel& level) {
         const int yEnd = ((region.y1 * level.down) >> 10) - CascadeModel::kWindow;
         const int xBegin = (region.x0 * level.down) >> 10;
         const int xEnd = ((region.x1 * level.down) >> 10) - CascadeModel::kWindow;
+        if (nonNegativeCosts_) {
+            if (!ScanRegionEarlyStop(level, lookups, xBegin, xEnd, yBegin, yEnd)) return false;
+            continue;
+        }
         for (int y = yBegin; y <= yEnd; ++y) {
             const uint16_t* row = census_.data() + static_cast<size_t>(y) * sw;
-            if (nonNegativeCosts_) {
-                if (!ScanRowEarlyStop(level, lookups, row, xBegin, xEnd, y)) return false;
-                continue;
-            }
             for (int x = xBegin; x <= xEnd; ++x) {
                 const uint16_t* window = row + x;
                 if (table0[window[offset0]] + table1[window[offset1]] > threshold0) continue;
@@ -135,14 +126,13 @@ bool FaceDetector::ScanLevel(const ScaleLevel& level) {
     return true;
 }
 
-bool FaceDetector::ScanRowEarlyStop(const ScaleLevel& level, const FeatureLookup* lookups,
-                                    const uint16_t* row, int xBegin, int xEnd, int y) {
-    if (xEnd < xBegin) return true;
+bool FaceDetector::ScanRegionEarlyStop(const ScaleLevel& level, const FeatureLookup* lookups, int xBegin,
+                                       int xEnd, int yBegin, int yEnd) {
+    if (xEnd < xBegin || yEnd < yBegin) return true;
+    const int sw = level.scaledWidth;
+    const uint16_t* census = census_.data();
     int* cand = candidates_.data();
     int32_t* sums = sums_.data();
-    // Stage 0 and the first stage-1 features for every window of the row; a window whose partial
-    // stage-1 sum is already over the threshold is dropped (costs are non-negative, so its full
-    // sum would be too).
     const int first1 = model_.FirstFeature(1);
     const int end1 = first1 + model_.featureCounts[1];
     const int32_t threshold1 = model_.thresholds[1];
@@ -153,24 +143,38 @@ bool FaceDetector::ScanRowEarlyStop(const ScaleLevel& level, const FeatureLookup
     }
     dense.threshold0 = model_.thresholds[0];
     dense.threshold1 = threshold1;
-    int n = kernels_->firstStages(row, xBegin, xEnd, dense, cand, sums);
-    // The rest of stage 1, then stage 2, in chunks of features over all survivors.
-    n = ChunkedStage(lookups, first1 + kDenseStage1, end1, threshold1, row, n, cand, sums);
-    const int first2 = model_.FirstFeature(2);
-    for (int i = 0; i < n; ++i) sums[i] = 0;
-    n = ChunkedStage(lookups, first2, first2 + model_.featureCounts[2], model_.thresholds[2], row, n, cand,
-                     sums);
-    // The few windows left go through the last stage one by one, in scan order.
-    for (int i = 0; i < n; ++i) {
-        int32_t score = 0;
-        if (!AcceptFrom(lookups, 3, row + cand[i], score)) continue;
-        if (!AddHit(level, cand[i], y, score)) return false;
+    // Stages 0 and 1 row by row: their tables (22 of them) stay in the first-level cache along
+    // with the rows of census codes that a row of windows reads. Stage 0 and the first stage-1
+    // features run for every window of the row; a window whose partial stage-1 sum is already over
+    // the threshold is dropped (costs are non-negative, so its full sum would be too).
+    int total = 0;
+    int* survivors = levelWindows_.data();
+    for (int y = yBegin; y <= yEnd; ++y) {
+        const uint16_t* row = census + static_cast<size_t>(y) * sw;
+        int n = kernels_->firstStages(row, xBegin, xEnd, dense, cand, sums);
+        n = ChunkedStage(lookups, first1 + kDenseStage1, end1, threshold1, row, n, cand, sums);
+        for (int i = 0; i < n; ++i) survivors[total + i] = y * sw + cand[i];
+        total += n;
+    }
+    // Stages 2 and 3 over all survivors of the region at once, a few features at a time, so that
+    // each table is read from memory once per level rather than once per row. The survivors stay
+    // in scan order, so the hits come in the same order as window by window.
+    int32_t* levelSums = levelSums_.data();
+    for (int s = 2; s < CascadeModel::kStageCount && total > 0; ++s) {
+        const int first = model_.FirstFeature(s);
+        std::fill_n(levelSums, total, 0);
+        total = ChunkedStage(lookups, first, first + model_.featureCounts[s], model_.thresholds[s], census,
+                             total, survivors, levelSums);
+    }
+    const int32_t threshold3 = model_.thresholds[CascadeModel::kStageCount - 1];
+    for (int i = 0; i < total; ++i) {
+        if (!AddHit(level, survivors[i] % sw, survivors[i] / sw, levelSums[i] - threshold3)) return false;
     }
     return true;
 }
 
 int FaceDetector::ChunkedStage(const FeatureLookup* lookups, int first, int end, int32_t threshold,
-                               const uint16_t* row, int n, int* cand, int32_t* sums) {
+                               const uint16_t* census, int n, int* cand, int32_t* sums) {
     constexpr int kChunk = 4;
     for (int f = first; f < end && n > 0; f += kChunk) {
         int m = 0;
@@ -179,7 +183,7 @@ int FaceDetector::ChunkedStage(const FeatureLookup* lookups, int first, int end,
                                 l3 = lookups[f + 3];
             for (int i = 0; i < n; ++i) {
                 const int x = cand[i];
-                const uint16_t* w = row + x;
+                const uint16_t* w = census + x;
                 const int32_t s = sums[i] + l0.table[w[l0.offset]] + l1.table[w[l1.offset]] +
                                   l2.table[w[l2.offset]] + l3.table[w[l3.offset]];
                 cand[m] = x;
@@ -189,7 +193,7 @@ int FaceDetector::ChunkedStage(const FeatureLookup* lookups, int first, int end,
         } else {
             for (int i = 0; i < n; ++i) {
                 const int x = cand[i];
-                const uint16_t* w = row + x;
+                const uint16_t* w = census + x;
                 int32_t s = sums[i];
                 for (int g = f; g < end; ++g) s += lookups[g].table[w[lookups[g].offset]];
                 cand[m] = x;

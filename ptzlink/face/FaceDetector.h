@@ -75,18 +75,16 @@ class FaceDetector {
     ScanResult Scan(const unsigned char* frame);
     // Scans one level; returns false once the hit list is full.
     bool ScanLevel(const ScaleLevel& level);
-    // Scans windows xBegin..xEnd of row y of the census buffer (`row`) with early stops; the
-    // first two stages run over the whole row at once. Returns false once the hit list is full.
-    bool ScanRowEarlyStop(const ScaleLevel& level, const FeatureLookup* lookups, const uint16_t* row,
-                          int xBegin, int xEnd, int y);
-    // Features first..end-1 of one stage over the n windows cand[0..n) of `row`, whose partial sums
-    // so far are in `sums`, in chunks; windows whose sum passes `threshold` are dropped (order kept).
-    // Returns the number left.
+    // Scans the windows (xBegin..xEnd, yBegin..yEnd) of the level's census buffer with early stops:
+    // stages 0 and 1 row by row, then stages 2 and 3 over all the survivors of the region. Returns
+    // false once the hit list is full.
+    bool ScanRegionEarlyStop(const ScaleLevel& level, const FeatureLookup* lookups, int xBegin, int xEnd,
+                             int yBegin, int yEnd);
+    // Features first..end-1 of one stage over the n windows cand[0..n) (census offsets from
+    // `census`), whose partial sums so far are in `sums`, in chunks; windows whose sum passes
+    // `threshold` are dropped (order kept). Returns the number left.
     static int ChunkedStage(const FeatureLookup* lookups, int first, int end, int32_t threshold,
-                            const uint16_t* row, int n, int* cand, int32_t* sums);
-    // Stages `stage` onwards for the window at `window`, stopping a stage once its partial sum is
-    // over the threshold; true when every stage accepts, with `score` set as for a hit.
-    bool AcceptFrom(const FeatureLookup* lookups, int stage, const uint16_t* window, int32_t& score) const;
+                            const uint16_t* census, int n, int* cand, int32_t* sums);
     // Stores the hit of window (x, y) of `level`; returns false when the hit list is now full.
     bool AddHit(const ScaleLevel& level, int x, int y, int32_t score);
 
@@ -105,8 +103,10 @@ class FaceDetector {
     std::vector<FeatureLookup> lookups_;  // kFeatureCount per level
     PixelPath path_ = PixelPath::kPlain;
     const PixelKernels* kernels_ = nullptr;
-    std::vector<int> candidates_;  // windows of one row still in the cascade, one per level column
-    std::vector<int32_t> sums_;    // their partial stage sums
+    std::vector<int> candidates_;     // windows of one row still in the cascade, one per level column
+    std::vector<int32_t> sums_;       // their partial stage sums
+    std::vector<int> levelWindows_;   // windows of a level past stage 1, as census indices
+    std::vector<int32_t> levelSums_;  // their partial stage sums
     std::array<SearchRegion, kMaxRegions> regions_{};
     int regionCount_ = 0;
     std::array<SearchRegion, kMaxRegions> defaultRegions_{};
