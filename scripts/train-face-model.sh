@@ -16,7 +16,7 @@ build/release/bin/facetrain \
   --faces "$data/faces/lfw_subset.npy@0,100" --faces "$data/faces/astronaut.png:182,68,92" \
   --negative-crops "$data/faces/lfw_subset.npy@100,100" \
   --backgrounds "$data/backgrounds/train" --holdout-every 5 \
-  --positives 6000 --negatives 40000 --max-frames 40000 --rounds 6,40,80,300 --rates 0.95,0.93,0.93,0.80 \
+  --positives 6000 --negatives 40000 --max-frames 40000 --rounds 6,40,80,300 --rates 0.90,0.90,0.93,0.80 \
   --neighbours 0.5 --eps 5e-4 --shrink 0.3 --seed 1 --threads "${JOBS:-8}" \
   --out "$model/face_cascade.ptzc" --report "$model/training-report.md" "$@"
 {
