@@ -6,11 +6,6 @@
 
 namespace ptz {
 
-namespace {
-// Rows of windows whose stage-1 survivors are taken through the rest of stage 1 together.
-constexpr int kBandRows = 16;
-}  // namespace
-
 int FrameIntervalFor(int mode, int frameRate) {
     int interval = frameRate <= 5 ? 1 : frameRate <= 15 ? 2 : frameRate <= 30 ? 3 : 4;
     if (mode == 1) interval *= 2;
