@@ -1,6 +1,7 @@
 // Collects the training windows of one cascade stage: positives rendered from the training faces
 // and negatives cut from face-free frames, both kept only when the stages trained so far accept
-// them. Uses worker threads internally; one call at a time.
+// them. Uses worker threads internally; one call at a time. Every draw has a seed of its own and
+// the draws are kept in their order, so the samples are the same for any number of threads.
 #pragma once
 
 #include <cstdint>
