@@ -196,16 +196,8 @@ PTZ_AVX2 int FirstStagesAvx2(const uint16_t* row, int xBegin, int xEnd, const De
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(sums + n), _mm256_permutevar8x32_epi32(s1, lanes));
         n += __builtin_popcount(keep);
     }
-    for (; x <= xEnd; ++x) {
-        const uint16_t* w = row + x;
-        const int32_t s0 = d.tables[0][w[d.offsets[0]]] + d.tables[1][w[d.offsets[1]]];
-        int32_t s1 = 0;
-        for (int k = 2; k < 2 + kDenseStage1; ++k) s1 += d.tables[k][w[d.offsets[k]]];
-        cand[n] = x;
-        sums[n] = s1;
-        n += static_cast<int>(s0 <= d.threshold0) & static_cast<int>(s1 <= d.threshold1);
-    }
-    return n;
+    // The last windows of the row, fewer than eight, one at a time.
+    return n + KernelsFor(PixelPath::kPlain).firstStages(row, x, xEnd, d, cand + n, sums + n);
 }
 
 constexpr PixelKernels kAvx2{GreyRowAvx2, ResampleDownAvx2, ResampleAcrossAvx2, CensusRowAvx2,
