@@ -65,15 +65,18 @@ PTZ_AVX2 void ResampleDownAvx2(const uint8_t* top, const uint8_t* below, int fy,
     for (; c < width; ++c) out[c] = static_cast<int16_t>((below[c] - top[c]) * fy + 16 * top[c]);
 }
 
-// Eight outputs: one gather of the neighbour pairs (v[col], v[col + 1]) as 32-bit values, one
-// multiply-add with the weights (16 - fx, fx).
+// Eight outputs: the neighbour pairs (v[col], v[col + 1]) read as 32-bit values one by one (a
+// gather instruction is slower than scalar loads on processors with the gather microcode fix),
+// then one multiply-add with the weights (16 - fx, fx).
 PTZ_AVX2 inline __m256i EightAcross(const int16_t* vertical, const uint16_t* xMap) {
     const __m256i x = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(xMap)));
     const __m256i fx = _mm256_and_si256(x, _mm256_set1_epi32(15));
     const __m256i weights =
         _mm256_or_si256(_mm256_sub_epi32(_mm256_set1_epi32(16), fx), _mm256_slli_epi32(fx, 16));
+    int32_t pair[8];
+    for (int k = 0; k < 8; ++k) std::memcpy(&pair[k], vertical + (xMap[k] >> 4), 4);
     const __m256i pairs =
-        _mm256_i32gather_epi32(reinterpret_cast<const int*>(vertical), _mm256_srli_epi32(x, 4), 2);
+        _mm256_setr_epi32(pair[0], pair[1], pair[2], pair[3], pair[4], pair[5], pair[6], pair[7]);
     return _mm256_srai_epi32(_mm256_madd_epi16(pairs, weights), 8);
 }
 
@@ -145,67 +148,13 @@ PTZ_AVX2 void CensusRowAvx2(const uint8_t* up, const uint8_t* mid, const uint8_t
     }
 }
 
-// Costs of eight consecutive windows for one feature: the codes are contiguous in the row, the
-// costs are gathered as 32-bit reads of the 16-bit table and cut to their low half.
-PTZ_AVX2 inline __m256i EightCosts(const int16_t* table, const uint16_t* codes) {
-    const __m256i index = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(codes)));
-    const __m256i raw = _mm256_i32gather_epi32(reinterpret_cast<const int*>(table), index, 2);
-    return _mm256_and_si256(raw, _mm256_set1_epi32(0xFFFF));
-}
-
-// For each 8-bit mask, the lanes of its set bits in order (unused entries 0).
-struct CompactTable {
-    uint8_t lanes[256][8];
-};
-
-constexpr CompactTable MakeCompactTable() {
-    CompactTable t{};
-    for (int m = 0; m < 256; ++m) {
-        int n = 0;
-        for (int b = 0; b < 8; ++b) {
-            if (m & (1 << b)) t.lanes[m][n++] = static_cast<uint8_t>(b);
-        }
-    }
-    return t;
-}
-
-constexpr CompactTable kCompact = MakeCompactTable();
-
-PTZ_AVX2 int FirstStagesAvx2(const uint16_t* row, int xBegin, int xEnd, const DenseStages& d, int* cand,
-                             int32_t* sums) {
-    int n = 0;
-    int x = xBegin;
-    const __m256i threshold0 = _mm256_set1_epi32(d.threshold0);
-    const __m256i threshold1 = _mm256_set1_epi32(d.threshold1);
-    const __m256i step = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    for (; x + 8 <= xEnd + 1; x += 8) {
-        const uint16_t* w = row + x;
-        const __m256i s0 = _mm256_add_epi32(EightCosts(d.tables[0], w + d.offsets[0]),
-                                            EightCosts(d.tables[1], w + d.offsets[1]));
-        __m256i s1 = _mm256_setzero_si256();
-        for (int k = 2; k < 2 + kDenseStage1; ++k)
-            s1 = _mm256_add_epi32(s1, EightCosts(d.tables[k], w + d.offsets[k]));
-        const __m256i reject =
-            _mm256_or_si256(_mm256_cmpgt_epi32(s0, threshold0), _mm256_cmpgt_epi32(s1, threshold1));
-        const unsigned keep = ~static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(reject))) & 0xFFu;
-        if (keep == 0) continue;
-        const __m256i lanes =
-            _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(kCompact.lanes[keep])));
-        const __m256i xs = _mm256_add_epi32(_mm256_set1_epi32(x), step);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(cand + n), _mm256_permutevar8x32_epi32(xs, lanes));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(sums + n), _mm256_permutevar8x32_epi32(s1, lanes));
-        n += __builtin_popcount(keep);
-    }
-    // The last windows of the row, fewer than eight, one at a time.
-    return n + KernelsFor(PixelPath::kPlain).firstStages(row, x, xEnd, d, cand + n, sums + n);
-}
-
-constexpr PixelKernels kAvx2{GreyRowAvx2, ResampleDownAvx2, ResampleAcrossAvx2, CensusRowAvx2,
-                             FirstStagesAvx2};
-
 }  // namespace
 
 const PixelKernels* Avx2Kernels() {
+    // The first stages keep the plain loop: eight costs gathered at once, or read one by one and
+    // compared eight at a time, both measured slower than the plain branch-free loop.
+    static const PixelKernels kAvx2{GreyRowAvx2, ResampleDownAvx2, ResampleAcrossAvx2, CensusRowAvx2,
+                                    KernelsFor(PixelPath::kPlain).firstStages};
     return &kAvx2;
 }
 #else
