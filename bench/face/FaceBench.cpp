@@ -225,8 +225,8 @@ void BM_OpenCv(benchmark::State& state, const char* file) {
     state.SetItemsProcessed(state.iterations());
 }
 
-BENCHMARK(BM_FaceDetector)->Arg(2)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FacePhase)->ArgsProduct({{0, 1, 2}, {2, 1, 0}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FaceDetector)->Arg(3)->Arg(2)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FacePhase)->ArgsProduct({{0, 1, 2}, {3, 2, 1, 0}})->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_OpenCv, lbp_frontalface, "lbpcascades/lbpcascade_frontalface.xml")
     ->Arg(110)
     ->Arg(130)

@@ -25,9 +25,9 @@ FaceDetector::FaceDetector(const DetectorParams& params, const CascadeModel& mod
     census_.assign(static_cast<size_t>(largest), 0);
     size_t widest = 0;
     for (const ScaleLevel& l : levels_) widest = std::max(widest, static_cast<size_t>(l.scaledWidth));
-    // The dense first stages write up to eight entries past the last window.
-    candidates_.assign(widest + 8, 0);
-    sums_.assign(widest + 8, 0);
+    // The dense first stages write up to sixteen entries past the last window.
+    candidates_.assign(widest + 16, 0);
+    sums_.assign(widest + 16, 0);
     levelWindows_.assign(static_cast<size_t>(largest), 0);
     levelSums_.assign(static_cast<size_t>(largest), 0);
     lookups_.resize(levels_.size() * CascadeModel::kFeatureCount);
@@ -132,7 +132,8 @@ bool FaceDetector::ScanRegionEarlyStop(const ScaleLevel& level, const FeatureLoo
     const int end1 = first1 + model_.featureCounts[1];
     const int32_t threshold1 = model_.thresholds[1];
     DenseStages dense;
-    for (int k = 0; k < 2 + kDenseStage1; ++k) {
+    dense.stage1Count = std::min(kernels_->denseStage1, model_.featureCounts[1]);
+    for (int k = 0; k < 2 + dense.stage1Count; ++k) {
         dense.tables[k] = lookups[k].table;
         dense.offsets[k] = lookups[k].offset;
     }
@@ -147,7 +148,7 @@ bool FaceDetector::ScanRegionEarlyStop(const ScaleLevel& level, const FeatureLoo
     for (int y = yBegin; y <= yEnd; ++y) {
         const uint16_t* row = census + static_cast<size_t>(y) * sw;
         int n = kernels_->firstStages(row, xBegin, xEnd, dense, cand, sums);
-        n = ChunkedStage(lookups, first1 + kDenseStage1, end1, threshold1, row, n, cand, sums);
+        n = ChunkedStage(lookups, first1 + dense.stage1Count, end1, threshold1, row, n, cand, sums);
         for (int i = 0; i < n; ++i) survivors[total + i] = y * sw + cand[i];
         total += n;
     }

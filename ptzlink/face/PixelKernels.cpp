@@ -55,20 +55,28 @@ void CensusRowPlain(const uint8_t* up, const uint8_t* mid, const uint8_t* down, 
     CensusFrom(up, mid, down, columns, 1, w, out);
 }
 
-int FirstStagesPlain(const uint16_t* row, int xBegin, int xEnd, const DenseStages& d, int* cand,
-                     int32_t* sums) {
+template <int kStage1>
+int FirstStagesPlainN(const uint16_t* row, int xBegin, int xEnd, const DenseStages& d, int* cand,
+                      int32_t* sums) {
     // Without branches: every window is written, and the count moves on only for the ones that pass.
+    const int count = kStage1 > 0 ? kStage1 : d.stage1Count;
     int n = 0;
     for (int x = xBegin; x <= xEnd; ++x) {
         const uint16_t* w = row + x;
         const int32_t s0 = d.tables[0][w[d.offsets[0]]] + d.tables[1][w[d.offsets[1]]];
         int32_t s1 = 0;
-        for (int k = 2; k < 2 + kDenseStage1; ++k) s1 += d.tables[k][w[d.offsets[k]]];
+        for (int k = 2; k < 2 + count; ++k) s1 += d.tables[k][w[d.offsets[k]]];
         cand[n] = x;
         sums[n] = s1;
         n += static_cast<int>(s0 <= d.threshold0) & static_cast<int>(s1 <= d.threshold1);
     }
     return n;
+}
+
+int FirstStagesPlain(const uint16_t* row, int xBegin, int xEnd, const DenseStages& d, int* cand,
+                     int32_t* sums) {
+    return d.stage1Count == 2 ? FirstStagesPlainN<2>(row, xBegin, xEnd, d, cand, sums)
+                              : FirstStagesPlainN<0>(row, xBegin, xEnd, d, cand, sums);
 }
 
 #if PTZ_FACE_SSE2
@@ -165,19 +173,28 @@ void CensusRowSse2(const uint8_t* up, const uint8_t* mid, const uint8_t* down, i
 
 #endif
 
-constexpr PixelKernels kPlain{GreyRowPlain, ResampleDownPlain, ResampleAcrossPlain, CensusRowPlain,
-                              FirstStagesPlain};
+constexpr PixelKernels kPlain{GreyRowPlain,   ResampleDownPlain, ResampleAcrossPlain,
+                              CensusRowPlain, FirstStagesPlain,  2};
 #if PTZ_FACE_SSE2
 // SSE2 has no byte shuffle to take the 3-byte pixels apart; an SSE2 grey loop built from word
 // extracts measured slower than the plain one, so the plain loop serves here.
-constexpr PixelKernels kSse2{GreyRowPlain, ResampleDownSse2, ResampleAcrossSse2, CensusRowSse2,
-                             FirstStagesPlain};
+constexpr PixelKernels kSse2{GreyRowPlain,  ResampleDownSse2, ResampleAcrossSse2,
+                             CensusRowSse2, FirstStagesPlain, 2};
 #endif
 
 bool CpuHasAvx2() {
 #if (defined(__GNUC__) || defined(__clang__)) && (defined(__x86_64__) || defined(__i386__))
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx2") != 0;
+#else
+    return false;
+#endif
+}
+
+bool CpuHasAvx512() {
+#if (defined(__GNUC__) || defined(__clang__)) && (defined(__x86_64__) || defined(__i386__))
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f") != 0 && __builtin_cpu_supports("avx512bw") != 0;
 #else
     return false;
 #endif
@@ -191,6 +208,8 @@ const char* PixelPathName(PixelPath path) {
             return "sse2";
         case PixelPath::kAvx2:
             return "avx2";
+        case PixelPath::kAvx512:
+            return "avx512";
         default:
             return "plain";
     }
@@ -210,12 +229,17 @@ bool PixelPathSupported(PixelPath path) {
             static const bool avx2 = Avx2Kernels() != nullptr && CpuHasAvx2();
             return avx2;
         }
+        case PixelPath::kAvx512: {
+            static const bool avx512 = Avx512Kernels() != nullptr && CpuHasAvx2() && CpuHasAvx512();
+            return avx512;
+        }
     }
     return false;
 }
 
 PixelPath BestPixelPath() {
-    static const PixelPath best = PixelPathSupported(PixelPath::kAvx2)   ? PixelPath::kAvx2
+    static const PixelPath best = PixelPathSupported(PixelPath::kAvx512) ? PixelPath::kAvx512
+                                  : PixelPathSupported(PixelPath::kAvx2) ? PixelPath::kAvx2
                                   : PixelPathSupported(PixelPath::kSse2) ? PixelPath::kSse2
                                                                          : PixelPath::kPlain;
     return best;
@@ -226,6 +250,8 @@ const PixelKernels& KernelsFor(PixelPath path) {
     switch (path) {
         case PixelPath::kAvx2:
             return *Avx2Kernels();
+        case PixelPath::kAvx512:
+            return *Avx512Kernels();
 #if PTZ_FACE_SSE2
         case PixelPath::kSse2:
             return kSse2;

@@ -7,27 +7,28 @@
 
 namespace ptz {
 
-enum class PixelPath { kPlain = 0, kSse2 = 1, kAvx2 = 2 };
+enum class PixelPath { kPlain = 0, kSse2 = 1, kAvx2 = 2, kAvx512 = 3 };
 
-// "plain", "sse2" or "avx2".
+// "plain", "sse2", "avx2" or "avx512".
 const char* PixelPathName(PixelPath path);
 
 // True when this build has the path and the processor runs it. The plain path always is.
-// AVX2 is left out of Windows builds: the 64-bit Windows ABI only keeps the stack 16-byte aligned,
-// and GCC spills 32-byte registers with aligned moves there.
+// AVX2 and AVX-512 are left out of Windows builds: the 64-bit Windows ABI only keeps the stack
+// 16-byte aligned, and GCC spills 32-byte registers with aligned moves there. The AVX-512 path
+// needs AVX-512 F and BW; it runs the AVX2 loops apart from the first stages.
 bool PixelPathSupported(PixelPath path);
 
 // The fastest supported path (decided once).
 PixelPath BestPixelPath();
 
 // The first lookups of the cascade for a census row, evaluated for every window: the two stage-0
-// features, then the first kDenseStage1 features of stage 1. Costs must be non-negative.
-constexpr int kDenseStage1 = 2;
+// features, then the first `stage1Count` features of stage 1. Costs must be non-negative.
+constexpr int kMaxDenseStage1 = 20;  // all of stage 1
 struct DenseStages {
-    // Each kBins costs, read at census codes 0..511; one more value after each table must be
-    // readable (the SIMD loops read 32 bits at a time).
-    const int16_t* tables[2 + kDenseStage1];
-    int offsets[2 + kDenseStage1];  // census offsets of the features inside the window
+    // Each kBins costs, read at census codes 0..511.
+    const int16_t* tables[2 + kMaxDenseStage1];
+    int offsets[2 + kMaxDenseStage1];  // census offsets of the features inside the window
+    int stage1Count = 0;               // 1..kMaxDenseStage1
     int32_t threshold0 = 0, threshold1 = 0;
 };
 
@@ -47,9 +48,11 @@ struct PixelKernels {
     // Windows x = xBegin..xEnd of census row `row` whose stage-0 sum is within threshold0 and whose
     // partial stage-1 sum (the dense features) is within threshold1: their x into cand and that
     // partial sum into sums, in scan order; returns their number. cand and sums need room for
-    // xEnd - xBegin + 9 entries.
+    // xEnd - xBegin + 17 entries.
     int (*firstStages)(const uint16_t* row, int xBegin, int xEnd, const DenseStages& stages, int* cand,
                        int32_t* sums);
+    // The number of stage-1 features worth evaluating densely with these loops.
+    int denseStage1;
 };
 
 // The loops of a path; an unsupported path gives the plain loops.
@@ -57,5 +60,8 @@ const PixelKernels& KernelsFor(PixelPath path);
 
 // The AVX2 loops (PixelKernelsAvx2.cpp), or null when the build has none.
 const PixelKernels* Avx2Kernels();
+
+// The AVX-512 loops (PixelKernelsAvx512.cpp), or null when the build has none.
+const PixelKernels* Avx512Kernels();
 
 }  // namespace ptz

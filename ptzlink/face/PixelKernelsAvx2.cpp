@@ -153,8 +153,12 @@ PTZ_AVX2 void CensusRowAvx2(const uint8_t* up, const uint8_t* mid, const uint8_t
 const PixelKernels* Avx2Kernels() {
     // The first stages keep the plain loop: eight costs gathered at once, or read one by one and
     // compared eight at a time, both measured slower than the plain branch-free loop.
-    static const PixelKernels kAvx2{GreyRowAvx2, ResampleDownAvx2, ResampleAcrossAvx2, CensusRowAvx2,
-                                    KernelsFor(PixelPath::kPlain).firstStages};
+    static const PixelKernels kAvx2{GreyRowAvx2,
+                                    ResampleDownAvx2,
+                                    ResampleAcrossAvx2,
+                                    CensusRowAvx2,
+                                    KernelsFor(PixelPath::kPlain).firstStages,
+                                    2};
     return &kAvx2;
 }
 #else

@@ -77,7 +77,7 @@ TEST(FaceAllocation, DetectAllocatesNothingPerFrame) {
         frames[3][i] = static_cast<uint8_t>(128 + (rng() % 64) - 32);
     }
     const CascadeModel flat = FlatOnlyModel();
-    for (PixelPath path : {PixelPath::kPlain, PixelPath::kSse2, PixelPath::kAvx2}) {
+    for (PixelPath path : {PixelPath::kPlain, PixelPath::kSse2, PixelPath::kAvx2, PixelPath::kAvx512}) {
         if (!PixelPathSupported(path)) continue;
         SCOPED_TRACE(PixelPathName(path));
         for (const CascadeModel* model : {&flat, &DefaultCascade()}) {

@@ -156,8 +156,8 @@ void CompareWithPlainScan(const CascadeModel& model, bool& informative) {
     FaceDetector d(p, model);
     int total = 0, full = 0, compared = 0;
     // Every pixel path the processor runs, in turn (the SIMD ones evaluate the first stages densely).
-    for (uint32_t seed = 1; seed <= 9; ++seed) {
-        const PixelPath path = static_cast<PixelPath>(seed % 3);
+    for (uint32_t seed = 1; seed <= 12; ++seed) {
+        const PixelPath path = static_cast<PixelPath>(seed % 4);
         if (!d.UsePixelPath(path)) continue;
         SCOPED_TRACE(PixelPathName(path));
         std::mt19937 rng(seed);

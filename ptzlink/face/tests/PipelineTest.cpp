@@ -224,7 +224,7 @@ TEST(FacePixelPaths, EveryPathMatchesThePlainOne) {
     const Size sizes[] = {
         {352, 288, 30, 150}, {40, 30, 8, 30}, {37, 23, 10, 60}, {101, 77, 12, 70}, {3, 3, 1, 2}};
     std::vector<PixelPath> paths;
-    for (PixelPath p : {PixelPath::kSse2, PixelPath::kAvx2}) {
+    for (PixelPath p : {PixelPath::kSse2, PixelPath::kAvx2, PixelPath::kAvx512}) {
         if (PixelPathSupported(p)) paths.push_back(p);
     }
     std::printf("pixel paths compared with the plain one:");
@@ -269,6 +269,52 @@ TEST(FacePixelPaths, EveryPathMatchesThePlainOne) {
                 CensusTransform(grey.data(), z.w, z.h, b.data(), p);
                 ASSERT_EQ(a, b);
             }
+        }
+    }
+}
+
+// The dense first stages of every path against the plain loop: rows whose windows end at the very
+// end of the buffer, runs that are not multiples of any vector, costs large enough that the sums
+// pass 65535, thresholds at both ends, and every count of dense stage-1 features.
+TEST(FacePixelPaths, FirstStagesMatchThePlainLoop) {
+    std::mt19937 rng(5);
+    std::vector<std::vector<int16_t>> tables(2 + kMaxDenseStage1, std::vector<int16_t>(CascadeModel::kBins));
+    for (PixelPath p : {PixelPath::kSse2, PixelPath::kAvx2, PixelPath::kAvx512}) {
+        if (!PixelPathSupported(p)) continue;
+        SCOPED_TRACE(PixelPathName(p));
+        const PixelKernels& k = KernelsFor(p);
+        for (int trial = 0; trial < 300; ++trial) {
+            SCOPED_TRACE(trial);
+            const int largest = trial % 3 == 0 ? 32767 : trial % 3 == 1 ? 3000 : 200;
+            for (auto& t : tables)
+                for (int16_t& c : t) c = static_cast<int16_t>(rng() % (largest + 1));
+            DenseStages d;
+            d.stage1Count = 1 + trial % kMaxDenseStage1;
+            int reach = 0;
+            for (int f = 0; f < 2 + d.stage1Count; ++f) {
+                d.tables[f] = tables[f].data();
+                d.offsets[f] = static_cast<int>(rng() % 400);
+                reach = std::max(reach, d.offsets[f]);
+            }
+            const int limits[] = {0, 300, 7000, 65534, 65535, 70000};
+            d.threshold0 = trial % 5 == 0 ? limits[rng() % 6] : static_cast<int>(rng() % (2 * largest + 1));
+            d.threshold1 = trial % 7 == 0 ? limits[rng() % 6]
+                                          : static_cast<int>(rng() % (d.stage1Count * largest / 2 + 1));
+            const int xBegin = static_cast<int>(rng() % 40);
+            const int xEnd = xBegin - 1 + static_cast<int>(rng() % (trial % 10 == 0 ? 1100 : 400));
+            // The last window's last code is the buffer's last element.
+            std::vector<uint16_t> row(static_cast<size_t>(std::max(xEnd, xBegin) + reach + 1));
+            for (uint16_t& c : row) c = static_cast<uint16_t>(rng() % CascadeModel::kBins);
+            const size_t room = static_cast<size_t>(std::max(0, xEnd - xBegin + 17));
+            std::vector<int> candA(room), candB(room);
+            std::vector<int32_t> sumsA(room), sumsB(room);
+            const int a = KernelsFor(PixelPath::kPlain)
+                              .firstStages(row.data(), xBegin, xEnd, d, candA.data(), sumsA.data());
+            const int b = k.firstStages(row.data(), xBegin, xEnd, d, candB.data(), sumsB.data());
+            ASSERT_EQ(a, b);
+            candA.resize(a), candB.resize(b), sumsA.resize(a), sumsB.resize(b);
+            ASSERT_EQ(candA, candB);
+            ASSERT_EQ(sumsA, sumsB);
         }
     }
 }
