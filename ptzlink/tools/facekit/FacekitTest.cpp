@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <random>
 #include <string>
 
 #include "EvalFrames.h"
@@ -80,6 +81,37 @@ TEST(FacekitFrames, OverlapOfSquares) {
     EXPECT_FLOAT_EQ(Overlap({0, 0, 10}, {5, 0, 10}), 50.0f / 150.0f);
     EXPECT_FLOAT_EQ(Overlap({0, 0, 10}, {10, 0, 10}), 0.0f);
     EXPECT_FLOAT_EQ(Overlap({0, 0, 20}, {5, 5, 10}), 100.0f / 400.0f);
+}
+
+// Side light: a flat face darkens linearly across itself towards the shade direction, and a
+// shade of 0 leaves the pasted values alone.
+TEST(FacekitSamples, ShadeDarkensTheFaceTowardsOneSide) {
+    GreyImage face;
+    face.width = face.height = 20;
+    face.pixels.assign(400, 200);
+    std::mt19937 rng(1);
+    for (const float angle : {0.0f, 3.14159265f}) {
+        SCOPED_TRACE(angle);
+        GreyImage frame;
+        frame.width = frame.height = 60;
+        frame.pixels.assign(3600, 0);
+        Augment a;
+        a.shade = 0.5f;
+        a.shadeAngle = angle;
+        PasteFace(face, 10, 10, 40, a, rng, frame);
+        const int lit = angle == 0 ? frame.At(11, 30) : frame.At(48, 30);
+        const int dark = angle == 0 ? frame.At(48, 30) : frame.At(11, 30);
+        EXPECT_NEAR(lit, 200, 6);
+        EXPECT_NEAR(dark, 100, 6);
+        EXPECT_NEAR(frame.At(30, 30), 150, 4);
+        EXPECT_EQ(frame.At(30, 11), frame.At(30, 48));  // nothing changes along the other axis
+    }
+    GreyImage plain;
+    plain.width = plain.height = 60;
+    plain.pixels.assign(3600, 0);
+    PasteFace(face, 10, 10, 40, Augment{}, rng, plain);
+    EXPECT_EQ(plain.At(11, 30), 200);
+    EXPECT_EQ(plain.At(48, 30), 200);
 }
 
 }  // namespace

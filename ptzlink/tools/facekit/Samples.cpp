@@ -125,8 +125,8 @@ GreyImage FrameCutter::Next(int width, int height) {
     return out;
 }
 
-Augment RandomAugment(std::mt19937& rng, float maxAngleDeg, float maxNoise, float blurChance,
-                      float maxGamma) {
+Augment RandomAugment(std::mt19937& rng, float maxAngleDeg, float maxNoise, float blurChance, float maxGamma,
+                      float maxShade) {
     Augment a;
     a.mirror = rng() & 1;
     a.angle = Uniform(rng, -maxAngleDeg, maxAngleDeg) * 3.14159265f / 180;
@@ -135,6 +135,10 @@ Augment RandomAugment(std::mt19937& rng, float maxAngleDeg, float maxNoise, floa
     a.gain = Uniform(rng, 0.8f, 1.2f);
     a.bias = Uniform(rng, -15, 15);
     if (maxGamma > 1) a.gamma = std::exp(Uniform(rng, -std::log(maxGamma), std::log(maxGamma)));
+    if (maxShade > 0) {
+        a.shade = Uniform(rng, 0, maxShade);
+        a.shadeAngle = Uniform(rng, -3.14159265f, 3.14159265f);
+    }
     return a;
 }
 
@@ -162,6 +166,7 @@ void PasteFace(const GreyImage& face, float x, float y, float size, const Augmen
     const int ya = std::max(0, static_cast<int>(cy - reach)),
               yb = std::min(frame.height - 1, static_cast<int>(cy + reach));
     const float k = static_cast<float>(face.width) / size;
+    const float shadeCos = std::cos(a.shadeAngle), shadeSin = std::sin(a.shadeAngle);
     for (int py = ya; py <= yb; ++py) {
         for (int px = xa; px <= xb; ++px) {
             const float dx = px + 0.5f - cx, dy = py + 0.5f - cy;
@@ -172,6 +177,10 @@ void PasteFace(const GreyImage& face, float x, float y, float size, const Augmen
             if (a.mirror) u = face.width - u;
             float value = src.Sample(u - 0.5f, v - 0.5f);
             if (a.gamma != 1) value = 255.0f * std::pow(value / 255.0f, a.gamma);
+            if (a.shade > 0) {
+                const float along = (dx * shadeCos + dy * shadeSin) / size + 0.5f;
+                value *= 1 - a.shade * std::clamp(along, 0.0f, 1.0f);
+            }
             value = value * a.gain + a.bias;
             if (a.noise > 0) value += noise(rng);
             frame.pixels[static_cast<size_t>(py) * frame.width + px] =
@@ -213,7 +222,8 @@ bool RenderPositive(const GreyImage& face, FrameCutter& backgrounds, const ptz::
     GreyImage frame = backgrounds.Next(side, side);
     const float x = (side - size) / 2, y = (side - size) / 2;
     PasteFace(face, x, y, size,
-              RandomAugment(rng, options.maxAngle, options.maxNoise, options.blurChance, options.maxGamma),
+              RandomAugment(rng, options.maxAngle, options.maxNoise, options.blurChance, options.maxGamma,
+                            options.maxShade),
               rng, frame);
     // The pyramid steps by 1.3, so the nearest level's window is within a factor 1.14 of the face.
     const float j = std::log(options.scaleJitter);

@@ -62,10 +62,15 @@ struct Augment {
     bool blur = false;
     float gain = 1, bias = 0;
     float gamma = 1;  // tone curve 255 * (v / 255)^gamma before gain and bias
+    // Light from one side: values fall linearly to (1 - shade) across the face, towards the
+    // direction shadeAngle (radians), after the tone curve.
+    float shade = 0;
+    float shadeAngle = 0;
 };
 
+// maxShade 0 draws no shading (and the same random numbers as before shading existed).
 Augment RandomAugment(std::mt19937& rng, float maxAngleDeg, float maxNoise, float blurChance,
-                      float maxGamma = 1);
+                      float maxGamma = 1, float maxShade = 0);
 
 // Draws `face` (a crop) into `frame` as a square of side `size` at (x, y), with the augmentation.
 void PasteFace(const GreyImage& face, float x, float y, float size, const Augment& a, std::mt19937& rng,
@@ -84,6 +89,7 @@ struct RenderOptions {
     float maxNoise = 4;         // grey levels
     float blurChance = 0.2f;
     float maxGamma = 1;  // tone curves of gamma 1 / g .. g, log-uniform
+    float maxShade = 0;  // side light: shade 0 .. maxShade (see Augment)
 };
 
 // A positive sample: `face` rendered at a random size of 30..150 pixels over a random background,

@@ -66,6 +66,8 @@ int main(int argc, char** argv) {
     app.add_option("--max-noise", render.maxNoise, "largest noise of positives, grey levels");
     app.add_option("--blur", render.blurChance, "share of blurred positives");
     app.add_option("--max-gamma", render.maxGamma, "tone curves of positives, gamma 1/g .. g");
+    app.add_option("--max-shade", render.maxShade,
+                   "side light on positives: darkening 0 .. s across the face");
     app.add_option("--seed", seed, "random seed");
     std::string keep;
     int fromStage = 0;
