@@ -61,7 +61,9 @@ const PixelKernels& KernelsFor(PixelPath path);
 // The AVX2 loops (PixelKernelsAvx2.cpp), or null when the build has none.
 const PixelKernels* Avx2Kernels();
 
-// The AVX-512 loops (PixelKernelsAvx512.cpp), or null when the build has none.
-const PixelKernels* Avx512Kernels();
+// The AVX-512 loops (PixelKernelsAvx512.cpp), or null when the build has none. `packed` takes the
+// first stages that pack the stage-0 survivors when the processor has VBMI2 (the path's choice);
+// otherwise, or with false, the ones that keep every window in place.
+const PixelKernels* Avx512Kernels(bool packed = true);
 
 }  // namespace ptz

@@ -1,6 +1,6 @@
 // The AVX-512 loops: the AVX2 pixel loops, and first stages that look costs up in registers. Only
 // the functions here are built for AVX-512 (function attributes); they run only after the
-// processor was found to support AVX-512 F and BW.
+// processor was found to support AVX-512 F and BW (and VBMI2 for the packed first stages).
 #include <algorithm>
 
 #include "ptzlink/face/PixelKernels.h"
@@ -16,6 +16,7 @@ namespace ptz {
 namespace {
 
 #define PTZ_AVX512 __attribute__((target("avx2,avx512f,avx512bw")))
+#define PTZ_AVX512_VBMI2 __attribute__((target("avx2,avx512f,avx512bw,avx512vbmi2")))
 
 // A 512-entry cost table held in sixteen registers of 32 costs each.
 struct TableRegs {
@@ -55,16 +56,6 @@ PTZ_AVX512 inline __m512i Costs(const TableRegs& t, const uint16_t* codes, int c
     return Lookup32(t, _mm512_maskz_loadu_epi16(Lanes(count, v), codes + v * 32));
 }
 
-// Stores the x and the 32-bit sums of the kept windows among sixteen lanes at cand / sums; returns
-// how many. Sixteen entries are written whatever the count.
-PTZ_AVX512 inline int Keep16(__mmask16 keep, int x, __m512i sums32, int* cand, int32_t* sums) {
-    const __m512i xs = _mm512_add_epi32(
-        _mm512_set1_epi32(x), _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
-    _mm512_storeu_si512(cand, _mm512_maskz_compress_epi32(keep, xs));
-    _mm512_storeu_si512(sums, _mm512_maskz_compress_epi32(keep, sums32));
-    return __builtin_popcount(keep);
-}
-
 // Words 16 * half .. 16 * half + 15 of `words`, zero-extended to 32 bits (index 32 picks a zero).
 PTZ_AVX512 inline __m512i WidenHalf(__m512i words, int half) {
     alignas(64) int16_t index[32];
@@ -75,38 +66,69 @@ PTZ_AVX512 inline __m512i WidenHalf(__m512i words, int half) {
     return _mm512_permutex2var_epi16(words, _mm512_load_si512(index), _mm512_setzero_si512());
 }
 
+// Appends the kept windows among 32 lanes to cand / sums: x = base + xs[lane] and the sum of the
+// lane (xs and sums as 16-bit words); returns how many. Sixteen entries past them may be written.
+PTZ_AVX512 inline int Keep32(__mmask32 keep, int base, __m512i xs, __m512i sums16, int* cand, int32_t* sums) {
+    int n = 0;
+    for (int half = 0; half < 2; ++half) {
+        const auto lanes = static_cast<__mmask16>(keep >> (16 * half));
+        const __m512i x = _mm512_add_epi32(_mm512_set1_epi32(base), WidenHalf(xs, half));
+        _mm512_storeu_si512(cand + n, _mm512_maskz_compress_epi32(lanes, x));
+        _mm512_storeu_si512(sums + n, _mm512_maskz_compress_epi32(lanes, WidenHalf(sums16, half)));
+        n += __builtin_popcount(lanes);
+    }
+    return n;
+}
+
+PTZ_AVX512 inline __m512i Iota16() {
+    alignas(64) int16_t words[32];
+    for (int i = 0; i < 32; ++i) words[i] = static_cast<int16_t>(i);
+    return _mm512_load_si512(words);
+}
+
+// 16-bit sums decide exactly only for thresholds below their saturation value.
+bool DenseFits(const DenseStages& d) {
+    return d.threshold0 >= 0 && d.threshold0 < 65535 && d.threshold1 >= 0 && d.threshold1 < 65535 &&
+           d.stage1Count >= 1 && d.stage1Count <= kMaxDenseStage1;
+}
+
+// Stage 0 for the `count` windows of a block (`block` is the row at its first window):
+// alive[v] gets the windows of vector v within threshold0. Returns the number of vectors.
+PTZ_AVX512 inline int StageZero(const uint16_t* block, int count, const DenseStages& d, __mmask32* alive) {
+    alignas(64) uint16_t s0[kBlock];
+    const int vectors = (count + 31) / 32;
+    TableRegs t;
+    LoadTable(d.tables[0], t);
+    for (int v = 0; v < vectors; ++v)
+        _mm512_store_si512(s0 + v * 32, Costs(t, block + d.offsets[0], count, v));
+    LoadTable(d.tables[1], t);
+    const __m512i threshold0 = _mm512_set1_epi16(static_cast<int16_t>(d.threshold0));
+    for (int v = 0; v < vectors; ++v) {
+        const __m512i sum =
+            _mm512_adds_epu16(_mm512_load_si512(s0 + v * 32), Costs(t, block + d.offsets[1], count, v));
+        alive[v] = Lanes(count, v) & _mm512_cmple_epu16_mask(sum, threshold0);
+    }
+    return vectors;
+}
+
+// Blocks of windows feature by feature, so that one table stays in registers across the block.
+// Sums are 16-bit and saturate at 65535, above both thresholds. alive[v] holds the windows of
+// vector v still in; a vector with none left is not looked at again.
 PTZ_AVX512 int FirstStagesAvx512(const uint16_t* row, int xBegin, int xEnd, const DenseStages& d, int* cand,
                                  int32_t* sums) {
-    // 16-bit sums decide exactly only for thresholds below the saturation value.
-    if (d.threshold0 < 0 || d.threshold0 >= 65535 || d.threshold1 < 0 || d.threshold1 >= 65535 ||
-        d.stage1Count < 1 || d.stage1Count > kMaxDenseStage1) {
-        return KernelsFor(PixelPath::kPlain).firstStages(row, xBegin, xEnd, d, cand, sums);
-    }
-    alignas(64) uint16_t s0[kBlock];
+    if (!DenseFits(d)) return KernelsFor(PixelPath::kPlain).firstStages(row, xBegin, xEnd, d, cand, sums);
     alignas(64) uint16_t s1[kBlock];
-    const __m512i threshold0 = _mm512_set1_epi16(static_cast<int16_t>(d.threshold0));
     const __m512i threshold1 = _mm512_set1_epi16(static_cast<int16_t>(d.threshold1));
+    const __m512i iota = Iota16();
     int n = 0;
     for (int begin = xBegin; begin <= xEnd; begin += kBlock) {
         const int count = std::min(kBlock, xEnd - begin + 1);
-        const int vectors = (count + 31) / 32;
-        // Feature by feature, so that one table stays in registers across the block. Sums are
-        // 16-bit and saturate at 65535, above both thresholds. alive[v] holds the windows of
-        // vector v still in; a vector with none left is not looked at again.
         __mmask32 alive[kBlock / 32];
+        const int vectors = StageZero(row + begin, count, d, alive);
         TableRegs t;
-        LoadTable(d.tables[0], t);
-        const uint16_t* codes = row + begin + d.offsets[0];
-        for (int v = 0; v < vectors; ++v) _mm512_store_si512(s0 + v * 32, Costs(t, codes, count, v));
-        LoadTable(d.tables[1], t);
-        codes = row + begin + d.offsets[1];
-        for (int v = 0; v < vectors; ++v) {
-            const __m512i sum = _mm512_adds_epu16(_mm512_load_si512(s0 + v * 32), Costs(t, codes, count, v));
-            alive[v] = Lanes(count, v) & _mm512_cmple_epu16_mask(sum, threshold0);
-        }
         for (int k = 2; k < 2 + d.stage1Count; ++k) {
             LoadTable(d.tables[k], t);
-            codes = row + begin + d.offsets[k];
+            const uint16_t* codes = row + begin + d.offsets[k];
             for (int v = 0; v < vectors; ++v) {
                 if (alive[v] == 0) continue;
                 __m512i sum = Costs(t, codes, count, v);
@@ -116,30 +138,93 @@ PTZ_AVX512 int FirstStagesAvx512(const uint16_t* row, int xBegin, int xEnd, cons
             }
         }
         for (int v = 0; v < vectors; ++v) {
-            const __mmask32 keep = alive[v];
-            if (keep == 0) continue;
-            const __m512i b = _mm512_load_si512(s1 + v * 32);
-            const int x = begin + v * 32;
-            n += Keep16(static_cast<__mmask16>(keep), x, WidenHalf(b, 0), cand + n, sums + n);
-            n += Keep16(static_cast<__mmask16>(keep >> 16), x + 16, WidenHalf(b, 1), cand + n, sums + n);
+            if (alive[v] != 0)
+                n += Keep32(alive[v], begin + v * 32, iota, _mm512_load_si512(s1 + v * 32), cand + n,
+                            sums + n);
         }
     }
     return n;
 }
 
+// As FirstStagesAvx512, but the stage-0 survivors of a block (about two in five) are packed
+// together first, and stage 1 runs over full vectors of them: per feature, the codes of the
+// survivors are packed (vpcompressw) and looked up 32 at a time.
+PTZ_AVX512_VBMI2 int FirstStagesPacked(const uint16_t* row, int xBegin, int xEnd, const DenseStages& d,
+                                       int* cand, int32_t* sums) {
+    if (!DenseFits(d)) return KernelsFor(PixelPath::kPlain).firstStages(row, xBegin, xEnd, d, cand, sums);
+    // Packed x (inside the block), codes and sums; a packed store writes a full vector.
+    alignas(64) uint16_t px[kBlock + 32];
+    alignas(64) uint16_t pc[kBlock + 32];
+    alignas(64) uint16_t ps[kBlock + 32];
+    const __m512i threshold1 = _mm512_set1_epi16(static_cast<int16_t>(d.threshold1));
+    const __m512i iota = Iota16();
+    int n = 0;
+    for (int begin = xBegin; begin <= xEnd; begin += kBlock) {
+        const int count = std::min(kBlock, xEnd - begin + 1);
+        __mmask32 alive[kBlock / 32];
+        const int vectors = StageZero(row + begin, count, d, alive);
+        int at[kBlock / 32];  // where vector v's survivors start among the packed ones
+        int m = 0;
+        for (int v = 0; v < vectors; ++v) {
+            at[v] = m;
+            const __m512i xs = _mm512_add_epi16(iota, _mm512_set1_epi16(static_cast<int16_t>(v * 32)));
+            _mm512_storeu_si512(px + m, _mm512_maskz_compress_epi16(alive[v], xs));
+            m += __builtin_popcount(alive[v]);
+        }
+        if (m == 0) continue;
+        const int packed = (m + 31) / 32;
+        __mmask32 live[kBlock / 32];
+        for (int u = 0; u < packed; ++u) live[u] = Lanes(m, u);
+        TableRegs t;
+        for (int k = 2; k < 2 + d.stage1Count; ++k) {
+            LoadTable(d.tables[k], t);
+            const uint16_t* codes = row + begin + d.offsets[k];
+            for (int v = 0; v < vectors; ++v) {
+                if (alive[v] == 0) continue;
+                const __m512i c = _mm512_maskz_loadu_epi16(Lanes(count, v), codes + v * 32);
+                _mm512_storeu_si512(pc + at[v], _mm512_maskz_compress_epi16(alive[v], c));
+            }
+            for (int u = 0; u < packed; ++u) {
+                if (live[u] == 0) continue;
+                __m512i sum = Lookup32(t, _mm512_maskz_loadu_epi16(live[u], pc + u * 32));
+                if (k > 2) sum = _mm512_adds_epu16(_mm512_load_si512(ps + u * 32), sum);
+                _mm512_store_si512(ps + u * 32, sum);
+                live[u] &= _mm512_cmple_epu16_mask(sum, threshold1);
+            }
+        }
+        for (int u = 0; u < packed; ++u) {
+            if (live[u] != 0) {
+                n += Keep32(live[u], begin, _mm512_load_si512(px + u * 32), _mm512_load_si512(ps + u * 32),
+                            cand + n, sums + n);
+            }
+        }
+    }
+    return n;
+}
+
+bool CpuHasVbmi2() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512vbmi2") != 0;
+}
+
+PixelKernels MakeAvx512(bool packed) {
+    PixelKernels k = *Avx2Kernels();
+    k.firstStages = packed ? FirstStagesPacked : FirstStagesAvx512;
+    // Measured best among 2 to 20 (the whole of stage 1) with the committed model.
+    k.denseStage1 = 12;
+    return k;
+}
+
 }  // namespace
 
-const PixelKernels* Avx512Kernels() {
-    static const PixelKernels kAvx512 = [] {
-        PixelKernels k = *Avx2Kernels();
-        k.firstStages = FirstStagesAvx512;
-        k.denseStage1 = 12;
-        return k;
-    }();
-    return &kAvx512;
+const PixelKernels* Avx512Kernels(bool packed) {
+    static const bool vbmi2 = CpuHasVbmi2();
+    static const PixelKernels kPacked = MakeAvx512(true);
+    static const PixelKernels kUnpacked = MakeAvx512(false);
+    return packed && vbmi2 ? &kPacked : &kUnpacked;
 }
 #else
-const PixelKernels* Avx512Kernels() {
+const PixelKernels* Avx512Kernels(bool /*packed*/) {
     return nullptr;
 }
 #endif

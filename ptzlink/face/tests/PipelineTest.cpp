@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <random>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "ptzlink/face/FaceDetector.h"
@@ -279,10 +281,16 @@ TEST(FacePixelPaths, EveryPathMatchesThePlainOne) {
 TEST(FacePixelPaths, FirstStagesMatchThePlainLoop) {
     std::mt19937 rng(5);
     std::vector<std::vector<int16_t>> tables(2 + kMaxDenseStage1, std::vector<int16_t>(CascadeModel::kBins));
+    // Each path's loops, and the AVX-512 first stages that keep windows in place, which the path
+    // runs where the processor lacks VBMI2.
+    std::vector<std::pair<std::string, const PixelKernels*>> loops;
     for (PixelPath p : {PixelPath::kSse2, PixelPath::kAvx2, PixelPath::kAvx512}) {
-        if (!PixelPathSupported(p)) continue;
-        SCOPED_TRACE(PixelPathName(p));
-        const PixelKernels& k = KernelsFor(p);
+        if (PixelPathSupported(p)) loops.emplace_back(PixelPathName(p), &KernelsFor(p));
+    }
+    if (PixelPathSupported(PixelPath::kAvx512)) loops.emplace_back("avx512 in place", Avx512Kernels(false));
+    for (const auto& [name, kernels] : loops) {
+        SCOPED_TRACE(name);
+        const PixelKernels& k = *kernels;
         for (int trial = 0; trial < 300; ++trial) {
             SCOPED_TRACE(trial);
             const int largest = trial % 3 == 0 ? 32767 : trial % 3 == 1 ? 3000 : 200;
