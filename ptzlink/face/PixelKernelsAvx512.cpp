@@ -15,8 +15,8 @@ namespace ptz {
 #if PTZ_FACE_AVX512
 namespace {
 
-#define PTZ_AVX512 __attribute__((target("avx2,avx512f,avx512bw")))
-#define PTZ_AVX512_VBMI2 __attribute__((target("avx2,avx512f,avx512bw,avx512vbmi2")))
+#define PTZ_AVX512 __attribute__((target("avx2,avx512f,avx512bw,avx512vl")))
+#define PTZ_AVX512_VBMI2 __attribute__((target("avx2,avx512f,avx512bw,avx512vl,avx512vbmi2")))
 
 // A 512-entry cost table held in sixteen registers of 32 costs each.
 struct TableRegs {
@@ -202,6 +202,116 @@ PTZ_AVX512_VBMI2 int FirstStagesPacked(const uint16_t* row, int xBegin, int xEnd
     return n;
 }
 
+// Horizontal resampling, 32 outputs at a time where their 32 left neighbours and the right one of
+// the last lie within 64 values (scale steps below about 1.9): two-register word permutes pick
+// both neighbours, and a * (16 - fx) + b * fx (at most 16 * 4080) fits 16-bit lanes unsigned.
+PTZ_AVX512 inline bool Across32(const int16_t* vertical, const uint16_t* xMap, int c, uint8_t* out) {
+    const int base = xMap[c] >> 4;
+    const int span = (xMap[c + 31] >> 4) + 2 - base;  // values read: base .. last + 1
+    if (span > 64) return false;
+    // Only the values the outputs need are loaded (masked loads touch nothing else).
+    const __mmask32 low = span >= 32 ? ~__mmask32{0} : (__mmask32{1} << span) - 1;
+    const __mmask32 high = span <= 32 ? 0 : span >= 64 ? ~__mmask32{0} : (__mmask32{1} << (span - 32)) - 1;
+    const __m512i v0 = _mm512_maskz_loadu_epi16(low, vertical + base);
+    const __m512i v1 = _mm512_maskz_loadu_epi16(high, vertical + base + 32);
+    const __m512i x = _mm512_loadu_si512(xMap + c);
+    const __m512i index =
+        _mm512_sub_epi16(_mm512_srli_epi16(x, 4), _mm512_set1_epi16(static_cast<int16_t>(base)));
+    const __m512i a = _mm512_permutex2var_epi16(v0, index, v1);
+    const __m512i b = _mm512_permutex2var_epi16(v0, _mm512_add_epi16(index, _mm512_set1_epi16(1)), v1);
+    const __m512i fx = _mm512_and_si512(x, _mm512_set1_epi16(15));
+    const __m512i sum = _mm512_add_epi16(_mm512_mullo_epi16(a, _mm512_sub_epi16(_mm512_set1_epi16(16), fx)),
+                                         _mm512_mullo_epi16(b, fx));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + c),
+                        _mm512_maskz_cvtepi16_epi8(~__mmask32{0}, _mm512_srli_epi16(sum, 8)));
+    return true;
+}
+
+PTZ_AVX512 void ResampleAcrossAvx512(const int16_t* vertical, const uint16_t* xMap, int count, uint8_t* out) {
+    for (int x = 0; count >= 32; x += 32) {
+        const int c = std::min(x, count - 32);  // the last vector overlaps the one before
+        if (!Across32(vertical, xMap, c, out)) {
+            Avx2Kernels()->resampleAcross(vertical, xMap + c, count - c, out + c);
+            return;
+        }
+        if (x + 32 >= count) return;
+    }
+    Avx2Kernels()->resampleAcross(vertical, xMap, count, out);
+}
+
+// Census codes 32 at a time: the means are narrowed to bytes, each of the nine comparisons of 32
+// pixel bytes gives a mask, and its bit is added to the lanes it marks (one sum per column).
+PTZ_AVX512 inline __m512i Pixels32(const uint8_t* p) {
+    return _mm512_maskz_cvtepu8_epi16(~__mmask32{0}, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)));
+}
+
+PTZ_AVX512 inline __mmask32 Above(const uint8_t* p, __m256i mean) {
+    return _mm256_cmpgt_epu8_mask(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), mean);
+}
+
+PTZ_AVX512 inline void ColumnSums32(const uint8_t* up, const uint8_t* mid, const uint8_t* down, int x,
+                                    uint16_t* columns) {
+    _mm512_storeu_si512(columns + x, _mm512_add_epi16(_mm512_add_epi16(Pixels32(up + x), Pixels32(mid + x)),
+                                                      Pixels32(down + x)));
+}
+
+PTZ_AVX512 inline void Codes32(const uint8_t* up, const uint8_t* mid, const uint8_t* down,
+                               const uint16_t* columns, int x, uint16_t* out) {
+    const __m512i sum = _mm512_add_epi16(
+        _mm512_add_epi16(_mm512_loadu_si512(columns + x - 1), _mm512_loadu_si512(columns + x)),
+        _mm512_loadu_si512(columns + x + 1));
+    // floor(sum / 9) == (sum * 7282) >> 16 for sums of nine bytes.
+    const __m256i mean =
+        _mm512_maskz_cvtepi16_epi8(~__mmask32{0}, _mm512_mulhi_epu16(sum, _mm512_set1_epi16(7282)));
+    // Bit 3 * (dx + 1) + dy: column dx = -1 (rows up, mid, down), then dx = 0, then dx = 1.
+    __m512i part[3];
+    for (int dx = -1; dx <= 1; ++dx) {
+        const int bit = 1 << (3 * (dx + 1));
+        __m512i p =
+            _mm512_maskz_mov_epi16(Above(up + x + dx, mean), _mm512_set1_epi16(static_cast<int16_t>(bit)));
+        p = _mm512_mask_add_epi16(p, Above(mid + x + dx, mean), p,
+                                  _mm512_set1_epi16(static_cast<int16_t>(2 * bit)));
+        part[dx + 1] = _mm512_mask_add_epi16(p, Above(down + x + dx, mean), p,
+                                             _mm512_set1_epi16(static_cast<int16_t>(4 * bit)));
+    }
+    _mm512_storeu_si512(out + x, _mm512_or_si512(_mm512_or_si512(part[0], part[1]), part[2]));
+}
+
+// A row's last vector overlaps the one before it rather than leaving a scalar tail: the values
+// it writes twice are the same.
+PTZ_AVX512 void CensusRowAvx512(const uint8_t* up, const uint8_t* mid, const uint8_t* down, int w,
+                                uint16_t* columns, uint16_t* out) {
+    if (w < 34) {
+        Avx2Kernels()->censusRow(up, mid, down, w, columns, out);
+        return;
+    }
+    for (int x = 0;; x += 32) {
+        ColumnSums32(up, mid, down, std::min(x, w - 32), columns);
+        if (x + 32 >= w) break;
+    }
+    for (int x = 1;; x += 32) {
+        Codes32(up, mid, down, columns, std::min(x, w - 33), out);
+        if (x + 32 >= w - 1) break;
+    }
+}
+
+PTZ_AVX512 void ResampleDownAvx512(const uint8_t* top, const uint8_t* below, int fy, int width,
+                                   int16_t* out) {
+    if (width < 32) {
+        Avx2Kernels()->resampleDown(top, below, fy, width, out);
+        return;
+    }
+    const __m512i weight = _mm512_set1_epi16(static_cast<int16_t>(fy));
+    for (int x = 0;; x += 32) {
+        const int c = std::min(x, width - 32);  // the last vector overlaps the one before
+        const __m512i t = Pixels32(top + c);
+        const __m512i b = Pixels32(below + c);
+        _mm512_storeu_si512(out + c, _mm512_add_epi16(_mm512_mullo_epi16(_mm512_sub_epi16(b, t), weight),
+                                                      _mm512_slli_epi16(t, 4)));
+        if (x + 32 >= width) break;
+    }
+}
+
 bool CpuHasVbmi2() {
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx512vbmi2") != 0;
@@ -209,6 +319,9 @@ bool CpuHasVbmi2() {
 
 PixelKernels MakeAvx512(bool packed) {
     PixelKernels k = *Avx2Kernels();
+    k.resampleDown = ResampleDownAvx512;
+    k.resampleAcross = ResampleAcrossAvx512;
+    k.censusRow = CensusRowAvx512;
     k.firstStages = packed ? FirstStagesPacked : FirstStagesAvx512;
     // Measured best among 2 to 20 (the whole of stage 1) with the committed model.
     k.denseStage1 = 12;
