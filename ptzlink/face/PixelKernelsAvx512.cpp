@@ -205,6 +205,44 @@ PTZ_AVX512_VBMI2 int FirstStagesPacked(const uint16_t* row, int xBegin, int xEnd
 // Horizontal resampling, 32 outputs at a time where their 32 left neighbours and the right one of
 // the last lie within 64 values (scale steps below about 1.9): two-register word permutes pick
 // both neighbours, and a * (16 - fx) + b * fx (at most 16 * 4080) fits 16-bit lanes unsigned.
+#define PTZ_AVX512_VBMI __attribute__((target("avx2,avx512f,avx512bw,avx512vl,avx512vbmi")))
+
+// Grey values of 32 pixels (96 bytes): two byte permutes over two registers pair the bytes as
+// (b, r) and (g, g), and multiply-adds give b + r and 2g.
+PTZ_AVX512_VBMI inline void Grey32(const uint8_t* colour, uint8_t* grey) {
+    alignas(64) static constexpr struct Order {
+        uint8_t br[64], gg[64];
+        constexpr Order() : br(), gg() {
+            for (int i = 0; i < 32; ++i) {
+                br[2 * i] = static_cast<uint8_t>(3 * i);
+                br[2 * i + 1] = static_cast<uint8_t>(3 * i + 2);
+                gg[2 * i] = gg[2 * i + 1] = static_cast<uint8_t>(3 * i + 1);
+            }
+        }
+    } kOrder;
+    const __m512i low = _mm512_loadu_si512(colour);
+    const __m512i high = _mm512_maskz_loadu_epi8(0xFFFFFFFFull, colour + 64);  // bytes 64..95 only
+    const __m512i ones = _mm512_set1_epi8(1);
+    const __m512i br = _mm512_permutex2var_epi8(low, _mm512_load_si512(kOrder.br), high);
+    const __m512i gg = _mm512_permutex2var_epi8(low, _mm512_load_si512(kOrder.gg), high);
+    const __m512i sum = _mm512_add_epi16(_mm512_maddubs_epi16(br, ones), _mm512_maddubs_epi16(gg, ones));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(grey),
+                        _mm512_maskz_cvtepi16_epi8(~__mmask32{0}, _mm512_srli_epi16(sum, 2)));
+}
+
+// Reads exactly the row's 3 * width bytes; the last vector overlaps the one before.
+PTZ_AVX512_VBMI void GreyRowAvx512(const uint8_t* colour, int width, long readable, uint8_t* grey) {
+    if (width < 32) {
+        Avx2Kernels()->greyRow(colour, width, readable, grey);
+        return;
+    }
+    for (int x = 0;; x += 32) {
+        const int c = std::min(x, width - 32);
+        Grey32(colour + 3 * c, grey + c);
+        if (x + 32 >= width) break;
+    }
+}
+
 PTZ_AVX512 inline bool Across32(const int16_t* vertical, const uint16_t* xMap, int c, uint8_t* out) {
     const int base = xMap[c] >> 4;
     const int span = (xMap[c + 31] >> 4) + 2 - base;  // values read: base .. last + 1
@@ -312,6 +350,11 @@ PTZ_AVX512 void ResampleDownAvx512(const uint8_t* top, const uint8_t* below, int
     }
 }
 
+bool CpuHasVbmi() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512vbmi") != 0;
+}
+
 bool CpuHasVbmi2() {
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx512vbmi2") != 0;
@@ -319,6 +362,7 @@ bool CpuHasVbmi2() {
 
 PixelKernels MakeAvx512(bool packed) {
     PixelKernels k = *Avx2Kernels();
+    if (CpuHasVbmi()) k.greyRow = GreyRowAvx512;
     k.resampleDown = ResampleDownAvx512;
     k.resampleAcross = ResampleAcrossAvx512;
     k.censusRow = CensusRowAvx512;
