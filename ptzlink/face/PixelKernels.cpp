@@ -1,5 +1,6 @@
 #include "ptzlink/face/PixelKernels.h"
 
+#include <algorithm>
 #include <cstring>
 
 #if defined(__SSE2__) || defined(_M_X64)
@@ -84,8 +85,12 @@ int FirstStagesPlain(const uint16_t* row, int xBegin, int xEnd, const DenseStage
 void ResampleDownSse2(const uint8_t* top, const uint8_t* below, int fy, int width, int16_t* out) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i weight = _mm_set1_epi16(static_cast<int16_t>(fy));
-    int c = 0;
-    for (; c + 16 <= width; c += 16) {
+    if (width < 16) {
+        ResampleDownPlain(top, below, fy, width, out);
+        return;
+    }
+    for (int x = 0;; x += 16) {
+        const int c = std::min(x, width - 16);  // the last vector overlaps the one before
         const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(top + c));
         const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(below + c));
         const __m128i tl = _mm_unpacklo_epi8(t, zero), th = _mm_unpackhi_epi8(t, zero);
@@ -96,8 +101,8 @@ void ResampleDownSse2(const uint8_t* top, const uint8_t* below, int fy, int widt
             _mm_add_epi16(_mm_mullo_epi16(_mm_sub_epi16(bh, th), weight), _mm_slli_epi16(th, 4));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + c), lo);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + c + 8), hi);
+        if (x + 16 >= width) break;
     }
-    ResampleDownPlain(top + c, below + c, fy, width - c, out + c);
 }
 
 // Each output is one multiply-add of the neighbour pair (v[col], v[col + 1]) with the weights
@@ -106,6 +111,7 @@ void ResampleAcrossSse2(const int16_t* vertical, const uint16_t* xMap, int count
     const __m128i zero = _mm_setzero_si128();
     const __m128i fraction = _mm_set1_epi32(15);
     const __m128i sixteen = _mm_set1_epi32(16);
+    // The last outputs one by one: an overlapping last vector measured slower here.
     int c = 0;
     for (; c + 8 <= count; c += 8) {
         const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(xMap + c));
@@ -127,9 +133,14 @@ void ResampleAcrossSse2(const int16_t* vertical, const uint16_t* xMap, int count
 
 void CensusRowSse2(const uint8_t* up, const uint8_t* mid, const uint8_t* down, int w, uint16_t* columns,
                    uint16_t* out) {
+    // The last vector of each loop overlaps the one before (the values written twice are the same).
+    if (w < 16) {
+        CensusRowPlain(up, mid, down, w, columns, out);
+        return;
+    }
     const __m128i zero = _mm_setzero_si128();
-    int x = 0;
-    for (; x + 16 <= w; x += 16) {
+    for (int at = 0;; at += 16) {
+        const int x = std::min(at, w - 16);
         const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(up + x));
         const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mid + x));
         const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(down + x));
@@ -141,8 +152,8 @@ void CensusRowSse2(const uint8_t* up, const uint8_t* mid, const uint8_t* down, i
                           _mm_unpackhi_epi8(d, zero));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(columns + x), lo);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(columns + x + 8), hi);
+        if (at + 16 >= w) break;
     }
-    for (; x < w; ++x) columns[x] = static_cast<uint16_t>(up[x] + mid[x] + down[x]);
     const __m128i factor = _mm_set1_epi16(kNinth);
     auto pixels = [zero](const uint8_t* p) {
         return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), zero);
@@ -150,8 +161,8 @@ void CensusRowSse2(const uint8_t* up, const uint8_t* mid, const uint8_t* down, i
     auto bit = [](__m128i mean, __m128i pixel, int k) {
         return _mm_and_si128(_mm_cmplt_epi16(mean, pixel), _mm_set1_epi16(static_cast<int16_t>(1 << k)));
     };
-    x = 1;
-    for (; x + 8 <= w - 1; x += 8) {
+    for (int at = 1;; at += 8) {
+        const int x = std::min(at, w - 9);
         const __m128i sum =
             _mm_add_epi16(_mm_add_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(columns + x - 1)),
                                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(columns + x))),
@@ -167,8 +178,8 @@ void CensusRowSse2(const uint8_t* up, const uint8_t* mid, const uint8_t* down, i
         code = _mm_or_si128(code, bit(mean, pixels(mid + x + 1), 7));
         code = _mm_or_si128(code, bit(mean, pixels(down + x + 1), 8));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), code);
+        if (at + 8 >= w - 1) break;
     }
-    CensusFrom(up, mid, down, columns, x, w, out);
 }
 
 #endif

@@ -1,5 +1,6 @@
 // The AVX2 loops. Only these functions are built for AVX2 (function attributes), so the rest of the
 // library stays baseline x86-64; they run only after the processor was found to support AVX2.
+#include <algorithm>
 #include <cstring>
 
 #include "ptzlink/face/PixelKernels.h"
@@ -53,16 +54,20 @@ PTZ_AVX2 void GreyRowAvx2(const uint8_t* colour, int width, long readable, uint8
 }
 
 PTZ_AVX2 void ResampleDownAvx2(const uint8_t* top, const uint8_t* below, int fy, int width, int16_t* out) {
+    if (width < 16) {
+        KernelsFor(PixelPath::kPlain).resampleDown(top, below, fy, width, out);
+        return;
+    }
     const __m256i weight = _mm256_set1_epi16(static_cast<int16_t>(fy));
-    int c = 0;
-    for (; c + 16 <= width; c += 16) {
+    for (int x = 0;; x += 16) {
+        const int c = std::min(x, width - 16);  // the last vector overlaps the one before
         const __m256i t = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(top + c)));
         const __m256i b = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(below + c)));
         const __m256i v =
             _mm256_add_epi16(_mm256_mullo_epi16(_mm256_sub_epi16(b, t), weight), _mm256_slli_epi16(t, 4));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + c), v);
+        if (x + 16 >= width) break;
     }
-    for (; c < width; ++c) out[c] = static_cast<int16_t>((below[c] - top[c]) * fy + 16 * top[c]);
 }
 
 // Eight outputs: the neighbour pairs (v[col], v[col + 1]) read as 32-bit values one by one (a
@@ -109,42 +114,47 @@ PTZ_AVX2 inline __m256i CensusBit(__m256i mean, const uint8_t* p, int k) {
                             _mm256_set1_epi16(static_cast<int16_t>(1 << k)));
 }
 
+PTZ_AVX2 inline void ColumnSums16(const uint8_t* up, const uint8_t* mid, const uint8_t* down, int x,
+                                  uint16_t* columns) {
+    const __m256i sum =
+        _mm256_add_epi16(_mm256_add_epi16(Pixels16(up + x), Pixels16(mid + x)), Pixels16(down + x));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(columns + x), sum);
+}
+
+PTZ_AVX2 inline void Codes16(const uint8_t* up, const uint8_t* mid, const uint8_t* down,
+                             const uint16_t* columns, int x, uint16_t* out) {
+    const __m256i sum = _mm256_add_epi16(
+        _mm256_add_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(columns + x - 1)),
+                         _mm256_loadu_si256(reinterpret_cast<const __m256i*>(columns + x))),
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(columns + x + 1)));
+    const __m256i mean = _mm256_mulhi_epu16(sum, _mm256_set1_epi16(kNinth));
+    __m256i code = CensusBit(mean, up + x - 1, 0);
+    code = _mm256_or_si256(code, CensusBit(mean, mid + x - 1, 1));
+    code = _mm256_or_si256(code, CensusBit(mean, down + x - 1, 2));
+    code = _mm256_or_si256(code, CensusBit(mean, up + x, 3));
+    code = _mm256_or_si256(code, CensusBit(mean, mid + x, 4));
+    code = _mm256_or_si256(code, CensusBit(mean, down + x, 5));
+    code = _mm256_or_si256(code, CensusBit(mean, up + x + 1, 6));
+    code = _mm256_or_si256(code, CensusBit(mean, mid + x + 1, 7));
+    code = _mm256_or_si256(code, CensusBit(mean, down + x + 1, 8));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), code);
+}
+
+// A row's last vector overlaps the one before it rather than leaving a scalar tail (the values
+// written twice are the same); rows narrower than a vector go to the plain loop.
 PTZ_AVX2 void CensusRowAvx2(const uint8_t* up, const uint8_t* mid, const uint8_t* down, int w,
                             uint16_t* columns, uint16_t* out) {
-    int x = 0;
-    for (; x + 16 <= w; x += 16) {
-        const __m256i sum =
-            _mm256_add_epi16(_mm256_add_epi16(Pixels16(up + x), Pixels16(mid + x)), Pixels16(down + x));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(columns + x), sum);
+    if (w < 18) {
+        KernelsFor(PixelPath::kPlain).censusRow(up, mid, down, w, columns, out);
+        return;
     }
-    for (; x < w; ++x) columns[x] = static_cast<uint16_t>(up[x] + mid[x] + down[x]);
-    const __m256i factor = _mm256_set1_epi16(kNinth);
-    x = 1;
-    for (; x + 16 <= w - 1; x += 16) {
-        const __m256i sum = _mm256_add_epi16(
-            _mm256_add_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(columns + x - 1)),
-                             _mm256_loadu_si256(reinterpret_cast<const __m256i*>(columns + x))),
-            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(columns + x + 1)));
-        const __m256i mean = _mm256_mulhi_epu16(sum, factor);
-        __m256i code = CensusBit(mean, up + x - 1, 0);
-        code = _mm256_or_si256(code, CensusBit(mean, mid + x - 1, 1));
-        code = _mm256_or_si256(code, CensusBit(mean, down + x - 1, 2));
-        code = _mm256_or_si256(code, CensusBit(mean, up + x, 3));
-        code = _mm256_or_si256(code, CensusBit(mean, mid + x, 4));
-        code = _mm256_or_si256(code, CensusBit(mean, down + x, 5));
-        code = _mm256_or_si256(code, CensusBit(mean, up + x + 1, 6));
-        code = _mm256_or_si256(code, CensusBit(mean, mid + x + 1, 7));
-        code = _mm256_or_si256(code, CensusBit(mean, down + x + 1, 8));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), code);
+    for (int x = 0;; x += 16) {
+        ColumnSums16(up, mid, down, std::min(x, w - 16), columns);
+        if (x + 16 >= w) break;
     }
-    for (; x < w - 1; ++x) {
-        const int mean = ((columns[x - 1] + columns[x] + columns[x + 1]) * kNinth) >> 16;
-        unsigned code = 0;
-        const uint8_t* rows[3] = {up, mid, down};
-        for (int dx = -1; dx <= 1; ++dx)
-            for (int dy = 0; dy < 3; ++dy)
-                code |= static_cast<unsigned>(mean < rows[dy][x + dx]) << (3 * (dx + 1) + dy);
-        out[x] = static_cast<uint16_t>(code);
+    for (int x = 1;; x += 16) {
+        Codes16(up, mid, down, columns, std::min(x, w - 17), out);
+        if (x + 16 >= w - 1) break;
     }
 }
 
