@@ -202,9 +202,6 @@ PTZ_AVX512_VBMI2 int FirstStagesPacked(const uint16_t* row, int xBegin, int xEnd
     return n;
 }
 
-// Horizontal resampling, 32 outputs at a time where their 32 left neighbours and the right one of
-// the last lie within 64 values (scale steps below about 1.9): two-register word permutes pick
-// both neighbours, and a * (16 - fx) + b * fx (at most 16 * 4080) fits 16-bit lanes unsigned.
 #define PTZ_AVX512_VBMI __attribute__((target("avx2,avx512f,avx512bw,avx512vl,avx512vbmi")))
 
 // Grey values of 32 pixels (96 bytes): two byte permutes over two registers pair the bytes as
@@ -243,6 +240,9 @@ PTZ_AVX512_VBMI void GreyRowAvx512(const uint8_t* colour, int width, long readab
     }
 }
 
+// Horizontal resampling, 32 outputs at a time where their 32 left neighbours and the right one of
+// the last lie within 64 values (scale steps below about 1.9): two-register word permutes pick
+// both neighbours, and a * (16 - fx) + b * fx (at most 16 * 4080) fits 16-bit lanes unsigned.
 PTZ_AVX512 inline bool Across32(const int16_t* vertical, const uint16_t* xMap, int c, uint8_t* out) {
     const int base = xMap[c] >> 4;
     const int span = (xMap[c + 31] >> 4) + 2 - base;  // values read: base .. last + 1
