@@ -240,19 +240,22 @@ PTZ_AVX512_VBMI void GreyRowAvx512(const uint8_t* colour, int width, long readab
     }
 }
 
-// Horizontal resampling, 32 outputs at a time where their 32 left neighbours and the right one of
-// the last lie within 64 values (scale steps below about 1.9): two-register word permutes pick
-// both neighbours, and a * (16 - fx) + b * fx (at most 16 * 4080) fits 16-bit lanes unsigned.
-PTZ_AVX512 inline bool Across32(const int16_t* vertical, const uint16_t* xMap, int c, uint8_t* out) {
+// Horizontal resampling, kOut (32 or 16) outputs at a time where their left neighbours and the
+// right one of the last lie within 64 values (scale steps below about 1.9 for 32 outputs, 3.9 for
+// 16): two-register word permutes pick both neighbours, and a * (16 - fx) + b * fx (at most
+// 16 * 4080) fits 16-bit lanes unsigned. Returns false, writing nothing, when they do not.
+template <int kOut>
+PTZ_AVX512 inline bool AcrossAt(const int16_t* vertical, const uint16_t* xMap, int c, uint8_t* out) {
     const int base = xMap[c] >> 4;
-    const int span = (xMap[c + 31] >> 4) + 2 - base;  // values read: base .. last + 1
+    const int span = (xMap[c + kOut - 1] >> 4) + 2 - base;  // values read: base .. last + 1
     if (span > 64) return false;
     // Only the values the outputs need are loaded (masked loads touch nothing else).
     const __mmask32 low = span >= 32 ? ~__mmask32{0} : (__mmask32{1} << span) - 1;
     const __mmask32 high = span <= 32 ? 0 : span >= 64 ? ~__mmask32{0} : (__mmask32{1} << (span - 32)) - 1;
     const __m512i v0 = _mm512_maskz_loadu_epi16(low, vertical + base);
     const __m512i v1 = _mm512_maskz_loadu_epi16(high, vertical + base + 32);
-    const __m512i x = _mm512_loadu_si512(xMap + c);
+    const __mmask32 lanes = kOut == 32 ? ~__mmask32{0} : 0xFFFFu;
+    const __m512i x = _mm512_maskz_loadu_epi16(lanes, xMap + c);
     const __m512i index =
         _mm512_sub_epi16(_mm512_srli_epi16(x, 4), _mm512_set1_epi16(static_cast<int16_t>(base)));
     const __m512i a = _mm512_permutex2var_epi16(v0, index, v1);
@@ -260,20 +263,33 @@ PTZ_AVX512 inline bool Across32(const int16_t* vertical, const uint16_t* xMap, i
     const __m512i fx = _mm512_and_si512(x, _mm512_set1_epi16(15));
     const __m512i sum = _mm512_add_epi16(_mm512_mullo_epi16(a, _mm512_sub_epi16(_mm512_set1_epi16(16), fx)),
                                          _mm512_mullo_epi16(b, fx));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + c),
-                        _mm512_maskz_cvtepi16_epi8(~__mmask32{0}, _mm512_srli_epi16(sum, 8)));
+    const __m256i bytes = _mm512_maskz_cvtepi16_epi8(~__mmask32{0}, _mm512_srli_epi16(sum, 8));
+    if (kOut == 32) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + c), bytes);
+    } else {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + c), _mm256_castsi256_si128(bytes));
+    }
     return true;
 }
 
-PTZ_AVX512 void ResampleAcrossAvx512(const int16_t* vertical, const uint16_t* xMap, int count, uint8_t* out) {
-    for (int x = 0; count >= 32; x += 32) {
-        const int c = std::min(x, count - 32);  // the last vector overlaps the one before
-        if (!Across32(vertical, xMap, c, out)) {
+// A row at one level has one scale step, so the first vector decides between 32 and 16 outputs
+// at a time; where neither fits (or rounding makes a later vector too wide) the AVX2 loop goes on.
+template <int kOut>
+PTZ_AVX512 inline bool AcrossRow(const int16_t* vertical, const uint16_t* xMap, int count, uint8_t* out) {
+    if (count < kOut) return false;
+    for (int x = 0;; x += kOut) {
+        const int c = std::min(x, count - kOut);  // the last vector overlaps the one before
+        if (!AcrossAt<kOut>(vertical, xMap, c, out)) {
+            if (x == 0) return false;
             Avx2Kernels()->resampleAcross(vertical, xMap + c, count - c, out + c);
-            return;
+            return true;
         }
-        if (x + 32 >= count) return;
+        if (x + kOut >= count) return true;
     }
+}
+
+PTZ_AVX512 void ResampleAcrossAvx512(const int16_t* vertical, const uint16_t* xMap, int count, uint8_t* out) {
+    if (AcrossRow<32>(vertical, xMap, count, out) || AcrossRow<16>(vertical, xMap, count, out)) return;
     Avx2Kernels()->resampleAcross(vertical, xMap, count, out);
 }
 
