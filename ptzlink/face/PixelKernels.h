@@ -13,9 +13,10 @@ enum class PixelPath { kPlain = 0, kSse2 = 1, kAvx2 = 2, kAvx512 = 3 };
 const char* PixelPathName(PixelPath path);
 
 // True when this build has the path and the processor runs it. The plain path always is.
-// AVX2 and AVX-512 are left out of Windows builds: the 64-bit Windows ABI only keeps the stack
-// 16-byte aligned, and GCC spills 32-byte registers with aligned moves there. The AVX-512 path
-// needs AVX-512 F and BW; it runs the AVX2 loops apart from the first stages.
+// Windows builds have AVX2 and AVX-512 only when the assembler makes every aligned vector move an
+// unaligned one (the 64-bit Windows ABI keeps the stack 16-byte aligned, and GCC spills 32- and
+// 64-byte registers there with aligned moves); otherwise they stop at SSE2. The AVX-512 path
+// needs AVX-512 F and BW; it runs the AVX2 loops where it has none of its own.
 bool PixelPathSupported(PixelPath path);
 
 // The fastest supported path (decided once).

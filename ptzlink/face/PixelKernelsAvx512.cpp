@@ -5,7 +5,8 @@
 
 #include "ptzlink/face/PixelKernels.h"
 
-#if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__) && !defined(_WIN32)
+#if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__) && \
+    (!defined(_WIN32) || defined(PTZ_FACE_WIN64_VECTORS))
 #define PTZ_FACE_AVX512 1
 #include <immintrin.h>
 #endif

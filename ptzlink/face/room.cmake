@@ -20,3 +20,17 @@ if(NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
   set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/FacePipeline.cpp ${CMAKE_CURRENT_LIST_DIR}/FaceDetector.cpp
     PROPERTIES COMPILE_OPTIONS "-O3")
 endif()
+
+# The AVX2 and AVX-512 loops on 64-bit Windows: the Windows ABI keeps the stack only 16-byte
+# aligned, and GCC spills 32- and 64-byte registers there with aligned moves. An assembler that
+# turns every aligned vector move into an unaligned one (binutils 2.38 and later) makes them
+# safe; without one the Windows build keeps to SSE2.
+if(WIN32 AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  include(CheckCXXCompilerFlag)
+  check_cxx_compiler_flag("-Wa,-muse-unaligned-vector-move" PTZ_HAS_UNALIGNED_VECTOR_MOVE)
+  if(PTZ_HAS_UNALIGNED_VECTOR_MOVE)
+    set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/PixelKernelsAvx2.cpp
+      ${CMAKE_CURRENT_LIST_DIR}/PixelKernelsAvx512.cpp PROPERTIES
+      COMPILE_OPTIONS "-Wa,-muse-unaligned-vector-move" COMPILE_DEFINITIONS PTZ_FACE_WIN64_VECTORS=1)
+  endif()
+endif()
