@@ -31,9 +31,11 @@ PTZ_AVX512 inline void LoadTable(const int16_t* table, TableRegs& t) {
 // Costs of 32 census codes: each two-register permute picks by the low six bits of the code among
 // 64 costs, and bits 6, 7 and 8 choose among the eight results.
 PTZ_AVX512 inline __m512i Lookup32(const TableRegs& t, __m512i codes) {
-    const __mmask32 b6 = _mm512_test_epi16_mask(codes, _mm512_set1_epi16(64));
-    const __mmask32 b7 = _mm512_test_epi16_mask(codes, _mm512_set1_epi16(128));
-    const __mmask32 b8 = _mm512_test_epi16_mask(codes, _mm512_set1_epi16(256));
+    // The bits come out as sign bits of shifted codes (shift and vpmovw2m), which keeps them off
+    // the port that the permutes are waiting for.
+    const __mmask32 b6 = _mm512_movepi16_mask(_mm512_slli_epi16(codes, 9));
+    const __mmask32 b7 = _mm512_movepi16_mask(_mm512_slli_epi16(codes, 8));
+    const __mmask32 b8 = _mm512_movepi16_mask(_mm512_slli_epi16(codes, 7));
     __m512i r[8];
     for (int k = 0; k < 8; ++k) r[k] = _mm512_permutex2var_epi16(t.part[2 * k], codes, t.part[2 * k + 1]);
     for (int k = 0; k < 4; ++k) r[k] = _mm512_mask_blend_epi16(b6, r[2 * k], r[2 * k + 1]);
