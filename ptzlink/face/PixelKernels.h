@@ -16,7 +16,7 @@ const char* PixelPathName(PixelPath path);
 // Windows builds have AVX2 and AVX-512 only when the assembler makes every aligned vector move an
 // unaligned one (the 64-bit Windows ABI keeps the stack 16-byte aligned, and GCC spills 32- and
 // 64-byte registers there with aligned moves); otherwise they stop at SSE2. The AVX-512 path
-// needs AVX-512 F and BW; it runs the AVX2 loops where it has none of its own.
+// needs AVX-512 F, BW and VL; it runs the AVX2 loops where it has none of its own.
 bool PixelPathSupported(PixelPath path);
 
 // The fastest supported path (decided once).

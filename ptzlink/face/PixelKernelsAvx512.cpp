@@ -1,6 +1,7 @@
 // The AVX-512 loops: the AVX2 pixel loops, and first stages that look costs up in registers. Only
 // the functions here are built for AVX-512 (function attributes); they run only after the
-// processor was found to support AVX-512 F and BW (and VBMI2 for the packed first stages).
+// processor was found to support AVX-512 F, BW and VL (and VBMI for the grey conversion, VBMI2
+// for the packed first stages).
 #include <algorithm>
 
 #include "ptzlink/face/PixelKernels.h"
