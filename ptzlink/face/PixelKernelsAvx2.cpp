@@ -72,8 +72,8 @@ PTZ_AVX2 void ResampleDownAvx2(const uint8_t* top, const uint8_t* below, int fy,
 }
 
 // Eight outputs: the neighbour pairs (v[col], v[col + 1]) read as 32-bit values one by one (a
-// gather instruction is slower than scalar loads on processors with the gather microcode fix),
-// then one multiply-add with the weights (16 - fx, fx).
+// gather instruction measured slower than these scalar loads on an Ice Lake server), then one
+// multiply-add with the weights (16 - fx, fx).
 PTZ_AVX2 inline __m256i EightAcross(const int16_t* vertical, const uint16_t* xMap) {
     const __m256i x = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(xMap)));
     const __m256i fx = _mm256_and_si256(x, _mm256_set1_epi32(15));
