@@ -34,34 +34,34 @@ std::int16_t TypeCodeOfValue(unsigned int value) {
 
 }  // namespace
 
-CameraSlotTable::CameraSlotTable() : m_iniFile(kConfigurationPath) {}
+CameraSlotTable::CameraSlotTable() : iniFile_(kConfigurationPath) {}
 
 CameraSlotTable::~CameraSlotTable() {
     if (GetLibraryPhase() == LibraryPhase::ProcessExiting) {
         // The process's other threads are gone, possibly in the middle of holding a lock; the system
         // closes the ports. Nothing is locked, waited for or destroyed.
-        if (m_refreshThread.joinable()) m_refreshThread.detach();
-        new std::array<std::shared_ptr<CameraDriver>, kSlotCount>(std::move(m_drivers));
-        new std::shared_ptr<CameraDriver>(std::move(m_current));
-        new std::shared_ptr<FaceTracking>(std::move(m_faceDetector));
+        if (refreshThread_.joinable()) refreshThread_.detach();
+        new std::array<std::shared_ptr<CameraDriver>, kSlotCount>(std::move(drivers_));
+        new std::shared_ptr<CameraDriver>(std::move(current_));
+        new std::shared_ptr<FaceTracking>(std::move(faceDetector_));
         return;
     }
-    MutexLock life(m_lifecycleLock);
+    MutexLock life(lifecycleLock_);
     StopRefreshThread();
-    RecursiveMutexLock registry(m_lock);
+    RecursiveMutexLock registry(lock_);
     TakeAllDrivers();
-    MutexLock slots(m_slotsLock);
-    m_faceDetector.reset();
+    MutexLock slots(slotsLock_);
+    faceDetector_.reset();
 }
 
 std::shared_ptr<CameraDriver> CameraSlotTable::Current() {
-    MutexLock slots(m_slotsLock);
-    return m_current;
+    MutexLock slots(slotsLock_);
+    return current_;
 }
 
 std::shared_ptr<CameraDriver> CameraSlotTable::SlotDriver(int slot) {
-    MutexLock slots(m_slotsLock);
-    return m_drivers[static_cast<std::size_t>(slot)];
+    MutexLock slots(slotsLock_);
+    return drivers_[static_cast<std::size_t>(slot)];
 }
 
 bool CameraSlotTable::HasDriver(int slot) {
@@ -70,8 +70,8 @@ bool CameraSlotTable::HasDriver(int slot) {
 
 void CameraSlotTable::SetCurrent(std::shared_ptr<CameraDriver> driver) {
     std::shared_ptr<CameraDriver> previous;
-    MutexLock slots(m_slotsLock);
-    previous = std::exchange(m_current, std::move(driver));
+    MutexLock slots(slotsLock_);
+    previous = std::exchange(current_, std::move(driver));
     // `previous` is released after the lock: it is still held by its slot, if anywhere.
 }
 
@@ -79,9 +79,9 @@ void CameraSlotTable::TakeAllDrivers() {
     std::array<std::shared_ptr<CameraDriver>, kSlotCount> taken;
     std::shared_ptr<CameraDriver> current;
     {
-        MutexLock slots(m_slotsLock);
-        taken = std::exchange(m_drivers, {});
-        current = std::exchange(m_current, nullptr);
+        MutexLock slots(slotsLock_);
+        taken = std::exchange(drivers_, {});
+        current = std::exchange(current_, nullptr);
     }
     current.reset();
     for (std::shared_ptr<CameraDriver>& driver : taken) driver.reset();  // destroyed in slot order
@@ -89,10 +89,10 @@ void CameraSlotTable::TakeAllDrivers() {
 
 void CameraSlotTable::ReleaseDriver(int slot, std::shared_ptr<CameraDriver> driver) {
     {
-        MutexLock slots(m_slotsLock);
-        if (m_drivers[static_cast<std::size_t>(slot)] == driver)
-            m_drivers[static_cast<std::size_t>(slot)].reset();
-        if (m_current == driver) m_current.reset();
+        MutexLock slots(slotsLock_);
+        if (drivers_[static_cast<std::size_t>(slot)] == driver)
+            drivers_[static_cast<std::size_t>(slot)].reset();
+        if (current_ == driver) current_.reset();
     }
     driver.reset();  // destroyed here, or by the last call still inside it
 }
@@ -100,7 +100,7 @@ void CameraSlotTable::ReleaseDriver(int slot, std::shared_ptr<CameraDriver> driv
 int CameraSlotTable::FindSlotOfOrdinal(int n) const {
     int count = 0;
     for (int i = 0; i < kSlotCount; ++i) {
-        if (m_typeCodes[static_cast<std::size_t>(i)].load() != 0 && count++ == n) return i;
+        if (typeCodes_[static_cast<std::size_t>(i)].load() != 0 && count++ == n) return i;
     }
     return -1;
 }
@@ -108,88 +108,88 @@ int CameraSlotTable::FindSlotOfOrdinal(int n) const {
 int CameraSlotTable::CountConfiguredBefore(int i) const {
     int count = 0;
     for (int k = 0; k < i && k < kSlotCount; ++k)
-        if (m_typeCodes[static_cast<std::size_t>(k)].load() != 0) ++count;
+        if (typeCodes_[static_cast<std::size_t>(k)].load() != 0) ++count;
     return count;
 }
 
 int CameraSlotTable::Init(int option) {
-    MutexLock life(m_lifecycleLock);
+    MutexLock life(lifecycleLock_);
     // The refresh thread of an earlier cycle ends before anything is rebuilt.
     StopRefreshThread();
-    m_initOption = option != 0;
+    initOption_ = option != 0;
     {
         std::shared_ptr<FaceTracking> old;
         {
-            MutexLock slots(m_slotsLock);
-            old = std::move(m_faceDetector);
+            MutexLock slots(slotsLock_);
+            old = std::move(faceDetector_);
         }
         old.reset();
         std::shared_ptr<FaceTracking> created = CreateFaceTracking();
-        MutexLock slots(m_slotsLock);
-        m_faceDetector = std::move(created);
+        MutexLock slots(slotsLock_);
+        faceDetector_ = std::move(created);
     }
     GetClock().SleepMs(kStartupSleepMs);
 
-    RecursiveMutexLock registry(m_lock);
+    RecursiveMutexLock registry(lock_);
     // One read of the file serves every key and every port opened below (the scan's own writes
     // included), however large the file is.
     const ProfileReadScope readOnce;
-    if (m_iniFile.GetInt("Ptzlink", "Total", 0) == 0)
-        DetectCameras(m_initOption ? 1 : 0, static_cast<int>(m_iniFile.GetInt("Ptzlink", "DetectAll", 0)));
+    if (iniFile_.GetInt("Ptzlink", "Total", 0) == 0)
+        DetectCameras(initOption_ ? 1 : 0, static_cast<int>(iniFile_.GetInt("Ptzlink", "DetectAll", 0)));
 
-    m_presentCount = 0;
-    m_configuredCount = 0;
-    m_powerFlag = true;
-    for (auto& code : m_typeCodes) code = 0;
+    presentCount_ = 0;
+    configuredCount_ = 0;
+    powerFlag_ = true;
+    for (auto& code : typeCodes_) code = 0;
     for (int i = 0; i < kSlotCount; ++i) {
         std::shared_ptr<CameraDriver> old;
         {
-            MutexLock slots(m_slotsLock);
-            old = std::exchange(m_drivers[static_cast<std::size_t>(i)], nullptr);
-            if (old && m_current == old) m_current.reset();
+            MutexLock slots(slotsLock_);
+            old = std::exchange(drivers_[static_cast<std::size_t>(i)], nullptr);
+            if (old && current_ == old) current_.reset();
         }
         old.reset();
 
         const std::string key = "CameraDevice" + std::to_string(i + 1);
-        const unsigned int value = m_iniFile.GetInt("Ptzlink", key.c_str(), 0);
+        const unsigned int value = iniFile_.GetInt("Ptzlink", key.c_str(), 0);
         if (value == 0) continue;
         const std::int16_t code = TypeCodeOfValue(value);
         std::shared_ptr<CameraDriver> driver = CreateDriver(i, code);
-        ++m_configuredCount;
-        m_typeCodes[static_cast<std::size_t>(i)] = code;
+        ++configuredCount_;
+        typeCodes_[static_cast<std::size_t>(i)] = code;
         if (!driver) continue;
         const int state = driver->Open(i + 1);
         if (DriverState::IsPresent(state))
-            ++m_presentCount;
+            ++presentCount_;
         else if (DriverState::IsFailure(state))
             continue;  // the driver is destroyed here
-        MutexLock slots(m_slotsLock);
-        m_drivers[static_cast<std::size_t>(i)] = std::move(driver);
+        MutexLock slots(slotsLock_);
+        drivers_[static_cast<std::size_t>(i)] = std::move(driver);
     }
 
-    m_selectedOrdinal = 0;
+    selectedOrdinal_ = 0;
     const int first = FindSlotOfOrdinal(0);
     SetCurrent(first == -1 ? nullptr : SlotDriver(first));
-    m_lastResult = kNotReady;
+    lastResult_ = kNotReady;
     StartRefreshThread();
     return kNotReady;
 }
 
 int CameraSlotTable::Uninit() {
-    MutexLock life(m_lifecycleLock);
+    MutexLock life(lifecycleLock_);
     {
-        RecursiveMutexLock registry(m_lock);
-        m_refreshRunning = 0;
-        m_refreshWake.Set();
+        RecursiveMutexLock registry(lock_);
+        refreshRunning_ = 0;
+        refreshWake_.Set();
         GetClock().SleepMs(kUninitSleepMs);
         std::shared_ptr<FaceTracking> detector;
         {
-            MutexLock slots(m_slotsLock);
-            detector = std::move(m_faceDetector);
+            MutexLock slots(slotsLock_);
+            detector = std::move(faceDetector_);
         }
         detector.reset();
         TakeAllDrivers();
-        m_lastResult = kNotSelected;
+        lastResult_ = kNotSelected;
     }
     // Outside the registry lock, which the thread takes once more to see that it is to end.
     StopRefreshThread();
@@ -197,10 +197,10 @@ int CameraSlotTable::Uninit() {
 }
 
 int CameraSlotTable::Refresh() {
-    RecursiveMutexLock registry(m_lock);
+    RecursiveMutexLock registry(lock_);
     const ProfileReadScope readOnce;  // the port map, read once for every driver opened
     for (int i = 0; i < kSlotCount; ++i) {
-        const int code = m_typeCodes[static_cast<std::size_t>(i)].load();
+        const int code = typeCodes_[static_cast<std::size_t>(i)].load();
         if (code == 0) continue;
         if (std::shared_ptr<CameraDriver> held = SlotDriver(i)) {
             if (!held->ConnectionLost()) continue;
@@ -212,28 +212,28 @@ int CameraSlotTable::Refresh() {
         if (!driver) continue;
         if (!DriverState::IsPresent(driver->Open(i + 1))) continue;  // destroyed here
         {
-            MutexLock slots(m_slotsLock);
-            m_drivers[static_cast<std::size_t>(i)] = driver;
+            MutexLock slots(slotsLock_);
+            drivers_[static_cast<std::size_t>(i)] = driver;
         }
-        if (CountConfiguredBefore(i) == m_selectedOrdinal.load()) SetCurrent(driver);
+        if (CountConfiguredBefore(i) == selectedOrdinal_.load()) SetCurrent(driver);
     }
     return 0;
 }
 
 int CameraSlotTable::Detect() {
     const ProfileReadScope readOnce;
-    DetectCameras(m_initOption ? 1 : 0, static_cast<int>(m_iniFile.GetInt("Ptzlink", "DetectAll", 0)));
+    DetectCameras(initOption_ ? 1 : 0, static_cast<int>(iniFile_.GetInt("Ptzlink", "DetectAll", 0)));
     return 0;
 }
 
 int CameraSlotTable::SelCam(int ordinal) {
-    RecursiveMutexLock registry(m_lock);
-    if (ordinal >= 0 && ordinal < m_configuredCount.load()) {
-        m_selectedOrdinal = static_cast<std::int16_t>(ordinal);
+    RecursiveMutexLock registry(lock_);
+    if (ordinal >= 0 && ordinal < configuredCount_.load()) {
+        selectedOrdinal_ = static_cast<std::int16_t>(ordinal);
         const int slot = FindSlotOfOrdinal(ordinal);
         if (slot != -1) {
             SetCurrent(SlotDriver(slot));
-            return m_lastResult.load();
+            return lastResult_.load();
         }
     }
     SetCurrent(nullptr);
@@ -243,10 +243,10 @@ int CameraSlotTable::SelCam(int ordinal) {
 int CameraSlotTable::Status() {
     std::shared_ptr<CameraDriver> driver = Current();
     if (!driver) return kNotSelected;
-    m_lastResult = kNotReady;
+    lastResult_ = kNotReady;
     std::uint8_t scratch = 0;
-    if (driver->GetPowerStatus(&scratch)) m_lastResult = 0;
-    return m_lastResult.load();
+    if (driver->GetPowerStatus(&scratch)) lastResult_ = 0;
+    return lastResult_.load();
 }
 
 int CameraSlotTable::GetStatus(int ordinal) {
@@ -258,10 +258,10 @@ int CameraSlotTable::GetStatus(int ordinal) {
     std::shared_ptr<CameraDriver> driver = SlotDriver(slot);
     SetCurrent(driver);
     if (!driver) return kNotSelected;
-    m_lastResult = kNotReady;
+    lastResult_ = kNotReady;
     std::uint8_t scratch = 0;
-    if (driver->GetPowerStatus(&scratch)) m_lastResult = 0;
-    return m_lastResult.load();
+    if (driver->GetPowerStatus(&scratch)) lastResult_ = 0;
+    return lastResult_.load();
 }
 
 int CameraSlotTable::GetPowerStatus(int* on) {
@@ -270,9 +270,9 @@ int CameraSlotTable::GetPowerStatus(int* on) {
     std::uint8_t status = 0;
     if (driver->GetPowerStatus(&status)) {
         if (on != nullptr) *on = status;
-        m_lastResult = 0;
+        lastResult_ = 0;
     }
-    return m_lastResult.load();
+    return lastResult_.load();
 }
 
 template <bool On>
@@ -280,9 +280,9 @@ int CameraSlotTable::AllPower() {
     for (int i = 0; i < kSlotCount; ++i) {
         std::shared_ptr<CameraDriver> driver = SlotDriver(i);
         if (!driver) continue;
-        if (On ? driver->PowerOn() : driver->PowerOff()) m_lastResult = 0;
+        if (On ? driver->PowerOn() : driver->PowerOff()) lastResult_ = 0;
     }
-    return m_lastResult.load();
+    return lastResult_.load();
 }
 
 int CameraSlotTable::AllPowerOn() {
@@ -293,14 +293,14 @@ int CameraSlotTable::AllPowerOff() {
 }
 
 int CameraSlotTable::PowerToggle() {
-    if (m_powerFlag.exchange(false)) {
+    if (powerFlag_.exchange(false)) {
         AllPowerOff();
     } else {
         AllPowerOn();
-        m_powerFlag = true;
+        powerFlag_ = true;
     }
     if (!Current()) return kNotSelected;
-    m_lastResult = 0;
+    lastResult_ = 0;
     return 0;
 }
 
@@ -315,8 +315,8 @@ int CameraSlotTable::ImageIn(unsigned char* image, int* x, int* y, int* right, i
         if (out != nullptr) *out = 0;
     std::shared_ptr<FaceTracking> detector;
     {
-        MutexLock slots(m_slotsLock);
-        detector = m_faceDetector;
+        MutexLock slots(slotsLock_);
+        detector = faceDetector_;
     }
     if (!detector) return kImageFailed;
     return detector->ImageIn(image, x, y, right, bottom);
@@ -325,37 +325,37 @@ int CameraSlotTable::ImageIn(unsigned char* image, int* x, int* y, int* right, i
 void CameraSlotTable::RefreshThreadMain() {
     for (;;) {
         {
-            RecursiveMutexLock registry(m_lock);
-            if (m_refreshRunning.load() == 0) return;
+            RecursiveMutexLock registry(lock_);
+            if (refreshRunning_.load() == 0) return;
             Refresh();
         }
-        GetClock().WaitMs(m_refreshWake, kRefreshPeriodMs);
+        GetClock().WaitMs(refreshWake_, kRefreshPeriodMs);
     }
 }
 
 void CameraSlotTable::StartRefreshThread() {
-    m_refreshWake.Reset();
-    m_refreshFinished.Reset();
-    m_refreshRunning = 1;
+    refreshWake_.Reset();
+    refreshFinished_.Reset();
+    refreshRunning_ = 1;
     try {
-        m_refreshThread = std::thread([this] {
+        refreshThread_ = std::thread([this] {
             RefreshThreadMain();
-            m_refreshFinished.Set();
+            refreshFinished_.Set();
         });
     } catch (const std::system_error&) {
-        m_refreshRunning = 0;  // without a thread the application can still call CameraRefresh
+        refreshRunning_ = 0;  // without a thread the application can still call CameraRefresh
     }
 }
 
 void CameraSlotTable::StopRefreshThread() {
-    m_refreshRunning = 0;
-    m_refreshWake.Set();
-    EndThread(m_refreshThread, m_refreshFinished);
+    refreshRunning_ = 0;
+    refreshWake_.Set();
+    EndThread(refreshThread_, refreshFinished_);
 }
 
 bool CameraSlotTable::RefreshThreadAlive() {
-    MutexLock life(m_lifecycleLock);
-    return m_refreshThread.joinable();
+    MutexLock life(lifecycleLock_);
+    return refreshThread_.joinable();
 }
 
 }  // namespace ptz

@@ -5,12 +5,12 @@
 // CameraInit).
 //
 // Locks, in the order they may be taken:
-//   m_lifecycleLock  serialises CameraInit, CameraUninit and shutdown (and the refresh thread's handle)
-//   m_lock           the recursive registry lock: refresh, selection, the rebuild and uninitialisation
-//   m_slotsLock      guards the driver pointers and `current` for the moment of reading or swapping
+//   lifecycleLock_  serialises CameraInit, CameraUninit and shutdown (and the refresh thread's handle)
+//   lock_           the recursive registry lock: refresh, selection, the rebuild and uninitialisation
+//   slotsLock_      guards the driver pointers and `current_` for the moment of reading or swapping
 // Drivers are shared between the table and the calls using them: a call that is inside a driver when
 // CameraUninit clears the slots keeps that driver alive until it returns, so no call ever uses a
-// destroyed driver. The forwarding functions take only m_slotsLock, and only to copy the pointer.
+// destroyed driver. The forwarding functions take only slotsLock_, and only to copy the pointer.
 // Thread-safe: every member may be called from any thread.
 #pragma once
 
@@ -64,8 +64,8 @@ class CameraSlotTable {
     int Forward(Op op) {
         std::shared_ptr<CameraDriver> driver = Current();
         if (!driver) return CAMERA_NOT_SELECTED;
-        if (op(*driver)) m_lastResult = CAMERA_OK;
-        return m_lastResult.load();
+        if (op(*driver)) lastResult_ = CAMERA_OK;
+        return lastResult_.load();
     }
 
     // Slot index of ordinal n (counting configured slots only), or −1.
@@ -74,11 +74,11 @@ class CameraSlotTable {
     int CountConfiguredBefore(int i) const;
 
     // Read-only views for tests and tools.
-    int ConfiguredCount() const { return m_configuredCount.load(); }
-    int PresentCount() const { return m_presentCount.load(); }
-    int SelectedOrdinal() const { return m_selectedOrdinal.load(); }
-    int TypeCodeOf(int slot) const { return m_typeCodes[static_cast<std::size_t>(slot)].load(); }
-    int LastResult() const { return m_lastResult.load(); }
+    int ConfiguredCount() const { return configuredCount_.load(); }
+    int PresentCount() const { return presentCount_.load(); }
+    int SelectedOrdinal() const { return selectedOrdinal_.load(); }
+    int TypeCodeOf(int slot) const { return typeCodes_[static_cast<std::size_t>(slot)].load(); }
+    int LastResult() const { return lastResult_.load(); }
     bool HasDriver(int slot);
     // The current driver, or none.
     std::shared_ptr<CameraDriver> Current();
@@ -96,29 +96,29 @@ class CameraSlotTable {
     template <bool On>
     int AllPower();
     void RefreshThreadMain();
-    // Ends the refresh thread and waits for it. Requires m_lifecycleLock; must not hold m_lock.
-    void StopRefreshThread() PTZ_REQUIRES(m_lifecycleLock) PTZ_EXCLUDES(m_lock);
-    void StartRefreshThread() PTZ_REQUIRES(m_lifecycleLock);
+    // Ends the refresh thread and waits for it. Requires lifecycleLock_; must not hold lock_.
+    void StopRefreshThread() PTZ_REQUIRES(lifecycleLock_) PTZ_EXCLUDES(lock_);
+    void StartRefreshThread() PTZ_REQUIRES(lifecycleLock_);
 
-    Mutex m_lifecycleLock;
-    RecursiveMutex m_lock PTZ_ACQUIRED_AFTER(m_lifecycleLock);
-    Mutex m_slotsLock PTZ_ACQUIRED_AFTER(m_lock);
+    Mutex lifecycleLock_;
+    RecursiveMutex lock_ PTZ_ACQUIRED_AFTER(lifecycleLock_);
+    Mutex slotsLock_ PTZ_ACQUIRED_AFTER(lock_);
 
-    std::array<std::shared_ptr<CameraDriver>, kSlotCount> m_drivers PTZ_GUARDED_BY(m_slotsLock);
-    std::shared_ptr<CameraDriver> m_current PTZ_GUARDED_BY(m_slotsLock);
-    std::array<std::atomic<std::int16_t>, kSlotCount> m_typeCodes{};
-    std::atomic<std::int16_t> m_configuredCount{0};
-    std::atomic<std::int32_t> m_presentCount{0};
-    std::atomic<std::int16_t> m_selectedOrdinal{0};
-    std::atomic<int> m_lastResult{CAMERA_NOT_SELECTED};
-    std::atomic<bool> m_powerFlag{false};
-    std::atomic<bool> m_initOption{false};
-    std::atomic<int> m_refreshRunning{0};
-    std::thread m_refreshThread PTZ_GUARDED_BY(m_lifecycleLock);
-    WakeSignal m_refreshWake;      // cuts the refresh thread's sleep short when it is to end
-    WakeSignal m_refreshFinished;  // set by the refresh thread as its last step
-    std::shared_ptr<FaceTracking> m_faceDetector PTZ_GUARDED_BY(m_slotsLock);
-    IniFile m_iniFile;
+    std::array<std::shared_ptr<CameraDriver>, kSlotCount> drivers_ PTZ_GUARDED_BY(slotsLock_);
+    std::shared_ptr<CameraDriver> current_ PTZ_GUARDED_BY(slotsLock_);
+    std::array<std::atomic<std::int16_t>, kSlotCount> typeCodes_{};
+    std::atomic<std::int16_t> configuredCount_{0};
+    std::atomic<std::int32_t> presentCount_{0};
+    std::atomic<std::int16_t> selectedOrdinal_{0};
+    std::atomic<int> lastResult_{CAMERA_NOT_SELECTED};
+    std::atomic<bool> powerFlag_{false};
+    std::atomic<bool> initOption_{false};
+    std::atomic<int> refreshRunning_{0};
+    std::thread refreshThread_ PTZ_GUARDED_BY(lifecycleLock_);
+    WakeSignal refreshWake_;      // cuts the refresh thread's sleep short when it is to end
+    WakeSignal refreshFinished_;  // set by the refresh thread as its last step
+    std::shared_ptr<FaceTracking> faceDetector_ PTZ_GUARDED_BY(slotsLock_);
+    IniFile iniFile_;
 };
 
 // The registry of the process, constructed when the library is loaded.

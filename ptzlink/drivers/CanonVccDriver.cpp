@@ -33,7 +33,7 @@ CanonVccDriver::CanonVccDriver()
            DriverCommand::ZoomIn, DriverCommand::ZoomOut, DriverCommand::ZoomStop, DriverCommand::Home,
            DriverCommand::BrightUp, DriverCommand::BrightDown, DriverCommand::SetPos, DriverCommand::StepMove,
            DriverCommand::StepZoom},
-          &channel) {}
+          &channel_) {}
 
 CanonVccDriver::~CanonVccDriver() {
     StopWorker();
@@ -43,7 +43,7 @@ CanonVccDriver::~CanonVccDriver() {
 
 bool CanonVccDriver::StepZoom(int zoom) {
     if (!CanServe()) return false;
-    const int lo = zoomMin.load(), hi = zoomMax.load();
+    const int lo = zoomMin_.load(), hi = zoomMax_.load();
     return Post(DriverCommand::StepZoom,
                 static_cast<uint16_t>(lo + (static_cast<std::int64_t>(hi) - lo) * zoom / 100));
 }
@@ -67,7 +67,7 @@ bool CanonVccDriver::GetPos(int* pan, int* tilt, uint16_t* zoom) {
 
 int CanonVccDriver::OpenChannel(int cameraNumber) {
     Lock io(IoLock());
-    return channel.OpenPort(cameraNumber, canon::kTerminator);
+    return channel_.OpenPort(cameraNumber, canon::kTerminator);
 }
 
 int CanonVccDriver::FirstExchange() {
@@ -86,26 +86,26 @@ int CanonVccDriver::Initialise() {
         Lock io(IoLock());
         uint8_t scratch[100];
         size_t n = sizeof(scratch);
-        channel.ReadAvailable(scratch, &n);
+        channel_.ReadAvailable(scratch, &n);
     }
     NoticeOff();
     int found = 0;
     if (!QueryModel(&found)) return DriverState::NoAnswer;
-    model = found;
+    model_ = found;
 
     SetBrightnessMode();
-    QuerySpeedLimit(1, &panSpeedMax);
-    QuerySpeedLimit(0, &panSpeedMin);
-    QuerySpeedLimit(3, &tiltSpeedMax);
-    QuerySpeedLimit(2, &tiltSpeedMin);
-    zoomMin = 0;
+    QuerySpeedLimit(1, &panSpeedMax_);
+    QuerySpeedLimit(0, &panSpeedMin_);
+    QuerySpeedLimit(3, &tiltSpeedMax_);
+    QuerySpeedLimit(2, &tiltSpeedMin_);
+    zoomMin_ = 0;
     uint16_t top = 0;
-    if (QueryZoomMax(&top)) zoomMax = top;
-    SetPanSpeed(panSpeedMin);
-    SetTiltSpeed(tiltSpeedMin);
+    if (QueryZoomMax(&top)) zoomMax_ = top;
+    SetPanSpeed(panSpeedMin_);
+    SetTiltSpeed(tiltSpeedMin_);
     ZoomSetting(7);
-    QueryZoom(&zoomPos);
-    ComputeRampLimits(zoomPos);
+    QueryZoom(&zoomPos_);
+    ComputeRampLimits(zoomPos_);
     ControlEnd();
     return 0;
 }
@@ -115,14 +115,14 @@ int CanonVccDriver::Initialise() {
 bool CanonVccDriver::ReadReplyFrame(uint8_t* buffer, size_t max, size_t* length) {
     Lock io(IoLock());
     size_t n = 0;
-    channel.ReadUntil(buffer, max, canon::kTerminator, &n);
+    channel_.ReadUntil(buffer, max, canon::kTerminator, &n);
     *length = canon::ExtractReplyFrame(buffer, n);
     return *length > 0;
 }
 
 bool CanonVccDriver::SkipNotice(int bytes) {
     Lock io(IoLock());
-    return channel.Skip(bytes);
+    return channel_.Skip(bytes);
 }
 
 bool CanonVccDriver::WaitAck() {
@@ -133,18 +133,18 @@ bool CanonVccDriver::WaitAck() {
 
 bool CanonVccDriver::WriteOnly(const Bytes& frame) {
     Lock io(IoLock());
-    return channel.Write(frame.data(), frame.size());
+    return channel_.Write(frame.data(), frame.size());
 }
 
 bool CanonVccDriver::Send(const Bytes& frame) {
     Lock io(IoLock());
-    return channel.Write(frame.data(), frame.size()) && WaitAck();
+    return channel_.Write(frame.data(), frame.size()) && WaitAck();
 }
 
 bool CanonVccDriver::QueryValue(const Bytes& frame, size_t replyLength, size_t at, int digits,
                                 unsigned* value) {
     Lock io(IoLock());
-    if (!channel.Write(frame.data(), frame.size())) return false;
+    if (!channel_.Write(frame.data(), frame.size())) return false;
     uint8_t reply[20];
     size_t n = 0;
     if (!ReadReplyFrame(reply, sizeof(reply), &n) || n != replyLength) return false;
@@ -158,7 +158,7 @@ bool CanonVccDriver::QueryStatus(unsigned* status) {
 bool CanonVccDriver::QueryModel(int* found) {
     Lock io(IoLock());
     const Bytes& frame = canon::QueryModelFrame();
-    if (!channel.Write(frame.data(), frame.size())) return false;
+    if (!channel_.Write(frame.data(), frame.size())) return false;
     uint8_t reply[20];
     size_t n = 0;
     // The name is at offsets 5-9, before the terminator.
@@ -190,9 +190,9 @@ bool CanonVccDriver::QueryZoomMax(uint16_t* zoom) {
 
 bool CanonVccDriver::QueryPanTilt(int* pan, int* tilt) {
     Lock io(IoLock());
-    channel.DiscardStale(canon::kTerminator);
+    channel_.DiscardStale(canon::kTerminator);
     const Bytes& frame = canon::QueryPanTiltFrame();
-    if (!channel.Write(frame.data(), frame.size())) return false;
+    if (!channel_.Write(frame.data(), frame.size())) return false;
     uint8_t reply[20];
     size_t n = 0;
     if (!ReadReplyFrame(reply, sizeof(reply), &n) || n != 14) return false;
@@ -227,12 +227,12 @@ bool CanonVccDriver::SetPanTilt(int pan, int tilt) {
 }
 
 void CanonVccDriver::ComputeRampLimits(uint16_t z) {
-    uint16_t lo = zoomMin.load(), hi = zoomMax.load();
+    uint16_t lo = zoomMin_.load(), hi = zoomMax_.load();
     if (z < lo) z = lo;
     if (z > hi) z = hi;
-    if (hi == 0) zoomMax = hi = 1;
-    panRampLimit = canon::RampLimit(panSpeedMin, panSpeedMax, hi, z);
-    tiltRampLimit = canon::RampLimit(tiltSpeedMin, tiltSpeedMax, hi, z);
+    if (hi == 0) zoomMax_ = hi = 1;
+    panRampLimit_ = canon::RampLimit(panSpeedMin_, panSpeedMax_, hi, z);
+    tiltRampLimit_ = canon::RampLimit(tiltSpeedMin_, tiltSpeedMax_, hi, z);
 }
 
 // --- Commands --------------------------------------------------------------------------------
@@ -270,7 +270,7 @@ bool CanonVccDriver::PowerOnCommand() {
     ControlBegin();
     WriteOnly(canon::PowerOnFrame());
     WaitAck();
-    channel.Skip(7);
+    channel_.Skip(7);
     NoticeOff();
     return ControlEnd();
 }
@@ -284,7 +284,7 @@ bool CanonVccDriver::PowerOffCommand() {
     NoticeOn();
     WriteOnly(canon::PowerOffFrame());
     WaitAck();
-    channel.Skip(7);
+    channel_.Skip(7);
     return ControlEnd();
 }
 
@@ -297,18 +297,18 @@ bool CanonVccDriver::PowerToggleCommand() {
 bool CanonVccDriver::MoveStart(bool tilt, const Bytes& driveFrame) {
     Lock io(IoLock());
     if (!ControlBegin()) return false;
-    if (!(tilt ? SetTiltSpeed(tiltSpeedMin) : SetPanSpeed(panSpeedMin))) return false;
-    if (rampLimitsStale == 1) {
-        rampLimitsStale = 0;
-        ComputeRampLimits(zoomPos);
+    if (!(tilt ? SetTiltSpeed(tiltSpeedMin_) : SetPanSpeed(panSpeedMin_))) return false;
+    if (rampLimitsStale_ == 1) {
+        rampLimitsStale_ = 0;
+        ComputeRampLimits(zoomPos_);
     }
     return Send(driveFrame);
 }
 
 void CanonVccDriver::SpeedRamp(bool tilt) {
-    uint16_t& speed = tilt ? tiltRampSpeed : panRampSpeed;
-    const uint16_t limit = tilt ? tiltRampLimit : panRampLimit;
-    speed = tilt ? tiltSpeedMin : panSpeedMin;
+    uint16_t& speed = tilt ? tiltRampSpeed_ : panRampSpeed_;
+    const uint16_t limit = tilt ? tiltRampLimit_ : panRampLimit_;
+    speed = tilt ? tiltSpeedMin_ : panSpeedMin_;
     bool interrupted = false;
     while (speed <= limit) {
         if (WaitForCommand(kRampStepMs)) {
@@ -334,7 +334,7 @@ bool CanonVccDriver::HomeCommand() {
     Lock io(IoLock());
     Debug("Canon Home Start");
     if (!ControlBegin()) return false;
-    if (!NoticeOn() || !Send(canon::HomeFrame()) || !channel.Skip(6) || !NoticeOff()) {
+    if (!NoticeOn() || !Send(canon::HomeFrame()) || !channel_.Skip(6) || !NoticeOff()) {
         ControlEnd();
         return false;
     }
@@ -347,7 +347,7 @@ bool CanonVccDriver::ZoomDriveCommand(const Bytes& frame) {
     Lock io(IoLock());
     if (!ControlBegin()) return false;
     bool ack = Send(frame);
-    if (model == canon::kModelVcc4) PauseMs(kZoomStartWaitMs);
+    if (model_ == canon::kModelVcc4) PauseMs(kZoomStartWaitMs);
     return ack;
 }
 
@@ -364,7 +364,7 @@ bool CanonVccDriver::BrightnessCommand(bool up) {
     bool begun = ControlBegin();
     if (begun) {
         Lock io(IoLock());
-        channel.DiscardStale(canon::kTerminator);
+        channel_.DiscardStale(canon::kTerminator);
     }
     if (!begun || !QueryBrightness(&v)) {
         ControlEnd();
@@ -383,7 +383,7 @@ bool CanonVccDriver::BrightnessCommand(bool up) {
 
 bool CanonVccDriver::AbsolutePositionCommand(int p, int t, uint16_t z) {
     if (!ControlBegin()) return false;
-    bool ok = SetPanSpeed(panSpeedMax) && SetTiltSpeed(tiltSpeedMax);
+    bool ok = SetPanSpeed(panSpeedMax_) && SetTiltSpeed(tiltSpeedMax_);
     if (ok) {
         NoticeOn();
         ok = SetPanTilt(p, t) && SkipNotice(14) && SetZoom(z) && SkipNotice(10);
@@ -394,10 +394,10 @@ bool CanonVccDriver::AbsolutePositionCommand(int p, int t, uint16_t z) {
         return false;
     }
     NoticeOff();
-    SetPanSpeed(panSpeedMin);
-    SetTiltSpeed(tiltSpeedMin);
-    rampLimitsStale = 1;
-    zoomPos = z;
+    SetPanSpeed(panSpeedMin_);
+    SetTiltSpeed(tiltSpeedMin_);
+    rampLimitsStale_ = 1;
+    zoomPos_ = z;
     return ControlEnd();
 }
 
@@ -411,14 +411,14 @@ bool CanonVccDriver::RelativeMoveCommand(int dx, int dy) {
         return false;
     }
     // Extreme offsets wrap as 32-bit sums; the position limits of SetPanTilt apply after.
-    pan = static_cast<int>(static_cast<std::int64_t>(pan) + canon::PanStepFromPixels(model, dx, z));
-    tilt = static_cast<int>(static_cast<std::int64_t>(tilt) + canon::TiltStepFromPixels(model, dy, z));
-    if (SetPanSpeed(panSpeedMax) && SetTiltSpeed(tiltSpeedMax)) {
+    pan = static_cast<int>(static_cast<std::int64_t>(pan) + canon::PanStepFromPixels(model_, dx, z));
+    tilt = static_cast<int>(static_cast<std::int64_t>(tilt) + canon::TiltStepFromPixels(model_, dy, z));
+    if (SetPanSpeed(panSpeedMax_) && SetTiltSpeed(tiltSpeedMax_)) {
         NoticeOn();
         if (SetPanTilt(pan, tilt) && SkipNotice(14)) {
             NoticeOff();
-            SetPanSpeed(panSpeedMin);
-            SetTiltSpeed(tiltSpeedMin);
+            SetPanSpeed(panSpeedMin_);
+            SetTiltSpeed(tiltSpeedMin_);
         }
     }
     NoticeOff();
@@ -433,7 +433,7 @@ bool CanonVccDriver::ZoomStepCommand(uint16_t s) {
     if (!QueryZoom(&z)) return false;
     uint16_t n = static_cast<uint16_t>(z + s);
     if (static_cast<int16_t>(n) >= 0) {
-        if (n > zoomMax.load()) n = zoomMax.load();
+        if (n > zoomMax_.load()) n = zoomMax_.load();
         SetZoom(n);
     }
     return ControlEnd();

@@ -102,18 +102,18 @@ class CanonVccDriver final : public WorkerThreadDriver {
     bool ZoomStepCommand(uint16_t s);
     void ComputeRampLimits(uint16_t z);
 
-    OverlappedProfile channel PTZ_GUARDED_BY(IoLock());
+    OverlappedProfile channel_ PTZ_GUARDED_BY(IoLock());
 
     // Camera data, written by the worker during initialisation (before ready) and by its commands.
-    int model = 0;
-    uint16_t zoomPos = 0;
-    std::atomic<uint16_t> zoomMin{0};
-    std::atomic<uint16_t> zoomMax{0};
-    uint16_t panSpeedMax = 0, panSpeedMin = 0;
-    uint16_t tiltSpeedMax = 0, tiltSpeedMin = 0;
-    uint16_t panRampLimit = 0, tiltRampLimit = 0;
-    uint16_t panRampSpeed = 0, tiltRampSpeed = 0;
-    int rampLimitsStale = 0;
+    int model_ = 0;
+    uint16_t zoomPos_ = 0;
+    std::atomic<uint16_t> zoomMin_{0};
+    std::atomic<uint16_t> zoomMax_{0};
+    uint16_t panSpeedMax_ = 0, panSpeedMin_ = 0;
+    uint16_t tiltSpeedMax_ = 0, tiltSpeedMin_ = 0;
+    uint16_t panRampLimit_ = 0, tiltRampLimit_ = 0;
+    uint16_t panRampSpeed_ = 0, tiltRampSpeed_ = 0;
+    int rampLimitsStale_ = 0;
 };
 
 }  // namespace ptz

@@ -14,33 +14,33 @@ constexpr std::uint32_t kBaudRate = 2400;
 }  // namespace
 
 PelcoDDriver::~PelcoDDriver() {
-    RecursiveMutexLock lock(m_lock);
-    m_running = 0;
-    m_channel.ClosePort();
+    RecursiveMutexLock lock(lock_);
+    running_ = 0;
+    channel_.ClosePort();
 }
 
 int PelcoDDriver::Open(int cameraNumber) {
-    RecursiveMutexLock lock(m_lock);
-    if (m_channel.IsOpen()) return DriverState::AlreadyOpen;
-    const int result = m_channel.OpenPort(cameraNumber, kTimeouts, SerialChannel::NameForm::kDevice,
-                                          kBaudRate, SerialLineSettings::kEvenParity);
+    RecursiveMutexLock lock(lock_);
+    if (channel_.IsOpen()) return DriverState::AlreadyOpen;
+    const int result = channel_.OpenPort(cameraNumber, kTimeouts, SerialChannel::NameForm::kDevice, kBaudRate,
+                                         SerialLineSettings::kEvenParity);
     if (result != 0) {
-        m_state = result;
+        state_ = result;
         return result;
     }
-    m_running = 1;
-    m_channel.DrainInput();
-    m_ability = kAbility;
-    m_state = DriverState::Ready;
+    running_ = 1;
+    channel_.DrainInput();
+    ability_ = kAbility;
+    state_ = DriverState::Ready;
     return DriverState::Ready;
 }
 
 bool PelcoDDriver::Send(std::uint8_t command1, std::uint8_t command2, std::uint8_t data1,
                         std::uint8_t data2) {
     if (!IsRunning()) return false;
-    m_channel.DrainInput();
-    m_frame = Build(command1, command2, data1, data2);
-    return m_channel.Write(m_frame.data(), m_frame.size());
+    channel_.DrainInput();
+    frame_ = Build(command1, command2, data1, data2);
+    return channel_.Write(frame_.data(), frame_.size());
 }
 
 bool PelcoDDriver::GetPowerStatus(std::uint8_t*) {
@@ -48,57 +48,57 @@ bool PelcoDDriver::GetPowerStatus(std::uint8_t*) {
 }
 
 bool PelcoDDriver::SpeedUp(int speed) {
-    RecursiveMutexLock lock(m_lock);
+    RecursiveMutexLock lock(lock_);
     return Send(0, kUp, 0, SpeedByte(speed));
 }
 
 bool PelcoDDriver::Up() {
-    RecursiveMutexLock lock(m_lock);
+    RecursiveMutexLock lock(lock_);
     return Send(0, kUp, 0, kDefaultSpeed);
 }
 
 bool PelcoDDriver::SpeedDown(int speed) {
-    RecursiveMutexLock lock(m_lock);
+    RecursiveMutexLock lock(lock_);
     return Send(0, kDown, 0, SpeedByte(speed));
 }
 
 bool PelcoDDriver::Down() {
-    RecursiveMutexLock lock(m_lock);
+    RecursiveMutexLock lock(lock_);
     return Send(0, kDown, 0, kDefaultSpeed);
 }
 
 bool PelcoDDriver::SpeedLeft(int speed) {
-    RecursiveMutexLock lock(m_lock);
+    RecursiveMutexLock lock(lock_);
     return Send(0, kLeft, SpeedByte(speed), 0);
 }
 
 bool PelcoDDriver::Left() {
-    RecursiveMutexLock lock(m_lock);
+    RecursiveMutexLock lock(lock_);
     return Send(0, kLeft, kDefaultSpeed, 0);
 }
 
 bool PelcoDDriver::SpeedRight(int speed) {
-    RecursiveMutexLock lock(m_lock);
+    RecursiveMutexLock lock(lock_);
     return Send(0, kRight, SpeedByte(speed), 0);
 }
 
 bool PelcoDDriver::Right() {
-    RecursiveMutexLock lock(m_lock);
+    RecursiveMutexLock lock(lock_);
     return Send(0, kRight, kDefaultSpeed, 0);
 }
 
 bool PelcoDDriver::Stop() {
-    RecursiveMutexLock lock(m_lock);
+    RecursiveMutexLock lock(lock_);
     return Send(0, 0, 0, 0);
 }
 
 bool PelcoDDriver::ZoomIn() {
-    RecursiveMutexLock lock(m_lock);
+    RecursiveMutexLock lock(lock_);
     return Send(0, kZoomTele, 0, 0);
 }
 
 bool PelcoDDriver::ZoomOut() {
-    RecursiveMutexLock lock(m_lock);
+    RecursiveMutexLock lock(lock_);
     return Send(0, kZoomWide, 0, 0);
 }
 
@@ -107,14 +107,14 @@ bool PelcoDDriver::ZoomStop() {
 }
 
 bool PelcoDDriver::BrightUp() {
-    RecursiveMutexLock lock(m_lock);
+    RecursiveMutexLock lock(lock_);
     const bool opened = Send(kIrisOpen, 0, 0, 0);
     const bool stopped = Stop();
     return opened && stopped;
 }
 
 bool PelcoDDriver::BrightDown() {
-    RecursiveMutexLock lock(m_lock);
+    RecursiveMutexLock lock(lock_);
     const bool closed = Send(kIrisClose, 0, 0, 0);
     const bool stopped = Stop();
     return closed && stopped;
@@ -129,21 +129,21 @@ bool PelcoDDriver::GetPos(int* pan, int*, std::uint16_t*) {
     if (pan == nullptr) return false;
     const int preset = PresetOf(*pan);
     if (preset == 0) return false;
-    RecursiveMutexLock lock(m_lock);
+    RecursiveMutexLock lock(lock_);
     return Send(0, kSetPreset, 0, static_cast<std::uint8_t>(preset));
 }
 
 bool PelcoDDriver::SetPos(int pan, int, std::uint16_t) {
     const int preset = PresetOf(pan);
     if (preset == 0) return false;
-    RecursiveMutexLock lock(m_lock);
+    RecursiveMutexLock lock(lock_);
     return Send(0, kGotoPreset, 0, static_cast<std::uint8_t>(preset));
 }
 
 bool PelcoDDriver::ConnectionLost() {
-    if (!m_lock.try_lock()) return false;
-    const bool gone = m_channel.PortGone();
-    m_lock.unlock();
+    if (!lock_.try_lock()) return false;
+    const bool gone = channel_.PortGone();
+    lock_.unlock();
     return gone;
 }
 

@@ -27,7 +27,7 @@ class PelcoDDriver : public CameraDriver {
     // Opens and configures the port; 2 on success (nothing is asked of the dome), −4 when the port
     // cannot be opened, −3 when its settings are refused, −2 when already open.
     int Open(int cameraNumber) override;
-    int GetState() override { return m_state.load(); }
+    int GetState() override { return state_.load(); }
 
     // The sending operations below return false while the port is not open, and when the write
     // fails; otherwise true (the dome never confirms anything).
@@ -61,26 +61,26 @@ class PelcoDDriver : public CameraDriver {
     bool GetPos(int* pan, int* tilt, std::uint16_t* zoom) override;
     // Recalls the preset named by the low byte of pan (1..20, else false).
     bool SetPos(int pan, int tilt, std::uint16_t zoom) override;
-    int GetAbility() override { return m_ability.load(); }
+    int GetAbility() override { return ability_.load(); }
     // The port's device has gone; false while another operation holds the lock.
     bool ConnectionLost() override;
 
     static constexpr int kAbility = 79;
 
   private:
-    bool IsRunning() { return m_running.load() != 0; }
+    bool IsRunning() { return running_.load() != 0; }
     // Discards input, builds the frame and writes it. Lock held.
     bool Send(std::uint8_t command1, std::uint8_t command2, std::uint8_t data1, std::uint8_t data2)
-        PTZ_REQUIRES(m_lock);
+        PTZ_REQUIRES(lock_);
     // The preset number of a position argument, or 0 when out of range.
     static int PresetOf(int value);
 
-    RecursiveMutex m_lock;  // serialises the operations and guards the fields below
-    pelcod::Frame m_frame PTZ_GUARDED_BY(m_lock){};
-    BlockingProfile m_channel PTZ_GUARDED_BY(m_lock);
-    std::atomic<int> m_ability{0};
-    std::atomic<int> m_state{-1};
-    std::atomic<int> m_running{0};
+    RecursiveMutex lock_;  // serialises the operations and guards the fields below
+    pelcod::Frame frame_ PTZ_GUARDED_BY(lock_){};
+    BlockingProfile channel_ PTZ_GUARDED_BY(lock_);
+    std::atomic<int> ability_{0};
+    std::atomic<int> state_{-1};
+    std::atomic<int> running_{0};
 };
 
 }  // namespace ptz

@@ -17,7 +17,7 @@ StarFrameDriver::StarFrameDriver()
           {DriverCommand::PowerToggle, DriverCommand::Up, DriverCommand::Down, DriverCommand::Left,
            DriverCommand::Right, DriverCommand::Stop, DriverCommand::ZoomIn, DriverCommand::ZoomOut,
            DriverCommand::ZoomStop, DriverCommand::BrightUp, DriverCommand::BrightDown},
-          &m_channel) {}
+          &channel_) {}
 
 StarFrameDriver::~StarFrameDriver() {
     StopWorker();
@@ -25,22 +25,22 @@ StarFrameDriver::~StarFrameDriver() {
 
 int StarFrameDriver::OpenChannel(int cameraNumber) {
     RecursiveMutexLock io(IoLock());
-    return m_channel.OpenPort(cameraNumber, kTimeouts);
+    return channel_.OpenPort(cameraNumber, kTimeouts);
 }
 
 int StarFrameDriver::FirstExchange() {
     RecursiveMutexLock io(IoLock());
-    m_channel.DrainInput();
+    channel_.DrainInput();
     return Exchange(StopFrame(), kStartupWaitMs) ? 0 : DriverState::NoAnswer;
 }
 
 bool StarFrameDriver::Exchange(const Frame& frame, int waitMs) {
     RecursiveMutexLock io(IoLock());
-    if (!m_channel.Write(frame.data(), frame.size())) return false;
+    if (!channel_.Write(frame.data(), frame.size())) return false;
     if (waitMs > 0 && !PauseMs(waitMs)) return false;
     std::uint8_t reply[11];
     std::size_t count = sizeof(reply);
-    return m_channel.Read(reply, &count) && ReplyAccepted(reply, count);
+    return channel_.Read(reply, &count) && ReplyAccepted(reply, count);
 }
 
 void StarFrameDriver::ExchangeThenLensStop(const Frame& frame) {

@@ -48,7 +48,7 @@ class StarFrameDriver : public WorkerThreadDriver {
     // A frame and, when it was answered, the lens stop frame after 25 ms; one I/O lock hold.
     void ExchangeThenLensStop(const starframe::Frame& frame);
 
-    BlockingProfile m_channel PTZ_GUARDED_BY(IoLock());
+    BlockingProfile channel_ PTZ_GUARDED_BY(IoLock());
 };
 
 }  // namespace ptz

@@ -43,12 +43,12 @@ ViscaDriver::ViscaDriver()
                           DriverCommand::BrightUp,   DriverCommand::BrightDown, DriverCommand::SetPos,
                           DriverCommand::SpeedUp,    DriverCommand::SpeedDown,  DriverCommand::SpeedLeft,
                           DriverCommand::SpeedRight, DriverCommand::StepMove,   DriverCommand::StepZoom},
-                         &channel) {
+                         &channel_) {
     MutexLock lock(g_rampLock);
     for (int i = 0; i < 30; ++i) {
         if (!g_rampDrivers[i]) {
             g_rampDrivers[i] = this;
-            m_registryIndex = i;
+            registryIndex_ = i;
             break;
         }
     }
@@ -57,7 +57,7 @@ ViscaDriver::ViscaDriver()
 ViscaDriver::~ViscaDriver() {
     {
         MutexLock lock(g_rampLock);
-        if (m_registryIndex >= 0) g_rampDrivers[m_registryIndex] = nullptr;
+        if (registryIndex_ >= 0) g_rampDrivers[registryIndex_] = nullptr;
     }
     KillRampTimer();
     StopWorker();
@@ -139,12 +139,12 @@ bool ViscaDriver::StartRamp(bool tilt, DriverCommand command) {
     } else {
         m_byPanIncSpeed = m_byPanSpeedMin.load();
     }
-    m_rampTimerId = Timers().Start(kRampPeriodMs, &ViscaDriver::RampTimerProc);
+    rampTimerId_ = Timers().Start(kRampPeriodMs, &ViscaDriver::RampTimerProc);
     return Post(command);
 }
 
 void ViscaDriver::KillRampTimer() {
-    unsigned id = m_rampTimerId.exchange(0);
+    unsigned id = rampTimerId_.exchange(0);
     if (id != 0) Timers().Stop(id);
 }
 
@@ -182,7 +182,7 @@ void ViscaDriver::RampTick() {
 // --- Opening ---------------------------------------------------------------------------------
 
 int ViscaDriver::OpenChannel(int n) {
-    cameraNumber = n;
+    cameraNumber_ = n;
     SerialTimeouts timeouts;
     timeouts.readInterval = 80;
     timeouts.readTotalMultiplier = 0;
@@ -190,7 +190,7 @@ int ViscaDriver::OpenChannel(int n) {
     timeouts.writeTotalMultiplier = 80;
     timeouts.writeTotalConstant = 80;
     RecursiveMutexLock io(IoLock());
-    int result = channel.OpenPort(n, timeouts);
+    int result = channel_.OpenPort(n, timeouts);
     if (result != 0) return result;
     // The model class is not known yet: no class-dependent follow-up here.
     SendPowerOn();
@@ -203,7 +203,7 @@ int ViscaDriver::FirstExchange() {
     DrainInput();
     uint16_t vendor = 0, model = 0;
     if (!VersionInquiry(&vendor, &model)) return DriverState::NoAnswer;
-    const std::string key = "FackD70_" + std::to_string(cameraNumber);
+    const std::string key = "FackD70_" + std::to_string(cameraNumber_);
     const bool overrideKey = ProfileGetInt("Ptzlink", key.c_str(), 0, kConfigPath) == 1;
     const int modelClass = visca::ModelClass(vendor, model, overrideKey);
     if (modelClass < 0) return DriverState::Unsupported;
@@ -245,25 +245,25 @@ void ViscaDriver::LoadLimits(uint8_t panMax, uint8_t panMin, uint8_t tiltMax, ui
 bool ViscaDriver::ReadReply() {
     uint8_t answer[6];
     size_t n = sizeof(answer);
-    if (!channel.Read(answer, &n)) return false;
+    if (!channel_.Read(answer, &n)) return false;
     return visca::IsCommandAnswer(answer, n);
 }
 
 bool ViscaDriver::Command(const Bytes& frame) {
     Lock io(IoLock());
-    return channel.Write(frame.data(), frame.size()) && ReadReply();
+    return channel_.Write(frame.data(), frame.size()) && ReadReply();
 }
 
 bool ViscaDriver::Inquire(const Bytes& frame, uint8_t* answer, size_t max, size_t* got) {
     Lock io(IoLock());
-    if (!channel.Write(frame.data(), frame.size())) return false;
+    if (!channel_.Write(frame.data(), frame.size())) return false;
     *got = max;
-    return channel.Read(answer, got);
+    return channel_.Read(answer, got);
 }
 
 bool ViscaDriver::DrainInput() {
     Lock io(IoLock());
-    return channel.DrainInput();
+    return channel_.DrainInput();
 }
 
 bool ViscaDriver::IfClear() {

@@ -138,8 +138,8 @@ class ViscaDriver : public WorkerThreadDriver {
     bool ExecuteStepMove(int dx, int dy);
     void LoadLimits(uint8_t panMax, uint8_t panMin, uint8_t tiltMax, uint8_t tiltMin, uint16_t zoomMax);
 
-    int cameraNumber = 0;
-    BlockingProfile channel PTZ_GUARDED_BY(IoLock());
+    int cameraNumber_ = 0;
+    BlockingProfile channel_ PTZ_GUARDED_BY(IoLock());
     std::atomic<int> m_nModelClass{-1};  // set by the worker, read by caller-side queries
     std::atomic<uint8_t> m_byPanSpeedMax{0}, m_byPanSpeedMin{0}, m_byTiltSpeedMax{0}, m_byTiltSpeedMin{0};
     std::atomic<uint16_t> m_wZoomMax{0};
@@ -149,8 +149,8 @@ class ViscaDriver : public WorkerThreadDriver {
     bool StartRamp(bool tilt, DriverCommand command);
     void KillRampTimer();
 
-    std::atomic<unsigned> m_rampTimerId{0};
-    int m_registryIndex = -1;
+    std::atomic<unsigned> rampTimerId_{0};
+    int registryIndex_ = -1;
 };
 
 }  // namespace ptz

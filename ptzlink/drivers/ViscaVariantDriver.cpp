@@ -5,7 +5,7 @@
 namespace ptz {
 
 int ViscaVariantDriver::OpenChannel(int n) {
-    cameraNumber = n;
+    cameraNumber_ = n;
     SerialTimeouts timeouts;
     timeouts.readInterval = 40;
     timeouts.readTotalMultiplier = 40;
@@ -13,7 +13,7 @@ int ViscaVariantDriver::OpenChannel(int n) {
     timeouts.writeTotalMultiplier = 25;
     timeouts.writeTotalConstant = 25;
     RecursiveMutexLock io(IoLock());
-    return channel.OpenPort(n, timeouts);
+    return channel_.OpenPort(n, timeouts);
 }
 
 int ViscaVariantDriver::FirstExchange() {

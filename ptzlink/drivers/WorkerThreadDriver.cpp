@@ -11,56 +11,56 @@ namespace ptz {
 
 WorkerThreadDriver::~WorkerThreadDriver() {
     // The family's destructor has normally done this already; here only the base's part is left.
-    MutexLock lock(m_stopLock);
+    MutexLock lock(stopLock_);
     EndWorker();
-    m_openDoneSemaphore.Close();
+    openDoneSemaphore_.Close();
 }
 
 int WorkerThreadDriver::Open(int cameraNumber) {
-    if (m_worker.joinable() || IsChannelOpen()) return DriverState::AlreadyOpen;
+    if (worker_.joinable() || IsChannelOpen()) return DriverState::AlreadyOpen;
     // A long drain or notice wait of the channel ends as soon as destruction begins.
-    if (m_channel)
-        m_channel->SetStopCheck(
+    if (familyChannel_)
+        familyChannel_->SetStopCheck(
             [](void* self) { return static_cast<WorkerThreadDriver*>(self)->IsStopping(); }, this);
     int result = OpenChannel(cameraNumber);
     if (result != 0) {
-        m_state = result;
+        state_ = result;
         return result;
     }
-    m_running = 1;
+    running_ = 1;
     try {
-        m_worker = std::thread([this] {
+        worker_ = std::thread([this] {
             WorkerMain();
-            m_workerFinished.Set();
+            workerFinished_.Set();
         });
     } catch (const std::system_error&) {
-        m_running = 0;
+        running_ = 0;
         {
-            RecursiveMutexLock io(m_ioLock);
+            RecursiveMutexLock io(ioLock_);
             CloseChannel();
         }
-        m_state = DriverState::SetupFailed;
+        state_ = DriverState::SetupFailed;
         return DriverState::SetupFailed;
     }
-    m_openDoneSemaphore.Acquire();
-    return m_state.load();
+    openDoneSemaphore_.Acquire();
+    return state_.load();
 }
 
 bool WorkerThreadDriver::ConnectionLost() {
-    if (!m_ioLock.try_lock()) return false;
+    if (!ioLock_.try_lock()) return false;
     const bool gone = IsChannelGone();
-    m_ioLock.unlock();
+    ioLock_.unlock();
     return gone;
 }
 
 void WorkerThreadDriver::FailStartup(int state, bool releaseOpen) {
     // The port is let go before the failure shows: whoever sees the state may open the port again.
     {
-        RecursiveMutexLock io(m_ioLock);
+        RecursiveMutexLock io(ioLock_);
         CloseChannel();
     }
-    m_state = state;
-    if (releaseOpen) m_openDoneSemaphore.Release();
+    state_ = state;
+    if (releaseOpen) openDoneSemaphore_.Release();
 }
 
 void WorkerThreadDriver::WorkerMain() {
@@ -69,30 +69,30 @@ void WorkerThreadDriver::WorkerMain() {
         FailStartup(result, true);
         return;
     }
-    m_state = DriverState::Answered;
+    state_ = DriverState::Answered;
     const bool released = !OpenWaitsForInitialise();
-    if (released) m_openDoneSemaphore.Release();
+    if (released) openDoneSemaphore_.Release();
     result = Initialise();
     if (result != 0) {
         FailStartup(result, !released);
         return;
     }
     // Ready before the state says so: whoever sees state 2 can post at once.
-    m_ready = 1;
-    m_ability = ReadyAbility();
-    m_state = DriverState::Ready;
-    if (!released) m_openDoneSemaphore.Release();
+    ready_ = 1;
+    ability_ = ReadyAbility();
+    state_ = DriverState::Ready;
+    if (!released) openDoneSemaphore_.Release();
 
-    while (m_commandSemaphore.Acquire()) {
+    while (commandSemaphore_.Acquire()) {
         do {
-            m_keepPosted = false;
+            keepPosted_ = false;
             {
-                RecursiveMutexLock worker(m_workerLock);
-                if (m_running.load() == 0) return;
+                RecursiveMutexLock worker(workerLock_);
+                if (running_.load() == 0) return;
                 Dispatch(TakeMailbox());
             }
             AfterCommand();
-        } while (m_keepPosted);
+        } while (keepPosted_);
     }
 }
 
@@ -164,85 +164,85 @@ void WorkerThreadDriver::Dispatch(const DriverMailbox& m) {
         default:
             break;
     }
-    m_previousCommand = m.command;
+    previousCommand_ = m.command;
 }
 
 DriverMailbox WorkerThreadDriver::TakeMailbox() {
-    MutexLock lock(m_mailboxLock);
-    m_posted = false;
-    return m_mailbox;
+    MutexLock lock(mailboxLock_);
+    posted_ = false;
+    return mailbox_;
 }
 
 bool WorkerThreadDriver::Post(DriverCommand command, int param1, int param2, int param3) {
     if (!CanServe()) return false;
     {
-        MutexLock lock(m_mailboxLock);
-        m_mailbox = DriverMailbox{command, param1, param2, param3};
-        m_posted = true;
+        MutexLock lock(mailboxLock_);
+        mailbox_ = DriverMailbox{command, param1, param2, param3};
+        posted_ = true;
     }
     // At the semaphore's limit the worker has a wake-up pending anyway and finds this command.
-    m_commandSemaphore.Release();
+    commandSemaphore_.Release();
     return true;
 }
 
 bool WorkerThreadDriver::Repost(DriverCommand expected) {
     if (!CanServe()) return false;
     // Checked and released under the mailbox lock: a post cannot slip in between.
-    MutexLock lock(m_mailboxLock);
-    if (m_mailbox.command != expected) return false;
-    return m_commandSemaphore.Release();
+    MutexLock lock(mailboxLock_);
+    if (mailbox_.command != expected) return false;
+    return commandSemaphore_.Release();
 }
 
 DriverMailbox WorkerThreadDriver::Mailbox() {
-    MutexLock lock(m_mailboxLock);
-    return m_mailbox;
+    MutexLock lock(mailboxLock_);
+    return mailbox_;
 }
 
 void WorkerThreadDriver::DiscardPendingCommands(std::int64_t gapMs) {
-    while (m_commandSemaphore.TryAcquire() || GetClock().WaitMs(m_commandSemaphore, gapMs)) {
+    while (commandSemaphore_.TryAcquire() || GetClock().WaitMs(commandSemaphore_, gapMs)) {
     }
     // A count that a post adds after this look stays pending; the discarding after the kept
     // command takes it, so the post is carried out once.
-    MutexLock lock(m_mailboxLock);
-    m_keepPosted = m_posted;
+    MutexLock lock(mailboxLock_);
+    keepPosted_ = posted_;
 }
 
 void WorkerThreadDriver::CloseChannel() {
-    if (m_channel) m_channel->ClosePort();
+    if (familyChannel_) familyChannel_->ClosePort();
 }
 
 bool WorkerThreadDriver::IsChannelOpen() {
-    return m_channel && m_channel->IsOpen();
+    return familyChannel_ && familyChannel_->IsOpen();
 }
 
 bool WorkerThreadDriver::IsChannelGone() {
-    return m_channel && m_channel->PortGone();
+    return familyChannel_ && familyChannel_->PortGone();
 }
 
 bool WorkerThreadDriver::WaitForCommand(std::int64_t ms) {
-    return GetClock().WaitMs(m_commandSemaphore, ms) || m_commandSemaphore.IsClosed();
+    return GetClock().WaitMs(commandSemaphore_, ms) || commandSemaphore_.IsClosed();
 }
 
 bool WorkerThreadDriver::PauseMs(std::int64_t ms) {
-    return !GetClock().WaitMs(m_stopping, ms);
+    return !GetClock().WaitMs(stopping_, ms);
 }
 
 void WorkerThreadDriver::EndWorker() {
     // Closing the semaphore first wakes a worker that waits on it, also inside a command (a speed
     // ramp), so that it lets go of the worker lock; it then finds running cleared and ends.
-    m_stopping.Set();
-    m_commandSemaphore.Close();
+    stopping_.Set();
+    commandSemaphore_.Close();
     {
-        RecursiveMutexLock worker(m_workerLock);
-        m_running = 0;
+        RecursiveMutexLock worker(workerLock_);
+        running_ = 0;
     }
-    EndThread(m_worker, m_workerFinished);
+    EndThread(worker_, workerFinished_);
 }
 
 void WorkerThreadDriver::StopWorker() {
-    MutexLock lock(m_stopLock);
+    MutexLock lock(stopLock_);
     EndWorker();
-    RecursiveMutexLock io(m_ioLock);
+    RecursiveMutexLock io(ioLock_);
     CloseChannel();
 }
 

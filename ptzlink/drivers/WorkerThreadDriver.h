@@ -54,13 +54,13 @@ struct DriverMailbox {
 class CommandSet {
   public:
     constexpr CommandSet(std::initializer_list<DriverCommand> commands) {
-        for (DriverCommand c : commands) m_bits |= Bit(c);
+        for (DriverCommand c : commands) bits_ |= Bit(c);
     }
-    constexpr bool Has(DriverCommand c) const { return (m_bits & Bit(c)) != 0; }
+    constexpr bool Has(DriverCommand c) const { return (bits_ & Bit(c)) != 0; }
 
   private:
     static constexpr std::uint32_t Bit(DriverCommand c) { return std::uint32_t{1} << static_cast<int>(c); }
-    std::uint32_t m_bits = 0;
+    std::uint32_t bits_ = 0;
 };
 
 class WorkerThreadDriver : public CameraDriver {
@@ -97,8 +97,8 @@ class WorkerThreadDriver : public CameraDriver {
     // OpenChannel failure otherwise; else starts the worker and returns the state it reports
     // once it releases the open-done semaphore.
     int Open(int cameraNumber) override;
-    int GetState() override { return m_state.load(); }
-    int GetAbility() override { return m_ability.load(); }
+    int GetState() override { return state_.load(); }
+    int GetAbility() override { return ability_.load(); }
     // Asks the family whether its port has gone; false while an exchange holds the I/O lock (that
     // exchange sees a lost port itself, and the next check reports it).
     bool ConnectionLost() override;
@@ -109,7 +109,7 @@ class WorkerThreadDriver : public CameraDriver {
     // without one; with it, the base closes and watches that channel and lets its loops of many
     // reads end as soon as destruction begins.
     explicit WorkerThreadDriver(CommandSet commands, SerialChannel* channel = nullptr)
-        : m_commands(commands), m_channel(channel) {}
+        : commands_(commands), familyChannel_(channel) {}
 
     // --- Family hooks -----------------------------------------------------------------------
     // Opens and configures the port of `cameraNumber` (and whatever the family sends before its
@@ -117,10 +117,10 @@ class WorkerThreadDriver : public CameraDriver {
     virtual int OpenChannel(int cameraNumber) = 0;
     // Closes the port; a closed port ignores it. Called with the I/O lock held. The defaults work
     // on the channel given to the constructor (without one: nothing, false, false).
-    virtual void CloseChannel() PTZ_REQUIRES(m_ioLock);
+    virtual void CloseChannel() PTZ_REQUIRES(ioLock_);
     virtual bool IsChannelOpen();
     // True when the open port's device has gone. Called with the I/O lock held.
-    virtual bool IsChannelGone() PTZ_REQUIRES(m_ioLock);
+    virtual bool IsChannelGone() PTZ_REQUIRES(ioLock_);
     // The worker's first exchange. 0 when the camera answered, else the failure state.
     virtual int FirstExchange() = 0;
     // The initialisation after the first exchange. 0 on success, else the failure state.
@@ -159,7 +159,7 @@ class WorkerThreadDriver : public CameraDriver {
 
     // --- Services for the family --------------------------------------------------------------
     // The command carried out before the one now running (None before the first); worker only.
-    DriverCommand PreviousCommand() const { return m_previousCommand; }
+    DriverCommand PreviousCommand() const { return previousCommand_; }
     // The posting rule: when running and ready, store the command, release the command semaphore
     // once and return true; otherwise change nothing and return false.
     bool Post(DriverCommand command, int param1 = 0, int param2 = 0, int param3 = 0);
@@ -169,10 +169,10 @@ class WorkerThreadDriver : public CameraDriver {
     // A copy of the mailbox as it stands.
     DriverMailbox Mailbox();
     // Running and ready: a direct query may talk to the camera.
-    bool CanServe() { return m_running.load() != 0 && m_ready.load() != 0; }
-    bool IsRunning() { return m_running.load() != 0; }
+    bool CanServe() { return running_.load() != 0 && ready_.load() != 0; }
+    bool IsRunning() { return running_.load() != 0; }
     // True once destruction has begun; long steps inside a command should end early.
-    bool IsStopping() { return m_stopping.IsSet(); }
+    bool IsStopping() { return stopping_.IsSet(); }
     // Consumes, without carrying anything out, every pending count of the command semaphore and every
     // count that arrives within `gapMs` (clock time) of the previous one. A command posted since the
     // worker took the mailbox is kept: the worker carries it out next, without waiting.
@@ -185,43 +185,42 @@ class WorkerThreadDriver : public CameraDriver {
     // Stops the worker and waits until it has ended, then closes the port. Idempotent.
     void StopWorker();
     // The recursive lock that every request/reply exchange holds.
-    RecursiveMutex& IoLock() PTZ_RETURN_CAPABILITY(m_ioLock) { return m_ioLock; }
+    RecursiveMutex& IoLock() PTZ_RETURN_CAPABILITY(ioLock_) { return ioLock_; }
 
-    std::atomic<int> m_running{0};
-    std::atomic<int> m_ready{0};
-    std::atomic<int> m_state{-1};
-    std::atomic<int> m_ability{0};
+    std::atomic<int> running_{0};
+    std::atomic<int> ready_{0};
+    std::atomic<int> state_{-1};
+    std::atomic<int> ability_{0};
 
   private:
     // Post() for a command the family declared; false for the others.
     bool PostDeclared(DriverCommand command, int param1 = 0, int param2 = 0, int param3 = 0) {
-        return m_commands.Has(command) && Post(command, param1, param2, param3);
+        return commands_.Has(command) && Post(command, param1, param2, param3);
     }
     // Hands one command to its step.
-    void Dispatch(const DriverMailbox& mailbox) PTZ_REQUIRES(m_workerLock);
+    void Dispatch(const DriverMailbox& mailbox) PTZ_REQUIRES(workerLock_);
     void WorkerMain();
-    // Stops the worker and waits until it has ended. With m_stopLock held.
-    void EndWorker() PTZ_REQUIRES(m_stopLock);
+    // Stops the worker and waits until it has ended. With stopLock_ held.
+    void EndWorker() PTZ_REQUIRES(stopLock_);
     void FailStartup(int state, bool releaseOpen);
     // The mailbox for the worker to carry out; from then on a post counts as new.
     DriverMailbox TakeMailbox();
 
-    const CommandSet m_commands;
-    SerialChannel* const m_channel;  // the family's member; null for a family without one
-    DriverCommand m_previousCommand = DriverCommand::None;  // worker only
-    Mutex m_mailboxLock;                                    // between posters and the worker
-    DriverMailbox m_mailbox PTZ_GUARDED_BY(m_mailboxLock);
-    bool m_posted PTZ_GUARDED_BY(m_mailboxLock) =
-        false;                  // a post came after the worker last took the mailbox
-    bool m_keepPosted = false;  // worker only: carry out the mailbox again without waiting
-    CountingSemaphore m_commandSemaphore{0, 1024};
-    CountingSemaphore m_openDoneSemaphore{0, 1024};
-    WakeSignal m_stopping;        // set when destruction begins; cuts PauseMs short
-    WakeSignal m_workerFinished;  // set by the worker as its last step
-    RecursiveMutex m_ioLock;      // held by every exchange with the camera
-    RecursiveMutex m_workerLock;  // held by the worker for the whole of one command
-    std::thread m_worker;
-    Mutex m_stopLock;  // serialises StopWorker
+    const CommandSet commands_;
+    SerialChannel* const familyChannel_;  // the family's member; null for a family without one
+    DriverCommand previousCommand_ = DriverCommand::None;  // worker only
+    Mutex mailboxLock_;                                    // between posters and the worker
+    DriverMailbox mailbox_ PTZ_GUARDED_BY(mailboxLock_);
+    bool posted_ PTZ_GUARDED_BY(mailboxLock_) = false;  // a post came after the worker last took the mailbox
+    bool keepPosted_ = false;  // worker only: carry out the mailbox again without waiting
+    CountingSemaphore commandSemaphore_{0, 1024};
+    CountingSemaphore openDoneSemaphore_{0, 1024};
+    WakeSignal stopping_;        // set when destruction begins; cuts PauseMs short
+    WakeSignal workerFinished_;  // set by the worker as its last step
+    RecursiveMutex ioLock_;      // held by every exchange with the camera
+    RecursiveMutex workerLock_;  // held by the worker for the whole of one command
+    std::thread worker_;
+    Mutex stopLock_;  // serialises StopWorker
 };
 
 }  // namespace ptz

@@ -16,7 +16,7 @@ XorFrameDriver::XorFrameDriver()
     : WorkerThreadDriver({DriverCommand::Up, DriverCommand::Down, DriverCommand::Left, DriverCommand::Right,
                           DriverCommand::Stop, DriverCommand::ZoomIn, DriverCommand::ZoomOut,
                           DriverCommand::ZoomStop, DriverCommand::SetPos},
-                         &m_channel) {}
+                         &channel_) {}
 
 XorFrameDriver::~XorFrameDriver() {
     StopWorker();
@@ -24,13 +24,13 @@ XorFrameDriver::~XorFrameDriver() {
 
 int XorFrameDriver::OpenChannel(int cameraNumber) {
     RecursiveMutexLock io(IoLock());
-    return m_channel.OpenPort(cameraNumber, kTimeouts);
+    return channel_.OpenPort(cameraNumber, kTimeouts);
 }
 
 int XorFrameDriver::FirstExchange() {
     {
         RecursiveMutexLock io(IoLock());
-        m_channel.DrainInput();
+        channel_.DrainInput();
     }
     int pan = 0, tilt = 0;
     std::uint16_t zoom = 0;
@@ -39,11 +39,11 @@ int XorFrameDriver::FirstExchange() {
 
 bool XorFrameDriver::Exchange(const Frame& frame, bool checked, std::uint16_t* value) {
     RecursiveMutexLock io(IoLock());
-    if (!m_channel.Write(frame.data(), frame.size())) return false;
+    if (!channel_.Write(frame.data(), frame.size())) return false;
     std::uint8_t reply[6];
     for (std::uint8_t& byte : reply) {
         std::size_t count = 1;
-        if (!m_channel.Read(&byte, &count) || count != 1) return false;
+        if (!channel_.Read(&byte, &count) || count != 1) return false;
     }
     return !checked || ParseReply(reply, sizeof(reply), value);
 }

@@ -53,7 +53,7 @@ class XorFrameDriver : public WorkerThreadDriver {
     bool ReadPosition(int* pan, int* tilt, std::uint16_t* zoom);
     bool WritePosition(int pan, int tilt, std::uint16_t zoom);
 
-    BlockingProfile m_channel PTZ_GUARDED_BY(IoLock());
+    BlockingProfile channel_ PTZ_GUARDED_BY(IoLock());
 };
 
 }  // namespace ptz

@@ -2,8 +2,8 @@
 // the annotations that name what each lock guards. With other compilers the annotations are empty
 // and the classes are plain wrappers of the standard mutexes.
 //
-//   Mutex m_lock;                     int m_count PTZ_GUARDED_BY(m_lock);
-//   void Add() PTZ_REQUIRES(m_lock);  { MutexLock lock(m_lock); ++m_count; }
+//   Mutex lock_;                    int count_ PTZ_GUARDED_BY(lock_);
+//   void Add() PTZ_REQUIRES(lock_);  { MutexLock lock(lock_); ++count_; }
 //
 // Thread-safety: as the standard mutexes they wrap.
 #pragma once

@@ -77,8 +77,8 @@ class ScriptedDriver final : public WorkerThreadDriver {
         std::lock_guard<std::mutex> lock(mutex_);
         return executed_;
     }
-    int Ready() { return m_ready.load(); }
-    int Running() { return m_running.load(); }
+    int Ready() { return ready_.load(); }
+    int Running() { return running_.load(); }
 
   protected:
     int OpenChannel(int) override {
