@@ -1,6 +1,5 @@
 #include "ptzlink/api/DriverFactory.h"
 
-#include <mutex>
 #include <new>
 #include <utility>
 
@@ -11,6 +10,7 @@
 #include "ptzlink/drivers/ViscaDriver.h"
 #include "ptzlink/drivers/ViscaVariantDriver.h"
 #include "ptzlink/drivers/XorFrameDriver.h"
+#include "ptzlink/platform/AnnotatedMutex.h"
 
 namespace ptz {
 namespace {
@@ -36,9 +36,9 @@ constexpr ProbeEntry kProbeOrder[] = {
     {TypeCode::ViscaVariant, false}, {TypeCode::StarFrame, true},
 };
 
-std::mutex g_factoryLock;
+Mutex g_factoryLock;
 
-const DriverFactoryFunction* g_factory = nullptr;  // guarded by g_factoryLock
+const DriverFactoryFunction* g_factory PTZ_GUARDED_BY(g_factoryLock) = nullptr;
 
 }  // namespace
 
@@ -54,7 +54,7 @@ std::unique_ptr<CameraDriver> CreateDriver(int slot, int code) {
     if (code == TypeCode::CaptureCamera && slot != kCaptureSlot) return nullptr;
     try {
         {
-            std::lock_guard<std::mutex> lock(g_factoryLock);
+            MutexLock lock(g_factoryLock);
             if (g_factory != nullptr && *g_factory) return (*g_factory)(slot, code);
         }
         for (const DriverClass& c : kDriverClasses)
@@ -66,7 +66,7 @@ std::unique_ptr<CameraDriver> CreateDriver(int slot, int code) {
 }
 
 const DriverFactoryFunction* SetDriverFactory(const DriverFactoryFunction* factory) {
-    std::lock_guard<std::mutex> lock(g_factoryLock);
+    MutexLock lock(g_factoryLock);
     return std::exchange(g_factory, factory);
 }
 

@@ -1,10 +1,10 @@
 #include "ptzlink/api/FaceTracking.h"
 
-#include <mutex>
 #include <utility>
 
 #include "Ptzlink.h"
 #include "ptzlink/face/FaceTracker.h"
+#include "ptzlink/platform/AnnotatedMutex.h"
 
 namespace ptz {
 
@@ -14,12 +14,12 @@ static_assert(kImageDone == CAMERA_IMAGE_DONE && kImageFailed == CAMERA_IMAGE_FA
 
 namespace {
 
-std::mutex g_trackingLock;
+Mutex g_trackingLock;
 // One frame at a time through the detector and the process's tracker: both keep state between
 // frames (scratch images, the track list), and any thread may hand in a frame.
-std::mutex g_imageLock;
+Mutex g_imageLock;
 
-const FaceTrackingFactory* g_factory = nullptr;  // guarded by g_trackingLock
+const FaceTrackingFactory* g_factory PTZ_GUARDED_BY(g_trackingLock) = nullptr;
 
 // Tracking on a face source: the process's tracker reads it and steps the current camera through
 // CameraStepMove.
@@ -27,7 +27,7 @@ class SourceTracking final : public FaceTracking {
   public:
     explicit SourceTracking(std::unique_ptr<FaceSource> faces) : faces_(std::move(faces)) {}
     int ImageIn(unsigned char* image, int* x, int* y, int* right, int* bottom) override {
-        std::lock_guard<std::mutex> lock(g_imageLock);
+        MutexLock lock(g_imageLock);
         return ProcessFaceTracker().ImageIn(faces_.get(), image, x, y, right, bottom,
                                             [](int dx, int dy) { CameraStepMove(dx, dy); });
     }
@@ -39,7 +39,7 @@ class SourceTracking final : public FaceTracking {
 }  // namespace
 
 std::unique_ptr<FaceTracking> CreateFaceTracking() {
-    std::lock_guard<std::mutex> lock(g_trackingLock);
+    MutexLock lock(g_trackingLock);
     try {
         if (g_factory != nullptr && *g_factory) return (*g_factory)();
         if (auto faces = MakeTrackingFaces()) return MakeFaceTracking(std::move(faces));
@@ -55,7 +55,7 @@ std::unique_ptr<FaceTracking> MakeFaceTracking(std::unique_ptr<FaceSource> faces
 }
 
 const FaceTrackingFactory* SetFaceTrackingFactory(const FaceTrackingFactory* factory) {
-    std::lock_guard<std::mutex> lock(g_trackingLock);
+    MutexLock lock(g_trackingLock);
     return std::exchange(g_factory, factory);
 }
 

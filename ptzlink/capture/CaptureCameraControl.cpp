@@ -1,9 +1,9 @@
 #include "ptzlink/capture/CaptureCameraControl.h"
 
 #include <algorithm>
-#include <mutex>
 
 #include "ptzlink/capture/CapturePropertySets.h"
+#include "ptzlink/platform/AnnotatedMutex.h"
 #include "ptzlink/platform/CaptureDevices.h"
 #include "ptzlink/platform/WindowlessTimer.h"
 
@@ -15,31 +15,28 @@ constexpr long kNoTimer = -1;
 
 // The shared state of the one capture camera of the process.
 struct CaptureState {
-    std::recursive_mutex mutex;  // guards the fields below and every device call
     int family = kFamilyUnknown;
     std::int32_t status = 0;
     long timers[kTimerCount] = {kNoTimer, kNoTimer, kNoTimer, kNoTimer, kNoTimer, kNoTimer};
 };
 
-CaptureState& State() {
-    static CaptureState state;
-    return state;
-}
+RecursiveMutex g_stateLock;  // held for the state and for every device call
+CaptureState g_state PTZ_GUARDED_BY(g_stateLock);
 
 const CapturePropertySet& SetOf(int family) {
     return family == kFamilySetA ? kCameraPropertySetA : kCameraPropertySetB;
 }
 
-int Get(const PropertySetId& set, std::uint32_t id, std::int32_t* value) {
+int Get(const PropertySetId& set, std::uint32_t id, std::int32_t* value) PTZ_REQUIRES(g_stateLock) {
     return GetCaptureDevices().GetProperty(set, id, value);
 }
 
-int Put(const PropertySetId& set, std::uint32_t id, std::int32_t value) {
+int Put(const PropertySetId& set, std::uint32_t id, std::int32_t value) PTZ_REQUIRES(g_stateLock) {
     return GetCaptureDevices().SetProperty(set, id, value);
 }
 
 // Reads the four probe values of `set`; the sum of 1, 2, 4, 8 for each failed read.
-int ReadProbe(const CapturePropertySet& set, CaptureProbe* probe) {
+int ReadProbe(const CapturePropertySet& set, CaptureProbe* probe) PTZ_REQUIRES(g_stateLock) {
     int failures = 0;
     if (Get(set.id, set.identification, &probe->identification) != kPropertyOk) failures += 1;
     if (Get(set.id, set.secondValue, &probe->secondValue) != kPropertyOk) failures += 2;
@@ -58,16 +55,16 @@ int WriteResult(int device) {
 
 // A bounded step on an absolute property: `atLimit` tells when nothing may move any more.
 template <class AtLimit, class Next>
-int AbsoluteStep(std::uint32_t property, AtLimit atLimit, Next next) {
-    const PropertySetId& set = SetOf(State().family).id;
+int AbsoluteStep(std::uint32_t property, AtLimit atLimit, Next next) PTZ_REQUIRES(g_stateLock) {
+    const PropertySetId& set = SetOf(g_state.family).id;
     std::int32_t current = 0;
     if (int r = Get(set, property, &current); r != kPropertyOk) return ReadResult(r);
     if (atLimit(current)) return kStepAtLimit;
     return WriteResult(Put(set, property, next(current)));
 }
 
-int ZoomStep(bool in) {
-    const CapturePropertySet& set = SetOf(State().family);
+int ZoomStep(bool in) PTZ_REQUIRES(g_stateLock) {
+    const CapturePropertySet& set = SetOf(g_state.family);
     if (in)
         return AbsoluteStep(
             set.zoom, [](int v) { return v >= kZoomTele; }, [](int v) { return v + 1; });
@@ -75,7 +72,7 @@ int ZoomStep(bool in) {
         set.zoom, [](int v) { return v < 0; }, [](int v) { return v - 1; });
 }
 
-int SetAStep(CaptureMove move) {
+int SetAStep(CaptureMove move) PTZ_REQUIRES(g_stateLock) {
     const CapturePropertySet& a = kCameraPropertySetA;
     switch (move) {
         case CaptureMove::kUp:
@@ -102,7 +99,7 @@ int SetAStep(CaptureMove move) {
     return kStepWriteFailed;
 }
 
-int SetBStep(CaptureMove move) {
+int SetBStep(CaptureMove move) PTZ_REQUIRES(g_stateLock) {
     const CapturePropertySet& b = kCameraPropertySetB;
     switch (move) {
         case CaptureMove::kUp:
@@ -121,22 +118,21 @@ int SetBStep(CaptureMove move) {
     return kStepWriteFailed;
 }
 
-int StepLocked(CaptureMove move) {
-    return State().family == kFamilySetA ? SetAStep(move) : SetBStep(move);
+int StepLocked(CaptureMove move) PTZ_REQUIRES(g_stateLock) {
+    return g_state.family == kFamilySetA ? SetAStep(move) : SetBStep(move);
 }
 
-void KillLocked(int index) {
-    long& id = State().timers[index];
+void KillLocked(int index) PTZ_REQUIRES(g_stateLock) {
+    long& id = g_state.timers[index];
     if (id != kNoTimer) Timers().Stop(static_cast<unsigned>(id));
     id = kNoTimer;
 }
 
 // Repeats the step of every move whose timer fired; a step that does not succeed ends its timer.
 void Tick(unsigned timerId) {
-    CaptureState& state = State();
-    std::lock_guard<std::recursive_mutex> lock(state.mutex);
+    RecursiveMutexLock lock(g_stateLock);
     for (int i = 0; i < kTimerCount; ++i) {
-        if (state.timers[i] != static_cast<long>(timerId)) continue;
+        if (g_state.timers[i] != static_cast<long>(timerId)) continue;
         if (StepLocked(static_cast<CaptureMove>(i)) != kStepDone) KillLocked(i);
     }
 }
@@ -144,44 +140,43 @@ void Tick(unsigned timerId) {
 }  // namespace
 
 int Probe(CaptureProbe* probe) {
-    CaptureState& state = State();
-    std::lock_guard<std::recursive_mutex> lock(state.mutex);
-    if (state.family != kFamilyUnknown) return ReadProbe(SetOf(state.family), probe);
+    RecursiveMutexLock lock(g_stateLock);
+    if (g_state.family != kFamilyUnknown) return ReadProbe(SetOf(g_state.family), probe);
     int failures = ReadProbe(kCameraPropertySetA, probe);
     if (failures == 0) {
-        state.family = kFamilySetA;
+        g_state.family = kFamilySetA;
         return 0;
     }
     failures = ReadProbe(kCameraPropertySetB, probe);
-    state.family = failures == 0 ? kFamilySetB : kFamilyUnknown;
+    g_state.family = failures == 0 ? kFamilySetB : kFamilyUnknown;
     return failures;
 }
 
 int Family() {
-    std::lock_guard<std::recursive_mutex> lock(State().mutex);
-    return State().family;
+    RecursiveMutexLock lock(g_stateLock);
+    return g_state.family;
 }
 
 std::int32_t StatusValue() {
-    std::lock_guard<std::recursive_mutex> lock(State().mutex);
-    return State().status;
+    RecursiveMutexLock lock(g_stateLock);
+    return g_state.status;
 }
 
 void SetStatusValue(std::int32_t status) {
-    std::lock_guard<std::recursive_mutex> lock(State().mutex);
-    State().status = status;
+    RecursiveMutexLock lock(g_stateLock);
+    g_state.status = status;
 }
 
 int Step(CaptureMove move) {
-    std::lock_guard<std::recursive_mutex> lock(State().mutex);
+    RecursiveMutexLock lock(g_stateLock);
     return StepLocked(move);
 }
 
 // Set A: pan 32500 (failure: 1), tilt 32500 (failure adds 2), then 1 to the home property
 // (failure adds 4). Set B: the home value to the pan property (failure: 1).
 int Home() {
-    std::lock_guard<std::recursive_mutex> lock(State().mutex);
-    if (State().family == kFamilySetA) {
+    RecursiveMutexLock lock(g_stateLock);
+    if (g_state.family == kFamilySetA) {
         const CapturePropertySet& a = kCameraPropertySetA;
         if (Put(a.id, a.pan, kSetAHome) != kPropertyOk) return 1;
         int result = 0;
@@ -194,7 +189,7 @@ int Home() {
 }
 
 bool Brightness(bool up) {
-    std::lock_guard<std::recursive_mutex> lock(State().mutex);
+    RecursiveMutexLock lock(g_stateLock);
     std::int32_t value = 0;
     // A brightness that cannot be read is left alone rather than written from a guess.
     if (Get(kVideoProcAmpSet, kVideoProcAmpBrightness, &value) != kPropertyOk) return false;
@@ -203,44 +198,43 @@ bool Brightness(bool up) {
 }
 
 int WriteTrace(std::int32_t value) {
-    std::lock_guard<std::recursive_mutex> lock(State().mutex);
-    const CapturePropertySet& set = SetOf(State().family);
+    RecursiveMutexLock lock(g_stateLock);
+    const CapturePropertySet& set = SetOf(g_state.family);
     return Put(set.id, set.trace, value);
 }
 
 bool StartRepeating(CaptureMove move) {
-    CaptureState& state = State();
-    std::lock_guard<std::recursive_mutex> lock(state.mutex);
+    RecursiveMutexLock lock(g_stateLock);
     if (StepLocked(move) != kStepDone) return false;
     int index = static_cast<int>(move);
     KillLocked(index);  // a second start replaces the running timer instead of orphaning it
     unsigned id = Timers().Start(kCaptureRepeatMs, Tick);
-    state.timers[index] = id == 0 ? kNoTimer : static_cast<long>(id);
+    g_state.timers[index] = id == 0 ? kNoTimer : static_cast<long>(id);
     return true;
 }
 
 void StopMoves() {
-    std::lock_guard<std::recursive_mutex> lock(State().mutex);
+    RecursiveMutexLock lock(g_stateLock);
     for (CaptureMove m : {CaptureMove::kUp, CaptureMove::kDown, CaptureMove::kLeft, CaptureMove::kRight})
         KillLocked(static_cast<int>(m));
 }
 
 void StopZooms() {
-    std::lock_guard<std::recursive_mutex> lock(State().mutex);
+    RecursiveMutexLock lock(g_stateLock);
     KillLocked(static_cast<int>(CaptureMove::kZoomIn));
     KillLocked(static_cast<int>(CaptureMove::kZoomOut));
 }
 
 bool IsRepeating(CaptureMove move) {
-    std::lock_guard<std::recursive_mutex> lock(State().mutex);
-    return State().timers[static_cast<int>(move)] != kNoTimer;
+    RecursiveMutexLock lock(g_stateLock);
+    return g_state.timers[static_cast<int>(move)] != kNoTimer;
 }
 
 void ResetForTesting() {
-    std::lock_guard<std::recursive_mutex> lock(State().mutex);
+    RecursiveMutexLock lock(g_stateLock);
     for (int i = 0; i < kTimerCount; ++i) KillLocked(i);
-    State().family = kFamilyUnknown;
-    State().status = 0;
+    g_state.family = kFamilyUnknown;
+    g_state.status = 0;
 }
 
 }  // namespace ptz::capture
