@@ -52,10 +52,8 @@ check_format() {   # every tracked *.cpp and *.h as .clang-format wants it
   echo "format: $(git ls-files '*.cpp' '*.h' | wc -l) files formatted"
 }
 
-# Headers whose members keep their old names until they are renamed: the drivers' and the slot
-# table's (their sources are still checked; what they declare is not).
-tidy_headers='.*/ptzlink/(include|serial|capture|face|platform|testing|tools|tests|drivers/tests)/.*'
-tidy_headers+='|.*/ptzlink/api/([D-Z][^/]*|tests/.*)'
+# Every header of Ptzlink is checked with the sources that include it.
+tidy_headers='.*/ptzlink/.*'
 
 check_names() {   # clang-tidy's naming check on every ptzlink source of the compilation database
   cmake -S . -B build/tidy -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_NAVLENS=OFF \
