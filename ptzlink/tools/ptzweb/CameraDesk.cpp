@@ -3,6 +3,8 @@
 #include <Ptzlink.h>
 
 #include <chrono>
+#include <cstdint>
+#include <limits>
 #include <thread>
 
 #include "ptzlink/tools/ptzctl/Session.h"
@@ -16,6 +18,19 @@ constexpr int kPelcoD = 10;
 constexpr auto kReadyWait = std::chrono::seconds(3);
 
 }  // namespace
+
+bool WholeNumber(const nlohmann::json& value, long long* out) {
+    if (value.is_number_unsigned()) {
+        // Unsigned values beyond the signed range would wrap round to negative ones.
+        const auto u = value.get<std::uint64_t>();
+        if (u > static_cast<std::uint64_t>(std::numeric_limits<long long>::max())) return false;
+        *out = static_cast<long long>(u);
+        return true;
+    }
+    if (!value.is_number_integer()) return false;
+    *out = value.get<long long>();
+    return true;
+}
 
 CameraDesk::~CameraDesk() {
     Close();
@@ -73,8 +88,8 @@ std::optional<Reply> CameraDesk::CheckCamera(const nlohmann::json& value, int* c
         *camera = selected_;
         return std::nullopt;
     }
-    if (!value.is_number_integer()) return Reply::Error(400, "camera: expected a camera number");
-    const long long n = value.get<long long>();
+    long long n = 0;
+    if (!WholeNumber(value, &n)) return Reply::Error(400, "camera: expected a camera number");
     if (n < 0 || n >= count)
         return Reply::Error(404, "no camera " + std::to_string(n) + ": the configuration names " +
                                      std::to_string(count) + " camera" + (count == 1 ? "" : "s"));
@@ -82,15 +97,29 @@ std::optional<Reply> CameraDesk::CheckCamera(const nlohmann::json& value, int* c
     return std::nullopt;
 }
 
-bool CameraDesk::SelectLocked(int camera) {
-    if (!open_ || CameraSelCam(camera) == CAMERA_BAD_INDEX) return false;
-    if (!HasCurrentCamera()) return false;
+CameraDesk::Readiness CameraDesk::ReadyLocked(int camera) {
+    if (!open_ || CameraSelCam(camera) == CAMERA_BAD_INDEX || !HasCurrentCamera()) return Readiness::kAbsent;
+    return CameraGetAbility() != 0 ? Readiness::kReady : Readiness::kNotYet;
+}
+
+bool CameraDesk::WhenReady(int camera, const std::function<void()>& body) {
+    // The lock is let go between looks, so a camera that is still starting holds up no other.
     const auto end = std::chrono::steady_clock::now() + kReadyWait;
-    while (CameraGetAbility() == 0) {
+    for (;;) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            const Readiness ready = ReadyLocked(camera);
+            if (ready == Readiness::kReady) {
+                body();
+                CameraSelCam(selected_);
+                return true;
+            }
+            if (open_) CameraSelCam(selected_);
+            if (ready == Readiness::kAbsent) return false;
+        }
         if (std::chrono::steady_clock::now() >= end) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    return true;
 }
 
 Reply CameraDesk::List() {
@@ -117,18 +146,18 @@ Reply CameraDesk::List() {
 }
 
 Reply CameraDesk::Detail(int camera) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    const int slot = slots_[camera], type = config_.typeCodes[slot - 1];
+    int slot = 0, type = 0;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        slot = slots_[camera];
+        type = config_.typeCodes[slot - 1];
+    }
     nlohmann::json body = {{"camera", camera},
                            {"slot", slot},
                            {"type", type},
                            {"driver", ptzctl::TypeName(type, slot)},
                            {"presets", type == kPelcoD}};
-    if (!SelectLocked(camera)) {
-        body["state"] = "not ready";
-        body["position"] = nullptr;
-        body["power"] = nullptr;
-    } else {
+    const bool ready = WhenReady(camera, [&] {
         body["state"] = "ready";
         body["ability"] = CameraGetAbility();
         // A Pelco-D dome reports nothing: asking it for its position would store a preset.
@@ -143,8 +172,12 @@ Reply CameraDesk::Detail(int camera) {
             body["power"] = on != 0;
         else
             body["power"] = nullptr;
+    });
+    if (!ready) {
+        body["state"] = "not ready";
+        body["position"] = nullptr;
+        body["power"] = nullptr;
     }
-    if (open_) CameraSelCam(selected_);
     return {200, body};
 }
 
@@ -156,11 +189,10 @@ Reply CameraDesk::Select(int camera) {
 }
 
 Reply CameraDesk::Run(int camera, const char* what, const std::function<int()>& call) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (!SelectLocked(camera))
+    int result = CAMERA_OK;
+    if (!WhenReady(camera, [&] { result = call(); }))
         return Reply::Error(
             409, std::string(what) + ": " + Name(camera) + " is not ready (absent or not answering)");
-    const int result = call();
     if (result == CAMERA_OK) return {200, {{"camera", camera}, {"done", what}}};
     if (result == CAMERA_NOT_SELECTED) return Reply::Error(409, std::string(what) + ": no camera selected");
     return Reply::Error(502, std::string(what) + ": " + Name(camera) + " refused the command");
@@ -170,6 +202,30 @@ void CameraDesk::Hold(const std::string& holder, int camera, bool zoom) {
     std::lock_guard<std::mutex> lock(mutex_);
     Held& held = held_[holder];
     (zoom ? held.zooms : held.moves).insert(camera);
+    held.heard = std::chrono::steady_clock::now();
+}
+
+void CameraDesk::Hear(const std::string& holder) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = held_.find(holder);
+    if (it != held_.end()) it->second.heard = std::chrono::steady_clock::now();
+}
+
+int CameraDesk::ExpireHolds(std::chrono::steady_clock::time_point now, std::chrono::milliseconds lease) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::set<int> zooms;
+    int expired = 0;
+    for (auto it = held_.begin(); it != held_.end();) {
+        if (now - it->second.heard < lease) {
+            ++it;
+            continue;
+        }
+        zooms.insert(it->second.zooms.begin(), it->second.zooms.end());
+        it = held_.erase(it);
+        ++expired;
+    }
+    if (expired > 0) StopLocked(zooms);
+    return expired;
 }
 
 void CameraDesk::Release(const std::string& holder, int camera, bool zoom) {
@@ -206,6 +262,14 @@ void CameraDesk::StopLocked(const std::set<int>& zooms) {
 
 Reply CameraDesk::Scan() {
     std::lock_guard<std::mutex> lock(mutex_);
+    // Held moves end before the scan: once the library lets go of the cameras, nothing could
+    // stop them when their pages go away.
+    if (!held_.empty()) {
+        std::set<int> zooms;
+        for (const auto& [holder, held] : held_) zooms.insert(held.zooms.begin(), held.zooms.end());
+        StopLocked(zooms);
+        held_.clear();
+    }
     // The scan opens every port itself, so the library lets go of the cameras first.
     if (open_) CameraUninit();
     open_ = false;
@@ -216,7 +280,6 @@ Reply CameraDesk::Scan() {
             500, std::string("the scan found no camera or could not write ") + ptzctl::kConfigPath);
     CameraInit(0);
     open_ = true;
-    held_.clear();
     if (selected_ >= static_cast<int>(slots_.size())) selected_ = 0;
     CameraSelCam(selected_);
     return {200, {{"found", slots_.size()}}};

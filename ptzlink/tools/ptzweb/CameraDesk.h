@@ -1,11 +1,13 @@
 // CameraDesk: the web panel's one way into the library. The library keeps a single current camera
 // for the whole process, so every request selects its camera and runs its calls under one lock;
-// results become an HTTP status and a message a person can read. The desk also remembers which
-// page holds a move on which camera, so that a page that goes away leaves no camera turning.
+// results become an HTTP status and a message a person can read. A camera that is still starting
+// is waited for without the lock. The desk also remembers which page holds a move on which camera,
+// so that a page that goes away (or is no longer heard from) leaves no camera turning.
 //
 // Thread-safety: every public function may be called from any thread.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -26,6 +28,9 @@ struct Reply {
     static Reply Error(int status, const std::string& message) { return {status, {{"error", message}}}; }
     bool ok() const { return status == 200; }
 };
+
+// A JSON whole number that fits into 64 signed bits (larger ones are refused, not wrapped).
+bool WholeNumber(const nlohmann::json& value, long long* out);
 
 class CameraDesk {
   public:
@@ -61,7 +66,11 @@ class CameraDesk {
 
     // Moves held by pages: `holder` (a page's connection) holds a move or a zoom on `camera` until
     // it stops it.
+    // A hold lasts while its page is heard from: Hold and Hear renew it, and ExpireHolds treats a
+    // holder not heard from for `lease` as gone (as Drop does).
     void Hold(const std::string& holder, int camera, bool zoom);
+    void Hear(const std::string& holder);
+    int ExpireHolds(std::chrono::steady_clock::time_point now, std::chrono::milliseconds lease);
     void Release(const std::string& holder, int camera, bool zoom);
     // Forgets a page; when it still held a move, every camera is stopped (and a held zoom too).
     void Drop(const std::string& holder);
@@ -70,14 +79,20 @@ class CameraDesk {
     // gets the zoom stop only when its zoom was held.)
     void StopAll(const std::set<int>& zooms = {});
 
-    // Probes every port, rewrites the configuration and opens the library again.
+    // Stops what pages held, probes every port, rewrites the configuration and opens the library
+    // again.
     Reply Scan();
 
     // Runs `body` under the library lock with `camera` current (for the image function).
     bool WithCamera(int camera, const std::function<void()>& body);
 
   private:
-    bool SelectLocked(int camera);
+    enum class Readiness { kReady, kNotYet, kAbsent };
+    // Selects `camera` and tells whether it takes commands.
+    Readiness ReadyLocked(int camera);
+    // Waits (without the lock) until `camera` is ready, then runs `body` under the lock with it
+    // current; false when it is absent or did not become ready in time.
+    bool WhenReady(int camera, const std::function<void()>& body);
     void StopLocked(const std::set<int>& zooms);
     void ReadConfig();
     std::string Name(int camera) const;
@@ -89,6 +104,7 @@ class CameraDesk {
     int selected_ = 0;
     struct Held {
         std::set<int> moves, zooms;
+        std::chrono::steady_clock::time_point heard;
     };
     std::map<std::string, Held> held_;
 };

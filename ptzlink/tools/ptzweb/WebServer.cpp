@@ -1,9 +1,13 @@
 #include "ptzlink/tools/ptzweb/WebServer.h"
 
 #include <Ptzlink.h>
+#include <arpa/inet.h>
 #include <httplib.h>
+#include <netinet/in.h>
 
+#include <cctype>
 #include <chrono>
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -11,25 +15,62 @@
 #include <set>
 #include <thread>
 
+#include "ptzlink/tools/ptzweb/ConnectionServer.h"
 #include "ptzlink/tools/ptzweb/PageFiles.h"
 
 namespace ptzweb {
 namespace {
 
 using nlohmann::json;
-constexpr int kMaxSpeed = 63;  // the highest speed any of the protocols takes (Pelco-D: 0x3F)
-constexpr int kThreads = 32;   // streams hold a thread each for as long as they run
+constexpr int kMaxSpeed = 63;           // the highest speed any of the protocols takes (Pelco-D: 0x3F)
+constexpr std::size_t kMaxBody = 8192;  // control bodies are a few fields of JSON
+constexpr int kMaxStreams = 256;        // event and picture streams open at once, in all
+constexpr int kMaxStreamsPerClient = 160;
+constexpr std::size_t kMaxTickets = 1024;
+constexpr std::chrono::seconds kTicketLife{30};
+using Clock = std::chrono::steady_clock;
+
+// Streams open at once, in all and per client address.
+struct StreamCount {
+    const int most, mostPerClient;
+    std::mutex mutex;
+    int open = 0;
+    std::map<std::string, int> perClient;
+};
+
+// One open stream, counted while it lives.
+class StreamSlot {
+  public:
+    static std::shared_ptr<StreamSlot> Take(StreamCount& count, const std::string& client) {
+        std::lock_guard<std::mutex> lock(count.mutex);
+        int& mine = count.perClient[client];
+        if (count.open >= count.most || mine >= count.mostPerClient) {
+            if (mine == 0) count.perClient.erase(client);
+            return nullptr;
+        }
+        ++count.open;
+        ++mine;
+        return std::shared_ptr<StreamSlot>(new StreamSlot(count, client));
+    }
+    ~StreamSlot() {
+        std::lock_guard<std::mutex> lock(count_.mutex);
+        --count_.open;
+        if (--count_.perClient[client_] == 0) count_.perClient.erase(client_);
+    }
+    StreamSlot(const StreamSlot&) = delete;
+    StreamSlot& operator=(const StreamSlot&) = delete;
+
+  private:
+    StreamSlot(StreamCount& count, std::string client) : count_(count), client_(std::move(client)) {}
+    StreamCount& count_;
+    const std::string client_;
+};
 
 void Send(httplib::Response& res, const Reply& reply) {
     res.status = reply.status;
-    res.set_content(reply.body.dump(), "application/json");
+    // Texts from a request (a path, a field name) may be no valid UTF-8: replaced, never thrown.
+    res.set_content(reply.body.dump(-1, ' ', false, json::error_handler_t::replace), "application/json");
     res.set_header("Cache-Control", "no-store");
-}
-
-// The host name of a Host header, without the port.
-std::string HostName(const std::string& host) {
-    if (!host.empty() && host[0] == '[') return host.substr(0, host.find(']') + 1);
-    return host.substr(0, host.find(':'));
 }
 
 bool SameText(const std::string& a, const std::string& b) {
@@ -40,13 +81,13 @@ bool SameText(const std::string& a, const std::string& b) {
     return diff == 0;
 }
 
+// A name nobody can guess (sessions, tickets): 128 bits from the system's random source.
 std::string NewSessionId() {
     static std::mutex mutex;
-    static std::mt19937_64 random{std::random_device{}()};
+    static std::random_device random;
     std::lock_guard<std::mutex> lock(mutex);
     char id[40];
-    std::snprintf(id, sizeof id, "%016llx%016llx", static_cast<unsigned long long>(random()),
-                  static_cast<unsigned long long>(random()));
+    std::snprintf(id, sizeof id, "%08x%08x%08x%08x", random(), random(), random(), random());
     return id;
 }
 
@@ -64,10 +105,11 @@ class Fields {
             *out = *fallback;
             return std::nullopt;
         }
-        if (!it->is_number_integer() || it->get<long long>() < lo || it->get<long long>() > hi)
+        long long value = 0;
+        if (!WholeNumber(*it, &value) || value < lo || value > hi)
             return Reply::Error(400, std::string(key) + ": expected a whole number from " +
                                          std::to_string(lo) + " to " + std::to_string(hi));
-        *out = static_cast<int>(it->get<long long>());
+        *out = static_cast<int>(value);
         return std::nullopt;
     }
     // One of `choices`.
@@ -122,54 +164,121 @@ class Fields {
 
 }  // namespace
 
+namespace {
+
+// True for a literal IPv4 address inside 127.0.0.0/8 (four decimal parts, nothing else).
+bool LoopbackV4(const std::string& text) {
+    in_addr a{};
+    return inet_pton(AF_INET, text.c_str(), &a) == 1 && (ntohl(a.s_addr) >> 24) == 127;
+}
+
+bool LoopbackV6(const std::string& text) {
+    in6_addr a{};
+    if (inet_pton(AF_INET6, text.c_str(), &a) != 1) return false;
+    return IN6_IS_ADDR_LOOPBACK(&a) || (IN6_IS_ADDR_V4MAPPED(&a) && a.s6_addr[12] == 127);
+}
+
+bool LowerEquals(const std::string& text, const char* lower) {
+    std::size_t i = 0;
+    for (; i < text.size() && lower[i]; ++i)
+        if (std::tolower(static_cast<unsigned char>(text[i])) != lower[i]) return false;
+    return i == text.size() && lower[i] == 0;
+}
+
+bool ValidPort(const std::string& text) {
+    if (text.empty() || text.size() > 5) return false;
+    long value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + (c - '0');
+    }
+    return value >= 1 && value <= 65535;
+}
+
+}  // namespace
+
 bool IsLoopback(const std::string& address) {
-    return address == "localhost" || address == "::1" || address == "[::1]" || address.rfind("127.", 0) == 0;
+    if (LowerEquals(address, "localhost") || LoopbackV4(address)) return true;
+    if (address.size() > 2 && address.front() == '[' && address.back() == ']')
+        return LoopbackV6(address.substr(1, address.size() - 2));
+    return LoopbackV6(address);
+}
+
+bool IsLoopbackHost(const std::string& host) {
+    std::string name = host;
+    const std::size_t close = host.rfind(']');
+    const std::size_t colon = host.rfind(':');
+    if (!host.empty() && host[0] == '[') {
+        // "[v6]" or "[v6]:port"
+        if (close == std::string::npos) return false;
+        name = host.substr(0, close + 1);
+        if (close + 1 < host.size()) {
+            if (host[close + 1] != ':') return false;
+            if (!ValidPort(host.substr(close + 2))) return false;
+        }
+        return name.size() > 2 && LoopbackV6(name.substr(1, name.size() - 2));
+    }
+    if (colon != std::string::npos) {
+        if (!ValidPort(host.substr(colon + 1))) return false;
+        name = host.substr(0, colon);
+    }
+    return LowerEquals(name, "localhost") || LoopbackV4(name);
 }
 
 class WebServer::Impl {
   public:
     Impl(CameraDesk& desk, LivePicture& picture, ServerOptions options)
-        : desk_(desk), picture_(picture), options_(std::move(options)) {
-        server_.new_task_queue = [] { return new httplib::ThreadPool(kThreads); };
+        : desk_(desk), picture_(picture), options_(std::move(options)), server_(options_.limits) {
         Routes();
     }
+    ~Impl() { StopWatch(); }
 
     bool Bind(int* port, std::string* message) {
-        if (options_.port == 0) {
-            *port = server_.bind_to_any_port(options_.listen);
-        } else {
-            *port = server_.bind_to_port(options_.listen, options_.port) ? options_.port : -1;
-        }
-        if (*port <= 0) {
-            *message = "cannot listen on " + options_.listen + " port " + std::to_string(options_.port);
-            return false;
-        }
-        port_ = *port;
+        if (!server_.BindTo(options_.listen, options_.port, port, message)) return false;
+        loopback_ = server_.BoundToLoopback();
         return true;
     }
-    void Serve() { server_.listen_after_bind(); }
+    bool BoundToLoopback() const { return loopback_; }
+    void Serve() {
+        watch_ = std::thread([this] { Watch(); });
+        server_.listen_after_bind();
+        StopWatch();
+    }
     void Stop() {
         stopping_ = true;
-        server_.stop();
+        server_.Shutdown();
     }
 
   private:
-    // The guards every request passes; control requests also need the page's origin, JSON and
-    // the token.
-    std::optional<Reply> Guard(const httplib::Request& req, bool control) const {
-        if (IsLoopback(options_.listen) && !IsLoopback(HostName(req.get_header_value("Host"))))
+    // Every request passes here before its body is read: method and declared body, Host (on the
+    // loopback, against DNS rebinding), the token, and for control requests the page's origin
+    // and JSON. A refused request's connection is closed after the answer, its body unread.
+    std::optional<Reply> Admit(const httplib::Request& req) {
+        const bool post = req.method == "POST";
+        if (!post && req.method != "GET" && req.method != "HEAD")
+            return Reply::Error(405, "method " + req.method.substr(0, 16) + " not allowed");
+        if (req.has_header("Transfer-Encoding"))
+            return Reply::Error(411, "a body needs a Content-Length (no chunked bodies)");
+        const std::string length = req.get_header_value("Content-Length");
+        if (req.get_header_value_count("Content-Length") > 1 || length.size() > 12 ||
+            length.find_first_not_of("0123456789") != std::string::npos)
+            return Reply::Error(400, "malformed Content-Length");
+        const unsigned long long declared = length.empty() ? 0 : std::stoull(length);
+        if (!post && declared > 0) return Reply::Error(400, "a " + req.method + " request carries no body");
+        if (loopback_ && !IsLoopbackHost(req.get_header_value("Host")))
             return Reply::Error(403, "this server answers only to its loopback address");
-        if (!options_.token.empty()) {
-            std::string given = req.get_header_value("Authorization");
-            given = given.rfind("Bearer ", 0) == 0 ? given.substr(7) : std::string();
-            if (given.empty() && !control) given = req.get_param_value("token");
-            if (given.empty() || !SameText(given, options_.token))
-                return Reply::Error(401, "missing or wrong token");
-        }
-        if (!control) return std::nullopt;
+        const bool page = !post && IsPagePath(req.path);
+        if (!options_.token.empty() && !page && !Authorized(req))
+            return Reply::Error(401, "missing or wrong token");
+        if (!post) return std::nullopt;
+        if (declared > kMaxBody)
+            return Reply::Error(413, "request body over " + std::to_string(kMaxBody) + " bytes");
+        const std::string encoding = req.get_header_value("Content-Encoding");
+        if (!encoding.empty() && encoding != "identity")
+            return Reply::Error(415, "compressed bodies are not taken");
         const std::string origin = req.get_header_value("Origin");
         const std::string site = req.get_header_value("Sec-Fetch-Site");
-        if ((!origin.empty() && origin != "http://" + req.get_header_value("Host")) ||
+        if ((req.has_header("Origin") && origin != "http://" + req.get_header_value("Host")) ||
             (!site.empty() && site != "same-origin" && site != "none"))
             return Reply::Error(403, "cross-origin request refused");
         if (req.get_header_value("Content-Type").rfind("application/json", 0) != 0)
@@ -177,12 +286,47 @@ class WebServer::Impl {
         return std::nullopt;
     }
 
+    static bool IsPagePath(const std::string& path) {
+        if (path == "/") return true;
+        for (const PageFile& file : PageFiles())
+            if (path == file.path) return true;
+        return false;
+    }
+
+    // The token in the Authorization header; the picture stream, which an <img> asks for without
+    // headers, takes a ticket instead (short-lived, used once).
+    bool Authorized(const httplib::Request& req) {
+        std::string given = req.get_header_value("Authorization");
+        given = given.rfind("Bearer ", 0) == 0 ? given.substr(7) : std::string();
+        if (!given.empty()) return SameText(given, options_.token);
+        if (req.path == "/live.mjpg" && req.has_param("ticket"))
+            return TakeTicket(req.get_param_value("ticket"));
+        return false;
+    }
+
+    std::string NewTicket() {
+        const std::string ticket = NewSessionId();
+        std::lock_guard<std::mutex> lock(mutex_);
+        const auto now = Clock::now();
+        for (auto it = tickets_.begin(); it != tickets_.end();)
+            it = it->second <= now ? tickets_.erase(it) : std::next(it);
+        if (tickets_.size() < kMaxTickets) tickets_[ticket] = now + kTicketLife;
+        return ticket;
+    }
+    bool TakeTicket(const std::string& ticket) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto it = tickets_.find(ticket);
+        if (it == tickets_.end()) return false;
+        const bool fresh = it->second > Clock::now();
+        tickets_.erase(it);
+        return fresh;
+    }
+
     using Action = std::function<Reply(Fields&)>;
 
-    // A control endpoint: guards, then the body as JSON fields, then `action`.
+    // A control endpoint: the body as JSON fields, then `action` (Admit has passed it).
     void Control(const std::string& path, Action action) {
-        server_.Post(path, [this, action](const httplib::Request& req, httplib::Response& res) {
-            if (auto refused = Guard(req, true)) return Send(res, *refused);
+        server_.Post(path, [action](const httplib::Request& req, httplib::Response& res) {
             json body = req.body.empty() ? json::object() : json::parse(req.body, nullptr, false);
             if (body.is_discarded()) return Send(res, Reply::Error(400, "malformed JSON"));
             if (!body.is_object()) return Send(res, Reply::Error(400, "expected a JSON object"));
@@ -208,58 +352,71 @@ class WebServer::Impl {
 
     std::optional<Reply> Holder(Fields& f, std::string* holder) {
         if (auto bad = f.Text("hold", holder)) return bad;
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (!holder->empty() && !sessions_.count(*holder))
-            return Reply::Error(400, "hold: no page connection with that name");
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (!holder->empty() && !sessions_.count(*holder))
+                return Reply::Error(400, "hold: no page connection with that name");
+        }
+        if (!holder->empty()) desk_.Hear(*holder);
         return std::nullopt;
     }
 
     void Routes() {
         for (const PageFile& file : PageFiles()) {
             const std::string path = file.path;
-            server_.Get(path == "/index.html" ? "/" : path, [this, file](const httplib::Request& req,
-                                                                         httplib::Response& res) {
-                if (auto refused = Guard(req, false); refused && refused->status == 403)
-                    return Send(res, *refused);
-                res.set_content(std::string(file.body), file.type);
-                res.set_header("Cache-Control", "no-store");
-                res.set_header("X-Content-Type-Options", "nosniff");
-                res.set_header("Content-Security-Policy",
-                               "default-src 'self'; img-src 'self' data:; frame-ancestors 'none'");
-            });
+            server_.Get(
+                path == "/index.html" ? "/" : path, [file](const httplib::Request&, httplib::Response& res) {
+                    res.set_content(std::string(file.body), file.type);
+                    res.set_header("Cache-Control", "no-store");
+                    res.set_header("X-Content-Type-Options", "nosniff");
+                    res.set_header("Content-Security-Policy",
+                                   "default-src 'self'; img-src 'self' data:; frame-ancestors 'none'");
+                });
         }
 
-        server_.Get("/api/cameras", [this](const httplib::Request& req, httplib::Response& res) {
-            if (auto refused = Guard(req, false)) return Send(res, *refused);
+        server_.Get("/api/cameras", [this](const httplib::Request&, httplib::Response& res) {
             Reply reply = desk_.List();
             reply.body["tracking"] = picture_.Status();
             Send(res, reply);
         });
         server_.Get(R"(/api/cameras/(-?\d{1,9}))",
                     [this](const httplib::Request& req, httplib::Response& res) {
-                        if (auto refused = Guard(req, false)) return Send(res, *refused);
                         int camera = 0;
                         if (auto bad = desk_.CheckCamera(json(std::stoi(req.matches[1].str())), &camera))
                             return Send(res, *bad);
                         Send(res, desk_.Detail(camera));
                     });
-        server_.Get("/api/tracking", [this](const httplib::Request& req, httplib::Response& res) {
-            if (auto refused = Guard(req, false)) return Send(res, *refused);
+        server_.Get("/api/tracking", [this](const httplib::Request&, httplib::Response& res) {
             Send(res, {200, picture_.Status()});
         });
         if (options_.simulator) {
-            server_.Get("/api/sim", [this](const httplib::Request& req, httplib::Response& res) {
-                if (auto refused = Guard(req, false)) return Send(res, *refused);
+            server_.Get("/api/sim", [this](const httplib::Request&, httplib::Response& res) {
                 Send(res, {200, options_.simulator()});
             });
         }
         server_.Get("/api/events", [this](const httplib::Request& req, httplib::Response& res) {
-            if (auto refused = Guard(req, false)) return Send(res, *refused);
-            Events(res);
+            auto slot = StreamSlot::Take(streams_, req.remote_addr);
+            if (!slot) return Send(res, Busy());
+            Events(res, std::move(slot));
         });
         server_.Get("/live.mjpg", [this](const httplib::Request& req, httplib::Response& res) {
-            if (auto refused = Guard(req, false)) return Send(res, *refused);
-            Stream(res);
+            auto slot = StreamSlot::Take(streams_, req.remote_addr);
+            if (!slot) return Send(res, Busy());
+            Stream(res, std::move(slot));
+        });
+
+        // A page that holds a move says now and then that it is still there.
+        Control("/api/beat", [this](Fields& f) -> Reply {
+            std::string holder;
+            if (auto bad = Holder(f, &holder)) return *bad;
+            if (auto bad = f.Unknown()) return *bad;
+            if (holder.empty()) return Reply::Error(400, "hold: missing");
+            return {200, {{"leaseMs", options_.holdLeaseMs}}};
+        });
+        // A ticket for the picture stream, which an <img> cannot ask for with the token.
+        Control("/api/ticket", [this](Fields& f) -> Reply {
+            if (auto bad = f.Unknown()) return *bad;
+            return {200, {{"ticket", NewTicket()}, {"expiresMs", kTicketLife.count()}}};
         });
 
         Control("/api/select", [this](Fields& f) -> Reply {
@@ -407,18 +564,71 @@ class WebServer::Impl {
             return desk_.Scan();
         });
 
-        // Everything else under /api is no endpoint; other paths are no page.
-        server_.set_error_handler([](const httplib::Request& req, httplib::Response& res) {
-            if (res.status == 404 && res.body.empty())
-                Send(res,
-                     Reply::Error(404, "no such page or endpoint: " + req.method + " " +
-                                           req.path.substr(0, std::min<std::size_t>(req.path.size(), 80))));
+        server_.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+            try {
+                auto refused = Admit(req);
+                if (!refused) return httplib::Server::HandlerResponse::Unhandled;
+                Send(res, *refused);
+            } catch (...) {
+                Send(res, Reply::Error(400, "bad request"));
+            }
+            // The body, if any, was not read: the connection cannot carry another request.
+            res.set_header("Connection", "close");
+            ConnectionServer::CloseAfterThisAnswer();
+            return httplib::Server::HandlerResponse::Handled;
         });
+        server_.set_exception_handler(
+            [](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
+                Send(res, Reply::Error(500, "the request could not be handled"));
+            });
+        // Everything else under /api is no endpoint; other paths are no page. Errors of the HTTP
+        // layer itself (a malformed request, a line too long) become JSON answers too.
+        server_.set_error_handler([](const httplib::Request& req, httplib::Response& res) {
+            if (!res.body.empty()) return;
+            try {
+                if (res.status == 404) {
+                    Send(res, Reply::Error(
+                                  404, "no such page or endpoint: " + req.method.substr(0, 16) + " " +
+                                           req.path.substr(0, std::min<std::size_t>(req.path.size(), 80))));
+                } else {
+                    Send(res, Reply::Error(res.status, res.status == 413   ? "request body too large"
+                                                       : res.status == 414 ? "request line too long"
+                                                                           : "bad request"));
+                }
+            } catch (...) {
+                res.body.clear();
+            }
+            if (res.status != 404) {
+                res.set_header("Connection", "close");
+                ConnectionServer::CloseAfterThisAnswer();
+            }
+        });
+    }
+
+    static Reply Busy() { return Reply::Error(503, "too many open streams; close a page and try again"); }
+
+    // Ends the holds of pages that have not been heard from for the lease.
+    void Watch() {
+        std::unique_lock<std::mutex> lock(watchMutex_);
+        while (!watchStop_) {
+            watchWake_.wait_for(lock, std::chrono::milliseconds(100));
+            lock.unlock();
+            desk_.ExpireHolds(Clock::now(), std::chrono::milliseconds(options_.holdLeaseMs));
+            lock.lock();
+        }
+    }
+    void StopWatch() {
+        {
+            std::lock_guard<std::mutex> lock(watchMutex_);
+            watchStop_ = true;
+        }
+        watchWake_.notify_all();
+        if (watch_.joinable()) watch_.join();
     }
 
     // The page's event stream: names the connection, then sends the tracking state with every
     // beat. When the page goes away, a move it held is stopped on every camera.
-    void Events(httplib::Response& res) {
+    void Events(httplib::Response& res, std::shared_ptr<StreamSlot> slot) {
         const std::string id = NewSessionId();
         {
             std::lock_guard<std::mutex> lock(mutex_);
@@ -427,15 +637,20 @@ class WebServer::Impl {
         res.set_header("Cache-Control", "no-store");
         res.set_chunked_content_provider(
             "text/event-stream",
-            [this, id, first = true](std::size_t, httplib::DataSink& sink) mutable {
+            [this, id, slot, first = true](std::size_t, httplib::DataSink& sink) mutable {
                 if (stopping_) return false;
                 std::string message;
-                if (first) {
-                    message = "event: hello\ndata: " + json{{"session", id}}.dump() + "\n\n";
-                    first = false;
-                } else {
-                    std::this_thread::sleep_for(std::chrono::milliseconds(options_.heartbeatMs));
-                    message = "event: status\ndata: " + picture_.Status().dump() + "\n\n";
+                try {
+                    if (first) {
+                        message = "event: hello\ndata: " +
+                                  json{{"session", id}, {"leaseMs", options_.holdLeaseMs}}.dump() + "\n\n";
+                        first = false;
+                    } else {
+                        std::this_thread::sleep_for(std::chrono::milliseconds(options_.heartbeatMs));
+                        message = "event: status\ndata: " + picture_.Status().dump() + "\n\n";
+                    }
+                } catch (...) {
+                    return false;
                 }
                 return sink.write(message.data(), message.size());
             },
@@ -448,11 +663,11 @@ class WebServer::Impl {
             });
     }
 
-    void Stream(httplib::Response& res) {
+    void Stream(httplib::Response& res, std::shared_ptr<StreamSlot> slot) {
         res.set_header("Cache-Control", "no-store");
         auto viewer = std::make_shared<LivePicture::Viewer>(picture_);
         res.set_chunked_content_provider("multipart/x-mixed-replace; boundary=frame",
-                                         [this, viewer](std::size_t, httplib::DataSink& sink) {
+                                         [this, viewer, slot](std::size_t, httplib::DataSink& sink) {
                                              std::string jpeg;
                                              while (!viewer->Next(jpeg, std::chrono::milliseconds(500)))
                                                  if (stopping_ || !sink.is_writable()) return false;
@@ -469,11 +684,17 @@ class WebServer::Impl {
     CameraDesk& desk_;
     LivePicture& picture_;
     const ServerOptions options_;
-    httplib::Server server_;
-    int port_ = 0;
+    ConnectionServer server_;
+    bool loopback_ = false;
     std::atomic<bool> stopping_{false};
+    StreamCount streams_{kMaxStreams, kMaxStreamsPerClient, {}, 0, {}};
     std::mutex mutex_;
     std::set<std::string> sessions_;
+    std::map<std::string, Clock::time_point> tickets_;
+    std::thread watch_;
+    std::mutex watchMutex_;
+    std::condition_variable watchWake_;
+    bool watchStop_ = false;
 };
 
 WebServer::WebServer(CameraDesk& desk, LivePicture& picture, ServerOptions options)
@@ -483,6 +704,10 @@ WebServer::~WebServer() = default;
 
 bool WebServer::Bind(std::string* message) {
     return impl_->Bind(&port_, message);
+}
+
+bool WebServer::BoundToLoopback() const {
+    return impl_->BoundToLoopback();
 }
 
 void WebServer::Serve() {

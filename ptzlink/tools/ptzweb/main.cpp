@@ -67,10 +67,6 @@ int main(int argc, char** argv) {
         options.token = FirstLine(tokenFile, &ok);
         if (!ok || options.token.empty()) return Fail(ptzctl::kExitUsage, "no token in " + tokenFile);
     }
-    if (!ptzweb::IsLoopback(options.listen) && options.token.empty())
-        return Fail(ptzctl::kExitUsage,
-                    "listening on " + options.listen +
-                        " reaches other machines: give a token (--token or --token-file)");
     if (!source.empty()) {
         std::error_code ec;
         if (source[0] != '/') source = std::filesystem::absolute(source, ec).string();
@@ -116,8 +112,15 @@ int main(int argc, char** argv) {
     ptzweb::LivePicture picture(desk, provider, fps);
     ptzweb::WebServer server(desk, picture, options);
     if (!server.Bind(&message)) return Fail(ptzctl::kExitUsage, message);
-    std::printf("ptzweb: %d camera%s, listening on http://%s:%d/\n", desk.Count(),
-                desk.Count() == 1 ? "" : "s", options.listen.c_str(), server.port());
+    // Decided by the address actually bound, not by how it was written.
+    if (!server.BoundToLoopback() && options.token.empty())
+        return Fail(ptzctl::kExitUsage,
+                    "listening on " + options.listen +
+                        " reaches other machines: give a token (--token or --token-file)");
+    const bool v6 = options.listen.find(':') != std::string::npos && options.listen[0] != '[';
+    std::printf("ptzweb: %d camera%s, listening on http://%s%s%s:%d/\n", desk.Count(),
+                desk.Count() == 1 ? "" : "s", v6 ? "[" : "", options.listen.c_str(), v6 ? "]" : "",
+                server.port());
     std::fflush(stdout);
 
     std::thread waiter([&] {
