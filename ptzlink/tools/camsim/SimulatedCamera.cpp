@@ -7,6 +7,9 @@
 #include <cerrno>
 
 namespace camsim {
+namespace {
+constexpr size_t kBytesPerKeptFrame = 16;  // the byte record kept beside a window of frames
+}  // namespace
 
 SimulatedCamera::~SimulatedCamera() {
     Stop();
@@ -73,6 +76,17 @@ void SimulatedCamera::ClearFrames() {
     std::lock_guard<std::mutex> lock(mutex_);
     frames_.clear();
     bytes_.clear();
+    droppedFrames_ = 0;
+}
+
+void SimulatedCamera::KeepRecentFrames(size_t limit) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    keepFrames_ = limit;
+}
+
+size_t SimulatedCamera::FramesReceived() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return droppedFrames_ + frames_.size();
 }
 
 std::vector<ReceivedFrame> SimulatedCamera::WaitForFrames(size_t count, std::chrono::milliseconds timeout) {
@@ -130,6 +144,9 @@ void SimulatedCamera::Run() {
                     if (pending_.empty()) pendingTime_ = now;
                     pending_.push_back(buf[i]);
                     bytes_.push_back({buf[i], now});
+                    if (keepFrames_ > 0 && bytes_.size() >= 2 * kBytesPerKeptFrame * keepFrames_)
+                        bytes_.erase(bytes_.begin(), bytes_.end() - static_cast<std::ptrdiff_t>(
+                                                                        kBytesPerKeptFrame * keepFrames_));
                     lastByte_ = now;
                     if (!FrameComplete(pending_)) {
                         if (pending_.size() > 64) pending_.clear();  // noise without a frame end
@@ -137,6 +154,12 @@ void SimulatedCamera::Run() {
                     }
                     frame.swap(pending_);
                     frames_.push_back({frame, pendingTime_});
+                    // Trimmed by half the window at a time, so a frame costs no copy of the rest.
+                    if (keepFrames_ > 0 && frames_.size() >= 2 * keepFrames_) {
+                        const size_t drop = frames_.size() - keepFrames_;
+                        frames_.erase(frames_.begin(), frames_.begin() + static_cast<std::ptrdiff_t>(drop));
+                        droppedFrames_ += drop;
+                    }
                 }
                 received_.notify_all();
                 HandleFrame(frame);

@@ -97,6 +97,11 @@ class SimulatedCamera {
     std::vector<ReceivedByte> ReceivedBytes();
     std::vector<ReceivedFrame> Frames();
     void ClearFrames();
+    // Keeps only the latest `limit` frames (and bytes for as many) from now on, for a camera
+    // that runs for long; 0 keeps all. FramesReceived counts every frame since the last
+    // ClearFrames, kept or not.
+    void KeepRecentFrames(size_t limit);
+    size_t FramesReceived();
     // Waits until at least count frames were received since the last ClearFrames, or the
     // timeout passed; returns the frames received.
     std::vector<ReceivedFrame> WaitForFrames(size_t count, std::chrono::milliseconds timeout);
@@ -148,6 +153,8 @@ class SimulatedCamera {
     SimClock::time_point lastByte_ = SimClock::now();
     std::vector<ReceivedFrame> frames_;
     std::vector<ReceivedByte> bytes_;
+    size_t keepFrames_ = 0;
+    size_t droppedFrames_ = 0;
     struct Scheduled {
         SimClock::time_point due;
         Bytes bytes;

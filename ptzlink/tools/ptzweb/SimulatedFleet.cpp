@@ -2,6 +2,7 @@
 
 #include <stb/stb_image.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -33,11 +34,13 @@ camsim::SceneImage LoadFace(const std::string& path) {
     return face;
 }
 
-long long EpochMs(camsim::SimClock::time_point t) {
+constexpr std::size_t kKeptFrames = 256;  // per camera: the wire record is a window, not a log
+
+long long EpochUs(camsim::SimClock::time_point t) {
     using namespace std::chrono;
     const auto sinceThen = duration_cast<microseconds>(camsim::SimClock::now() - t);
     const auto wall = system_clock::now() - sinceThen;
-    return duration_cast<milliseconds>(wall.time_since_epoch()).count();
+    return duration_cast<microseconds>(wall.time_since_epoch()).count();
 }
 
 std::string Hex(const camsim::Bytes& bytes) {
@@ -64,6 +67,7 @@ SimulatedFleet::SimulatedFleet(const std::string& faceFile) {
         member.slot = slot;
         member.model = m.model;
         member.camera = camsim::MakeCamera(m.model);
+        if (member.camera) member.camera->KeepRecentFrames(kKeptFrames);
         if (!member.camera || !member.camera->Start()) {
             if (failure_.empty()) failure_ = std::string("cannot start the simulated ") + m.model;
             continue;
@@ -110,11 +114,14 @@ nlohmann::json SimulatedFleet::Describe(std::size_t lastFrames) const {
     nlohmann::json cameras = nlohmann::json::array();
     for (const Member& m : members_) {
         const camsim::CameraState s = m.camera->State();
+        const std::size_t received = m.camera->FramesReceived();
         const std::vector<camsim::ReceivedFrame> frames = m.camera->Frames();
         nlohmann::json recent = nlohmann::json::array();
         for (std::size_t i = frames.size() > lastFrames ? frames.size() - lastFrames : 0; i < frames.size();
-             ++i)
-            recent.push_back({{"hex", Hex(frames[i].bytes)}, {"atMs", EpochMs(frames[i].time)}});
+             ++i) {
+            const long long us = EpochUs(frames[i].time);
+            recent.push_back({{"hex", Hex(frames[i].bytes)}, {"atMs", us / 1000}, {"atUs", us}});
+        }
         cameras.push_back({{"slot", m.slot},
                            {"model", m.model},
                            {"pan", s.pan},
@@ -126,7 +133,7 @@ nlohmann::json SimulatedFleet::Describe(std::size_t lastFrames) const {
                            {"zoomDirection", s.zoomDirection},
                            {"power", s.power},
                            {"brightness", s.brightness},
-                           {"frameCount", frames.size()},
+                           {"frameCount", std::max(received, frames.size())},
                            {"frames", recent}});
     }
     return {{"cameras", cameras}};

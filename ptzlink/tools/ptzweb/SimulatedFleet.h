@@ -34,8 +34,9 @@ class SimulatedFleet {
     // Pan, tilt and zoom as the simulated camera holds them; false for no such camera.
     bool Position(int ordinal, int* pan, int* tilt, int* zoom) const;
 
-    // Every camera's state and the frames it received (the latest `lastFrames` of them, with
-    // their arrival as milliseconds since the epoch), for tests and measurements.
+    // Every camera's state, the count of frames it received and the latest `lastFrames` of them
+    // (each camera keeps a window of 256), with their arrival as milliseconds and microseconds
+    // since the epoch, for tests and measurements.
     nlohmann::json Describe(std::size_t lastFrames) const;
 
   private:

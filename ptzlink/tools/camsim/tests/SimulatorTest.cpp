@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ptzlink/serial/BlockingProfile.h"
@@ -118,6 +119,32 @@ TEST(Simulators, FaultsChangeTheAnswersAndEveryByteIsRecorded) {
     size_t n = none.size();
     ASSERT_TRUE(channel.Write(kVersion.data(), kVersion.size()));
     EXPECT_FALSE(channel.Read(none.data(), &n));  // the device has hung up
+}
+
+TEST(Simulators, AWindowOfFramesIsKeptButEveryFrameCounted) {
+    WorkFolder folder;
+    auto camera = MakeCamera("visca-0001-0439");
+    ASSERT_TRUE(camera && camera->Start());
+    camera->KeepRecentFrames(4);
+    folder.MapPort(1, camera->Path());
+    ptz::BlockingProfile channel;
+    ASSERT_EQ(channel.OpenPort(1, ptz::SerialTimeouts{200, 0, 5000, 0, 5000}), 0);
+    camera->ClearFrames();
+    // Distinct stop frames (the speed bytes count up) so the kept ones can be told apart.
+    const int sent = 30;
+    for (int i = 0; i < sent; ++i) {
+        const Bytes stop{0x81, 0x01, 0x06, 0x01, static_cast<uint8_t>(i), 0x01, 0x03, 0x03, 0xFF};
+        ASSERT_TRUE(channel.Write(stop.data(), stop.size()));
+    }
+    for (auto end = std::chrono::steady_clock::now() + 10s;
+         camera->FramesReceived() < static_cast<size_t>(sent) && std::chrono::steady_clock::now() < end;)
+        std::this_thread::sleep_for(5ms);
+    EXPECT_EQ(camera->FramesReceived(), static_cast<size_t>(sent));
+    const std::vector<ReceivedFrame> kept = camera->Frames();
+    ASSERT_GE(kept.size(), 4u);
+    EXPECT_LT(kept.size(), 8u);
+    EXPECT_EQ(kept.back().bytes[4], sent - 1);  // the latest frames stay
+    EXPECT_LT(camera->ReceivedBytes().size(), 2u * 4 * 16);
 }
 
 }  // namespace
