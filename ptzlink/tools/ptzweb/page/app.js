@@ -6,6 +6,7 @@ const state = {
   cameras: [],
   selected: 0,
   session: null,
+  leaseMs: 1000,
   token: sessionStorage.getItem('ptzweb-token') || '',
   held: null, // {kind: 'move'|'zoom', camera, group, button, started: Promise}
   chain: Promise.resolve(), // the last hold command sent: the next one goes after it
@@ -26,8 +27,12 @@ function headers(json) {
   return h;
 }
 
-function tokenQuery(prefix) {
-  return state.token ? prefix + 'token=' + encodeURIComponent(state.token) : '';
+// The address of a stream that the browser fetches without our headers (the picture of an
+// <img>): with a token, it carries a short-lived ticket for one use instead of the token itself.
+async function streamUrl(path) {
+  if (!state.token) return path;
+  const data = await post('/api/ticket', {});
+  return path + (path.includes('?') ? '&' : '?') + 'ticket=' + encodeURIComponent(data.ticket);
 }
 
 function show(group, text, ok) {
@@ -155,6 +160,23 @@ function press(kind, value, group, button) {
   const started = state.chain.then(() => act(group, path, body));
   state.chain = started;
   state.held = { kind, camera, group, button, started };
+  beat();
+}
+
+// While a move is held, the page says every quarter of the lease that it is still here: a page
+// that stalls (or a link that dies without a word) lets the server stop the camera.
+let beating = null;
+function beat() {
+  if (beating || !state.session) return;
+  const session = state.session;
+  beating = setInterval(() => {
+    if (!state.held || state.session !== session) {
+      clearInterval(beating);
+      beating = null;
+      return;
+    }
+    post('/api/beat', { hold: session }).catch(() => {});
+  }, Math.max(100, state.leaseMs / 4));
 }
 
 async function release() {
@@ -269,35 +291,79 @@ $('#token-form').addEventListener('submit', (e) => {
   start();
 });
 
-// The event stream names this page's connection; when it ends, the server stops held moves.
+// The event stream names this page's connection; when it ends, the server stops held moves. It is
+// read through fetch, which sends the token in its header (an EventSource could only put it into
+// the address).
 let events = null;
-function connect() {
-  if (events) events.close();
-  events = new EventSource('/api/events' + tokenQuery('?'));
-  events.addEventListener('hello', (e) => {
-    state.session = JSON.parse(e.data).session;
+function lost() {
+  state.session = null;
+  $('#connection').textContent = 'connection lost';
+  $('#connection').className = 'badge bad';
+}
+function onEvent(name, data) {
+  if (name === 'hello') {
+    const hello = JSON.parse(data);
+    state.session = hello.session;
+    if (hello.leaseMs) state.leaseMs = hello.leaseMs;
     $('#connection').textContent = 'connected';
     $('#connection').className = 'badge ok';
-  });
-  let lastDetail = 0;
-  events.addEventListener('status', (e) => {
-    showTracking(JSON.parse(e.data));
+  } else if (name === 'status') {
+    showTracking(JSON.parse(data));
     // While the tracker steers, the position readout follows every two seconds.
-    if (state.tracking && Date.now() - lastDetail > 2000) {
-      lastDetail = Date.now();
+    if (state.tracking && Date.now() - onEvent.lastDetail > 2000) {
+      onEvent.lastDetail = Date.now();
       loadDetail();
     }
-  });
-  events.onerror = () => {
-    state.session = null;
-    $('#connection').textContent = 'connection lost';
-    $('#connection').className = 'badge bad';
-  };
+  }
 }
+onEvent.lastDetail = 0;
+async function connect() {
+  if (events) events.abort();
+  const controller = new AbortController();
+  events = controller;
+  try {
+    const response = await fetch('/api/events', { headers: headers(false), signal: controller.signal });
+    if (response.status === 401) $('#token-form').hidden = false;
+    if (!response.ok || !response.body) throw new Error(`HTTP ${response.status}`);
+    const reader = response.body.pipeThrough(new TextDecoderStream()).getReader();
+    let text = '';
+    for (;;) {
+      const { value, done } = await reader.read();
+      if (done) break;
+      text += value;
+      let end;
+      while ((end = text.indexOf('\n\n')) >= 0) {
+        const block = text.slice(0, end);
+        text = text.slice(end + 2);
+        let name = 'message';
+        let data = '';
+        for (const line of block.split('\n')) {
+          if (line.startsWith('event: ')) name = line.slice(7);
+          else if (line.startsWith('data: ')) data += line.slice(6);
+        }
+        onEvent(name, data);
+      }
+    }
+  } catch (e) {
+    // ended or refused; told below
+  }
+  if (events !== controller) return;  // replaced by a newer connection
+  lost();
+  setTimeout(() => { if (events === controller) connect(); }, 2000);
+}
+
+async function showLive() {
+  try {
+    $('#live').src = await streamUrl('/live.mjpg');
+  } catch (e) {
+    setTimeout(showLive, 2000);
+  }
+}
+$('#live').addEventListener('error', () => setTimeout(showLive, 2000));
 
 function start() {
   connect();
-  $('#live').src = '/live.mjpg' + tokenQuery('?');
+  showLive();
   loadCameras().then(loadDetail);
 }
 start();
