@@ -2,16 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#define STBI_WRITE_NO_STDIO_UNUSED
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wunused-parameter"
-#pragma GCC diagnostic ignored "-Wunused-function"
-#include <stb/stb_image_write.h>
-#pragma GCC diagnostic pop
+#include "PngEncoder.h"
 
 namespace velahost {
 
@@ -54,56 +47,122 @@ void Canvas::Plot(int x, int y, double z, TrgbColor color, bool depthTest) {
 
 void Canvas::Line(const PixelPoint& a, const PixelPoint& b, TrgbColor color, int width, bool depthTest) {
     double dx = b.x - a.x, dy = b.y - a.y;
-    int steps = int(std::ceil(std::max(std::fabs(dx), std::fabs(dy))));
-    steps = std::min(std::max(steps, 1), 1 << 16);
+    if (!std::isfinite(dx) || !std::isfinite(dy)) return;
+    int steps = int(std::min(std::ceil(std::max(std::fabs(dx), std::fabs(dy))), double(1 << 16)));
+    steps = std::max(steps, 1);
     int half = std::max(width, 1) / 2;
-    for (int i = 0; i <= steps; ++i) {
+    int extent = width > 1 ? half : 0;
+    // The steps whose brush can reach the canvas: the line is sampled at the same steps as a whole,
+    // so that a clipped line sets exactly the pixels the whole one would.
+    double lo = 0, hi = 1;
+    auto keep = [&](double p0, double d, double min, double max) {
+        if (d == 0) return p0 >= min && p0 <= max;
+        double ta = (min - p0) / d, tb = (max - p0) / d;
+        if (ta > tb) std::swap(ta, tb);
+        lo = std::max(lo, ta);
+        hi = std::min(hi, tb);
+        return lo <= hi;
+    };
+    if (!keep(a.x, dx, -extent - 1.0, width_ + half + 1.0) ||
+        !keep(a.y, dy, -extent - 1.0, height_ + half + 1.0))
+        return;
+    int first = std::max(0, int(std::floor(lo * steps)) - 1),
+        last = std::min(steps, int(std::ceil(hi * steps)) + 1);
+    for (int i = first; i <= last; ++i) {
         double t = double(i) / steps;
         int x = int(std::floor(a.x + dx * t)), y = int(std::floor(a.y + dy * t));
         double z = a.z + (b.z - a.z) * t + 1e-4;  // lines win over the faces they lie on
-        for (int ox = -half; ox <= (width > 1 ? half : 0); ++ox)
-            for (int oy = -half; oy <= (width > 1 ? half : 0); ++oy)
-                Plot(x + ox, y + oy, z, color, depthTest);
+        if (extent == 0 && half == 0) {
+            Plot(x, y, z, color, depthTest);
+            continue;
+        }
+        for (int ox = -half; ox <= extent; ++ox)
+            for (int oy = -half; oy <= extent; ++oy) Plot(x + ox, y + oy, z, color, depthTest);
     }
 }
 
 void Canvas::Triangle(const PixelPoint& a, const PixelPoint& b, const PixelPoint& c, TrgbColor color,
                       bool depthTest) {
-    double minX = std::floor(std::min({a.x, b.x, c.x})), maxX = std::ceil(std::max({a.x, b.x, c.x}));
-    double minY = std::floor(std::min({a.y, b.y, c.y})), maxY = std::ceil(std::max({a.y, b.y, c.y}));
-    minX = std::max(minX, 0.0);
-    minY = std::max(minY, 0.0);
-    maxX = std::min(maxX, double(width_ - 1));
-    maxY = std::min(maxY, double(height_ - 1));
+    // The pixel centres within the bounding box; a triangle between them covers none.
+    double minX = std::max(std::ceil(std::min({a.x, b.x, c.x}) - 0.5), 0.0);
+    double maxX = std::min(std::floor(std::max({a.x, b.x, c.x}) - 0.5), double(width_ - 1));
+    double minY = std::max(std::ceil(std::min({a.y, b.y, c.y}) - 0.5), 0.0);
+    double maxY = std::min(std::floor(std::max({a.y, b.y, c.y}) - 0.5), double(height_ - 1));
+    if (!(minX <= maxX) || !(minY <= maxY)) return;
     double area = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
-    if (std::fabs(area) < 1e-12) return;
+    if (!(std::fabs(area) >= 1e-12)) return;
+    // Edge k is inside where ex[k] * px + ey[k] * py + e0[k] >= 0 (signs turned by the winding).
+    const double s = area > 0 ? 1.0 : -1.0;
+    const PixelPoint* v[3] = {&a, &b, &c};
+    double ex[3], ey[3], e0[3];
+    for (int k = 0; k < 3; ++k) {
+        const PixelPoint& p = *v[(k + 1) % 3];
+        const PixelPoint& q = *v[(k + 2) % 3];
+        ex[k] = s * (p.y - q.y);
+        ey[k] = s * (q.x - p.x);
+        e0[k] = s * (p.x * q.y - p.y * q.x);
+    }
+    // The depth over the triangle's plane.
+    double dzdx = ((b.z - a.z) * (c.y - a.y) - (c.z - a.z) * (b.y - a.y)) / area;
+    double dzdy = ((c.z - a.z) * (b.x - a.x) - (b.z - a.z) * (c.x - a.x)) / area;
+    const bool opaque = ((color >> 24) & 0xFF) == 0;
+    const uint32_t solid = (color & 0x00FFFFFF) | 0xFF000000u;
     for (int y = int(minY); y <= int(maxY); ++y) {
-        for (int x = int(minX); x <= int(maxX); ++x) {
-            double px = x + 0.5, py = y + 0.5;
-            double w0 = ((b.x - px) * (c.y - py) - (b.y - py) * (c.x - px)) / area;
-            double w1 = ((c.x - px) * (a.y - py) - (c.y - py) * (a.x - px)) / area;
-            double w2 = 1.0 - w0 - w1;
-            if (w0 < 0 || w1 < 0 || w2 < 0) continue;
-            Plot(x, y, w0 * a.z + w1 * b.z + w2 * c.z, color, depthTest);
+        double py = y + 0.5, left = minX + 0.5, right = maxX + 0.5;
+        bool empty = false;
+        for (int k = 0; k < 3 && !empty; ++k) {
+            double rest = ey[k] * py + e0[k];
+            if (ex[k] > 0)
+                left = std::max(left, -rest / ex[k]);
+            else if (ex[k] < 0)
+                right = std::min(right, -rest / ex[k]);
+            else
+                empty = rest < 0;
+        }
+        if (empty || left > right) continue;
+        int x0 = int(std::ceil(left - 0.5)), x1 = int(std::floor(right - 0.5));
+        x0 = std::max(x0, int(minX));
+        x1 = std::min(x1, int(maxX));
+        if (x0 > x1) continue;
+        size_t row = size_t(y) * size_t(width_);
+        uint32_t* pixel = pixels_.data() + row;
+        float* depth = depth_.data() + row;
+        double z0 = a.z + dzdx * (x0 + 0.5 - a.x) + dzdy * (py - a.y);
+        const float fz0 = float(z0), fdz = float(dzdx);
+        if (!depthTest) {
+            for (int x = x0; x <= x1; ++x) pixel[x] = Blend(pixel[x], color);
+        } else if (opaque) {
+            for (int x = x0; x <= x1; ++x) {
+                float z = fz0 + fdz * float(x - x0);
+                if (z >= depth[x]) {
+                    depth[x] = z;
+                    pixel[x] = solid;
+                }
+            }
+        } else {
+            for (int x = x0; x <= x1; ++x) {
+                float z = fz0 + fdz * float(x - x0);
+                if (z >= depth[x]) pixel[x] = Blend(pixel[x], color);
+            }
         }
     }
 }
 
-void Canvas::Polygon(const std::vector<PixelPoint>& points, TrgbColor color) {
-    if (points.size() < 3) return;
+void Canvas::Polygon(const PixelPoint* points, int n, TrgbColor color) {
+    if (n < 3) return;
     double minY = points[0].y, maxY = points[0].y;
-    for (const auto& p : points) {
-        minY = std::min(minY, p.y);
-        maxY = std::max(maxY, p.y);
+    for (int i = 0; i < n; ++i) {
+        minY = std::min(minY, points[i].y);
+        maxY = std::max(maxY, points[i].y);
     }
     int y0 = std::max(0, int(std::floor(minY))), y1 = std::min(height_ - 1, int(std::ceil(maxY)));
-    std::vector<double> xs;
+    std::vector<double>& xs = crossings_;
     for (int y = y0; y <= y1; ++y) {
         double py = y + 0.5;
         xs.clear();
-        for (size_t i = 0; i < points.size(); ++i) {
+        for (int i = 0; i < n; ++i) {
             const PixelPoint& p = points[i];
-            const PixelPoint& q = points[(i + 1) % points.size()];
+            const PixelPoint& q = points[(i + 1) % n];
             if ((p.y <= py && q.y > py) || (q.y <= py && p.y > py))
                 xs.push_back(p.x + (py - p.y) / (q.y - p.y) * (q.x - p.x));
         }
@@ -138,9 +197,16 @@ int Canvas::CountDrawn() const {
         std::count_if(pixels_.begin(), pixels_.end(), [this](uint32_t p) { return p != background_; }));
 }
 
+bool Canvas::EncodePng(std::string* png) const {
+    return velahost::EncodePng(pixels_.data(), width_, height_, png);
+}
+
 bool Canvas::WritePng(const std::string& path) const {
-    if (width_ <= 0 || height_ <= 0) return false;
-    return stbi_write_png(path.c_str(), width_, height_, 4, pixels_.data(), width_ * 4) != 0;
+    std::string png;
+    if (!EncodePng(&png)) return false;
+    std::ofstream out(path, std::ios::binary);
+    out.write(png.data(), std::streamsize(png.size()));
+    return bool(out.flush());
 }
 
 }  // namespace velahost

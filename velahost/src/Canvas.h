@@ -23,10 +23,12 @@ class Canvas {
     // Colours are 0xTTBBGGRR; transparency 0 opaque .. 255 invisible. With depthTest the pixel is
     // drawn only when nearer than what is there (and then sets the depth).
     void Line(const PixelPoint& a, const PixelPoint& b, TrgbColor color, int width, bool depthTest);
+    // A triangle filled by spans: the pixels whose centres lie inside it or on its edges, with the
+    // depth interpolated over the triangle's plane.
     void Triangle(const PixelPoint& a, const PixelPoint& b, const PixelPoint& c, TrgbColor color,
                   bool depthTest);
-    // A polygon filled by the even-odd rule (no depth).
-    void Polygon(const std::vector<PixelPoint>& points, TrgbColor color);
+    // A polygon of n points filled by the even-odd rule (no depth).
+    void Polygon(const PixelPoint* points, int n, TrgbColor color);
     void Dot(double x, double y, int size, TrgbColor color);
     // Fills the pixels left <= x < right, top <= y < bottom (no depth).
     void Fill(int left, int top, int right, int bottom, TrgbColor color);
@@ -36,7 +38,11 @@ class Canvas {
     uint32_t Pixel(int x, int y) const;
     // Number of pixels that differ from the background since the last Clear.
     int CountDrawn() const;
+    // The pixels, rows top first, 0xAABBGGRR.
+    const uint32_t* Pixels() const { return pixels_.data(); }
+    // The picture as a PNG file, or into *png.
     bool WritePng(const std::string& path) const;
+    bool EncodePng(std::string* png) const;
 
   private:
     void Plot(int x, int y, double z, TrgbColor color, bool depthTest);
@@ -44,6 +50,7 @@ class Canvas {
     TrgbColor background_ = 0;
     std::vector<uint32_t> pixels_;
     std::vector<float> depth_;
+    std::vector<double> crossings_;  // reused by Polygon
 };
 
 }  // namespace velahost

@@ -31,6 +31,7 @@ Model::Model(double uorPerMeterIn, bool metric, bool is3dIn) : uorPerMeter(uorPe
 Model::~Model() = default;
 
 ElementId Model::Add(Element element) {
+    if (element.type == XEN_ELEM_MESH && !element.draw) element.draw = BuildMeshDrawData(element);
     elements.push_back(std::move(element));
     return ElementId(elements.size());
 }

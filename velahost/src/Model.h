@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "MeshDrawData.h"
 #include "velahost/XenModel.h"
 #include "velahost/XenTypes.h"
 
@@ -33,9 +34,8 @@ struct Element {
     int order = 0;                    // B-spline: order, poles in points, full knot vector
     std::vector<double> knots;
     bool closed = false;  // shape, full ellipse, closed B-spline, mesh
-    // Mesh edges the renderer outlines (vertex index pairs), found on first draw.
-    mutable std::vector<std::pair<uint32_t, uint32_t>> outline;
-    mutable bool outlineBuilt = false;
+    // A mesh's shades, outlines and box for the renderer, made by Model::Add.
+    std::shared_ptr<const MeshDrawData> draw;
 };
 
 class Model {

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <utility>
 #include <vector>
 
 #include "Bspline.h"
 #include "Host.h"
+#include "MeshDrawData.h"
 #include "ViewportImpl.h"
 #include "velahost/XenGeometry.h"
 
@@ -27,65 +27,77 @@ class ContextImpl : public ViewContext {
     int purpose_;
 };
 
-TrgbColor Shade(TrgbColor c, double f) {
-    uint32_t out = c & 0xFF000000u;
-    for (int s = 0; s < 24; s += 8) out |= uint32_t(std::clamp(((c >> s) & 0xFF) * f, 0.0, 255.0)) << s;
-    return out;
-}
+// Per-frame buffers of the mesh pass, kept from frame to frame: the pixel and outcode of each vertex.
+struct MeshScratch {
+    std::vector<PixelPoint> pixels;
+    std::vector<uint8_t> codes;
+};
 
-DVec3d FaceNormal(const DPoint3d& a, const DPoint3d& b, const DPoint3d& c) {
-    DVec3d u{b.x - a.x, b.y - a.y, b.z - a.z}, v{c.x - a.x, c.y - a.y, c.z - a.z}, n;
-    xenVec_crossProduct(&n, &u, &v);
-    xenVec_normalize(&n, &n);
-    return n;
-}
+constexpr uint8_t kOutDepth = kOutNear | kOutFar;
 
-// Edges of a mesh drawn as outlines: those with one face (open borders) and those whose faces
-// meet at more than about 20 degrees. Built on the mesh's first draw.
-const std::vector<std::pair<uint32_t, uint32_t>>& OutlineEdges(const Element& e) {
-    if (e.outlineBuilt) return e.outline;
-    std::map<std::pair<uint32_t, uint32_t>, std::vector<DVec3d>> faces;
-    for (const Triangle& t : e.triangles) {
-        DVec3d n = FaceNormal(e.points[t.a], e.points[t.b], e.points[t.c]);
-        for (auto [i, j] : {std::pair{t.a, t.b}, std::pair{t.b, t.c}, std::pair{t.c, t.a}})
-            faces[{std::min(i, j), std::max(i, j)}].push_back(n);
+// The outcodes of the box's corners have a bit in common: the box lies wholly outside.
+bool BoxOutside(const Projection& pr, const DPoint3d& low, const DPoint3d& high) {
+    uint8_t common = 0xFF;
+    for (int i = 0; i < 8 && common; ++i) {
+        DPoint3d p{i & 1 ? high.x : low.x, i & 2 ? high.y : low.y, i & 4 ? high.z : low.z};
+        PixelPoint px;
+        common &= pr.Outcode(pr.ToEye(p), &px);
     }
-    std::vector<std::pair<uint32_t, uint32_t>> edges;
-    const double crease = std::cos(20.0 * M_PI / 180.0);
-    for (const auto& [key, normals] : faces) {
-        bool outline = normals.size() == 1;
-        for (size_t k = 1; k < normals.size() && !outline; ++k)
-            outline = std::fabs(xenVec_dotProduct(&normals[0], &normals[k])) < crease;
-        if (outline) edges.push_back(key);
-    }
-    e.outline = std::move(edges);
-    e.outlineBuilt = true;
-    return e.outline;
+    return common != 0;
 }
 
-void DrawElement(ViewportImpl& vp, const Element& e) {
+// A mesh: each vertex is projected once; triangles and outline edges wholly outside one side of
+// the view are skipped; those crossing the depth range are cut to it.
+void DrawMesh(ViewportImpl& vp, const Element& e, MeshScratch& scratch) {
+    const MeshDrawData& data = *e.draw;
+    const Projection& pr = vp.GetProjection();
+    if (e.points.empty() || BoxOutside(pr, data.low, data.high)) return;
+    const size_t n = e.points.size();
+    if (scratch.pixels.size() < n) {
+        scratch.pixels.resize(n);
+        scratch.codes.resize(n);
+    }
+    PixelPoint* px = scratch.pixels.data();
+    uint8_t* code = scratch.codes.data();
+    for (size_t i = 0; i < n; ++i) code[i] = pr.Outcode(pr.ToEye(e.points[i]), &px[i]);
+    Canvas& canvas = vp.GetCanvas();
+    ViewDrawImpl& d = vp.Draw();
+    for (size_t t = 0; t < e.triangles.size(); ++t) {
+        const Triangle& tri = e.triangles[t];
+        uint8_t ca = code[tri.a], cb = code[tri.b], cc = code[tri.c];
+        if (ca & cb & cc) continue;
+        ++d.drawCount;
+        TrgbColor color = data.shades[t];
+        if (!((ca | cb | cc) & kOutDepth)) {
+            canvas.Triangle(px[tri.a], px[tri.b], px[tri.c], color, true);
+            continue;
+        }
+        EyePoint eye[3] = {pr.ToEye(e.points[tri.a]), pr.ToEye(e.points[tri.b]), pr.ToEye(e.points[tri.c])};
+        EyePoint a[5], b[5];
+        PixelPoint cut[5];
+        int m = pr.ClipPolygon(eye, 3, a, b, cut);
+        for (int i = 1; i + 1 < m; ++i) canvas.Triangle(cut[0], cut[i], cut[i + 1], color, true);
+    }
+    // Outlines: the mesh's creases and open borders, darker than its faces.
+    TrgbColor edge = Shade(e.color, 0.3);
+    for (const auto& [i, j] : data.outline) {
+        uint8_t ci = code[i], cj = code[j];
+        if (ci & cj) continue;
+        ++d.drawCount;
+        if (!((ci | cj) & kOutDepth)) {
+            canvas.Line(px[i], px[j], edge, 1, true);
+            continue;
+        }
+        PixelPoint a, b;
+        if (pr.ClipSegment(pr.ToEye(e.points[i]), pr.ToEye(e.points[j]), &a, &b))
+            canvas.Line(a, b, edge, 1, true);
+    }
+}
+
+void DrawElement(ViewportImpl& vp, const Element& e, MeshScratch& scratch) {
     ViewDrawImpl& d = vp.Draw();
     if (e.type == XEN_ELEM_MESH) {
-        // A light from one side and above, so that walls facing along x, along y and floors each
-        // get their own shade.
-        DVec3d light{0.55, 0.25, 0.8};
-        xenVec_normalize(&light, &light);
-        for (const Triangle& t : e.triangles) {
-            const DPoint3d &a = e.points[t.a], &b = e.points[t.b], &c = e.points[t.c];
-            DVec3d n = FaceNormal(a, b, c);
-            double f = 0.4 + 0.6 * std::fabs(xenVec_dotProduct(&n, &light));
-            TrgbColor col = Shade(e.color, f);
-            vp.SetSymbologyRGB(col, col, 1, 0);
-            DPoint3d tri[3] = {a, b, c};
-            d.DrawShape3d(3, tri, true, nullptr);
-        }
-        // Outlines: the mesh's creases and open borders, darker than its faces.
-        TrgbColor edge = Shade(e.color, 0.3);
-        vp.SetSymbologyRGB(edge, edge, 1, 0);
-        for (const auto& [i, j] : OutlineEdges(e)) {
-            DPoint3d seg[2] = {e.points[i], e.points[j]};
-            d.DrawLineString3d(2, seg, nullptr);
-        }
+        if (e.draw) DrawMesh(vp, e, scratch);
         return;
     }
     if (e.type == XEN_ELEM_SHAPE && e.points.size() >= 3) {
@@ -118,7 +130,8 @@ int RenderView(ViewportImpl& vp, int purpose) {
     }
     if (host.model) {
         d.depthTest = true;
-        for (const Element& e : host.model->elements) DrawElement(vp, e);
+        static MeshScratch scratch;  // the UI thread's
+        for (const Element& e : host.model->elements) DrawElement(vp, e, scratch);
         d.depthTest = false;
     }
     ContextImpl context(&vp, purpose);

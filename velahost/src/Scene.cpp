@@ -267,6 +267,29 @@ StatusInt Snapshot(int view, const std::string& pngPath) {
     return v->viewport->GetCanvas().WritePng(pngPath) ? XEN_SUCCESS : XEN_ERROR;
 }
 
+StatusInt RenderViewNow(int view) {
+    View* v = Host::Get().GetActiveView(view);
+    if (!v) return XEN_ERROR;
+    RenderView(*v->viewport);
+    return XEN_SUCCESS;
+}
+
+bool LastPicture(int view, const uint32_t** pixels, int* width, int* height) {
+    View* v = Host::Get().GetView(view);
+    if (!v || v->viewport->GetCanvas().Width() <= 0) return false;
+    const Canvas& c = v->viewport->GetCanvas();
+    if (pixels) *pixels = c.Pixels();
+    if (width) *width = c.Width();
+    if (height) *height = c.Height();
+    return true;
+}
+
+StatusInt EncodeLastPicture(int view, std::string* png) {
+    View* v = Host::Get().GetView(view);
+    if (!v || !png) return XEN_ERROR;
+    return v->viewport->GetCanvas().EncodePng(png) ? XEN_SUCCESS : XEN_ERROR;
+}
+
 bool PointToViewPixel(int view, const DPoint3d& point, double* x, double* y, double* depth) {
     View* v = Host::Get().GetActiveView(view);
     PixelPoint p;

@@ -123,80 +123,34 @@ void ViewportImpl::SetSymbologyRGB(TrgbColor line, TrgbColor fill, int width, in
     lineWidth = std::max(1, width);
 }
 
-double ViewportImpl::EyeDepth(const DPoint3d& p) const {
-    const ViewModel& m = GetView().model;
-    rotMatrix r = m.Rotation();
-    DVec3d z;
-    xenRMatrix_getRow(&z, &r, 2);
-    DVec3d d{p.x - m.camera.eye.x, p.y - m.camera.eye.y, p.z - m.camera.eye.z};
-    return -xenVec_dotProduct(&d, &z);
-}
-
-void ViewportImpl::DepthRange(double* nearDepth, double* farDepth) const {
+const Projection& ViewportImpl::GetProjection() const {
     const View& v = GetView();
     bool frontOff = (v.flags.word1 & (1u << 18)) != 0;
     bool backOff = (v.flags.word1 & (1u << 19)) != 0;
-    double eps = 1e-6 * std::max(1.0, v.model.TargetDistance());
-    double n = frontOff ? -kInf : v.model.camera.front;
-    if (v.model.cameraOn) n = std::max(n, eps);
-    *nearDepth = n;
-    *farDepth = backOff ? kInf : v.model.camera.back;
+    if (!projectionBuilt_ || !projection_.Matches(v.model, frontOff, backOff)) {
+        projection_.Build(v.model, frontOff, backOff);
+        projectionBuilt_ = true;
+    }
+    return projection_;
+}
+
+double ViewportImpl::EyeDepth(const DPoint3d& p) const {
+    return GetProjection().ToEye(p).depth;
+}
+
+void ViewportImpl::DepthRange(double* nearDepth, double* farDepth) const {
+    const Projection& pr = GetProjection();
+    *nearDepth = pr.NearDepth();
+    *farDepth = pr.FarDepth();
 }
 
 bool ViewportImpl::ToPixel(const DPoint3d& design, PixelPoint* pixel) const {
-    const ViewModel& m = GetView().model;
-    DPoint3d npc, vp;
-    if (!m.DesignToNpc(&npc, design)) return false;
-    m.NpcToView(&vp, npc);
-    *pixel = {vp.x, vp.y, vp.z};
-    return true;
+    return GetProjection().ToPixel(design, pixel);
 }
 
 bool ViewportImpl::ClipSegment(const DPoint3d& a, const DPoint3d& b, PixelPoint* pa, PixelPoint* pb) const {
-    double n, f;
-    DepthRange(&n, &f);
-    double da = EyeDepth(a), db = EyeDepth(b);
-    double t0 = 0, t1 = 1;
-    auto clip = [&](double lo, double hi) {
-        // Keep the part where lo <= depth <= hi.
-        double dd = db - da;
-        if (dd == 0) return da >= lo && da <= hi;
-        double ta = (lo - da) / dd, tb = (hi - da) / dd;
-        if (ta > tb) std::swap(ta, tb);
-        t0 = std::max(t0, ta);
-        t1 = std::min(t1, tb);
-        return t0 <= t1;
-    };
-    if (!clip(n, f)) return false;
-    DPoint3d ca = Lerp(a, b, t0), cb = Lerp(a, b, t1);
-    return ToPixel(ca, pa) && ToPixel(cb, pb);
-}
-
-std::vector<PixelPoint> ViewportImpl::ClipPolygon(const std::vector<DPoint3d>& points) const {
-    double n, f;
-    DepthRange(&n, &f);
-    std::vector<DPoint3d> poly = points, next;
-    auto clipPlane = [&](double limit, bool keepAbove) {
-        next.clear();
-        for (size_t i = 0; i < poly.size(); ++i) {
-            const DPoint3d& p = poly[i];
-            const DPoint3d& q = poly[(i + 1) % poly.size()];
-            double dp = EyeDepth(p), dq = EyeDepth(q);
-            bool inP = keepAbove ? dp >= limit : dp <= limit;
-            bool inQ = keepAbove ? dq >= limit : dq <= limit;
-            if (inP) next.push_back(p);
-            if (inP != inQ) next.push_back(Lerp(p, q, (limit - dp) / (dq - dp)));
-        }
-        poly.swap(next);
-    };
-    if (std::isfinite(n)) clipPlane(n, true);
-    if (std::isfinite(f) && !poly.empty()) clipPlane(f, false);
-    std::vector<PixelPoint> out;
-    for (const auto& p : poly) {
-        PixelPoint px;
-        if (ToPixel(p, &px)) out.push_back(px);
-    }
-    return out;
+    const Projection& pr = GetProjection();
+    return pr.ClipSegment(pr.ToEye(a), pr.ToEye(b), pa, pb);
 }
 
 void ViewportImpl::GetViewBox(DPoint3d corners[8], int coordSys) const {
@@ -284,14 +238,19 @@ StatusInt ViewportImpl::SetFrustumFromRootCorners(const DPoint3d c[8], double) {
 void ViewDrawImpl::DrawLineString3d(int n, const DPoint3d* points, const DPoint3d*) {
     if (n <= 0 || !points) return;
     ++drawCount;
+    const Projection& pr = vp_->GetProjection();
     PixelPoint a, b;
     if (n == 1) {
-        if (vp_->ToPixel(points[0], &a)) vp_->GetCanvas().Dot(a.x, a.y, vp_->lineWidth, vp_->lineColor);
+        if (pr.ToPixel(points[0], &a)) vp_->GetCanvas().Dot(a.x, a.y, vp_->lineWidth, vp_->lineColor);
         return;
     }
-    for (int i = 0; i + 1 < n; ++i)
-        if (vp_->ClipSegment(points[i], points[i + 1], &a, &b))
+    EyePoint from = pr.ToEye(points[0]);
+    for (int i = 0; i + 1 < n; ++i) {
+        EyePoint to = pr.ToEye(points[i + 1]);
+        if (pr.ClipSegment(from, to, &a, &b))
             vp_->GetCanvas().Line(a, b, vp_->lineColor, vp_->lineWidth, depthTest);
+        from = to;
+    }
 }
 
 void ViewDrawImpl::DrawShape3d(int n, const DPoint3d* points, bool filled, const DPoint3d* range) {
@@ -303,13 +262,23 @@ void ViewDrawImpl::DrawShape3d(int n, const DPoint3d* points, bool filled, const
         return;
     }
     ++drawCount;
-    std::vector<PixelPoint> px = vp_->ClipPolygon(std::vector<DPoint3d>(points, points + n));
-    if (px.size() < 3) return;
+    const Projection& pr = vp_->GetProjection();
+    size_t room = size_t(n) + 2;
+    if (eye_.size() < room) {
+        eye_.resize(room);
+        scratchA_.resize(room);
+        scratchB_.resize(room);
+        pixels_.resize(room);
+    }
+    for (int i = 0; i < n; ++i) eye_[size_t(i)] = pr.ToEye(points[i]);
+    int m = pr.ClipPolygon(eye_.data(), n, scratchA_.data(), scratchB_.data(), pixels_.data());
+    if (m < 3) return;
+    Canvas& canvas = vp_->GetCanvas();
     if (depthTest) {
-        for (size_t i = 1; i + 1 < px.size(); ++i)
-            vp_->GetCanvas().Triangle(px[0], px[i], px[i + 1], vp_->fillColor, true);
+        for (int i = 1; i + 1 < m; ++i)
+            canvas.Triangle(pixels_[0], pixels_[size_t(i)], pixels_[size_t(i) + 1], vp_->fillColor, true);
     } else {
-        vp_->GetCanvas().Polygon(px, vp_->fillColor);
+        canvas.Polygon(pixels_.data(), m, vp_->fillColor);
     }
 }
 

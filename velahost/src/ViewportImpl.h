@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Canvas.h"
+#include "Projection.h"
 #include "velahost/ViewManager.h"
 
 struct GkElem {
@@ -42,6 +43,8 @@ class ViewDrawImpl : public IViewDraw {
 
   private:
     ViewportImpl* vp_;
+    std::vector<EyePoint> eye_, scratchA_, scratchB_;  // reused by DrawShape3d
+    std::vector<PixelPoint> pixels_;
 };
 
 class CachedDrawImpl : public ICachedDraw {
@@ -116,10 +119,10 @@ class ViewportImpl : public OrbViewport {
     Canvas& GetCanvas() { return canvas_; }
     ViewDrawImpl& Draw() { return draw_; }
     void ClearRefresh() { needsRefresh_ = false; }
+    // The view's projection as its parameters are now (rebuilt only when they changed).
+    const Projection& GetProjection() const;
     // Projects a design segment into pixels, clipped to the view's depth range; false when fully clipped.
     bool ClipSegment(const DPoint3d& a, const DPoint3d& b, PixelPoint* pa, PixelPoint* pb) const;
-    // Projects a design polygon into pixels clipped to the depth range.
-    std::vector<PixelPoint> ClipPolygon(const std::vector<DPoint3d>& points) const;
     // Pixel position (view coordinates) of a design point; false when behind the eye.
     bool ToPixel(const DPoint3d& design, PixelPoint* pixel) const;
     // Depth range [near, far] (distance from the eye) that is drawn.
@@ -134,6 +137,8 @@ class ViewportImpl : public OrbViewport {
   private:
     int view_;
     bool needsRefresh_ = true;
+    mutable Projection projection_;
+    mutable bool projectionBuilt_ = false;
     Canvas canvas_;
     ViewDrawImpl draw_;
     ViewOutputImpl output_;

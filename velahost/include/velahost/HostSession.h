@@ -112,6 +112,13 @@ void ClearMessages();
 std::string CameraJson(int view);
 // Renders the view (its model elements and transients) and writes a PNG. XEN_ERROR on failure.
 StatusInt Snapshot(int view, const std::string& pngPath);
+// Renders the view now, as a full update does. XEN_ERROR for a view that is not open.
+StatusInt RenderViewNow(int view);
+// The view's last render: its pixels (0xAABBGGRR, rows top first, valid until the next render) and
+// size. False for a view that has no picture.
+bool LastPicture(int view, const uint32_t** pixels, int* width, int* height);
+// The view's last render as a PNG in *png. XEN_ERROR for a view that has no picture.
+StatusInt EncodeLastPicture(int view, std::string* png);
 // Where a design point appears in a view: view pixels (0, 0 top left) and depth 0 (back) .. 1
 // (front). False for a view that is not open or a point behind the eye.
 bool PointToViewPixel(int view, const DPoint3d& point, double* x, double* y, double* depth);
