@@ -46,8 +46,11 @@ void PixelSize(const ViewportImpl& vp, double* r0, double* k) {
 }
 
 // Nearest hit among rays through the pixel offsets within the aperture.
+// With a filter, the nearest accepted hit of a pick (explanation from the filter); without one,
+// the nearest hit of the elements that `accept` (when given) accepts.
 bool LocateRays(ViewportImpl& vp, const DPoint3d& point, int aperture, const PixelRange* range, RayHit* best,
-                XenLocateFilterFunc filter, char* explanation, std::vector<RayHit>* all) {
+                XenLocateFilterFunc filter, char* explanation, std::vector<RayHit>* all,
+                XenLocateFilterFunc accept = nullptr) {
     Host& host = Host::Get();
     if (!host.model) return false;
     const ViewModel& m = vp.GetView().model;
@@ -92,7 +95,16 @@ bool LocateRays(ViewportImpl& vp, const DPoint3d& point, int aperture, const Pix
         }
         RayHit h;
         if (!filter) {
-            if (!index.Cast(origin, dir, tMin, tMax, r0 * 1.5, k * 1.5, &h)) continue;
+            // Elements that `accept` refuses are looked through: the ray goes on behind them.
+            bool hit = false;
+            for (double from = tMin; index.Cast(origin, dir, from, tMax, r0 * 1.5, k * 1.5, &h);) {
+                if (!accept || accept(h.element, ToRef(host.model.get()), nullptr) == 2) {
+                    hit = true;
+                    break;
+                }
+                from = h.t + 1e-9 * std::max(1.0, std::fabs(h.t));
+            }
+            if (!hit) continue;
             double depth = h.t * (m.cameraOn ? cosine : 1.0);
             // Rays around the centre win only when clearly nearer: ties go to the line of sight itself.
             if (!found || depth < best->t - 1e-9 * std::max(1.0, std::fabs(best->t))) {
@@ -129,10 +141,16 @@ class LocateManager : public ILocateElements {
   public:
     StatusInt LocateNearestHit(DPoint3d* hitPoint, const DPoint3d* point, Viewport* viewport, int aperture,
                                const PixelRange* range) override {
+        return LocateNearestAcceptedHit(hitPoint, point, viewport, aperture, range, nullptr);
+    }
+    StatusInt LocateNearestAcceptedHit(DPoint3d* hitPoint, const DPoint3d* point, Viewport* viewport,
+                                       int aperture, const PixelRange* range,
+                                       XenLocateFilterFunc accept) override {
         auto* vp = static_cast<ViewportImpl*>(viewport);
         if (!vp || !point || !vp->GetView().active) return XEN_ERROR;
         RayHit h;
-        if (!LocateRays(*vp, *point, aperture, range, &h, nullptr, nullptr, nullptr)) return XEN_ERROR;
+        if (!LocateRays(*vp, *point, aperture, range, &h, nullptr, nullptr, nullptr, accept))
+            return XEN_ERROR;
         if (hitPoint) *hitPoint = h.point;
         return XEN_SUCCESS;
     }

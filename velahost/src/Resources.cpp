@@ -115,6 +115,24 @@ struct XenStringList {
     std::vector<velahost::StringEntry> entries;
 };
 
+namespace {
+
+// The host's own messages by number, in words as a host shows them; other numbers by number.
+std::string HostMessage(const char* kind, int number) {
+    switch (number) {
+        case 651:
+            return "Enter the target point";
+        case 653:
+            return "Enter the eye point";
+        case 2003:
+            return "This command needs a 3-D model";
+        default:
+            return std::string(kind) + " " + std::to_string(number);
+    }
+}
+
+}  // namespace
+
 extern "C" {
 
 StatusInt xenResource_openFile(RscFileHandle* handle, const char* name, int mode) {
@@ -309,13 +327,13 @@ void xenOutput_error(const char* text) {
     Host::Get().AddMessage("error", XEN_MSG_ERROR, text ? text : "");
 }
 void xenOutput_errorNum(int number) {
-    Host::Get().AddMessage("error", XEN_MSG_ERROR, "host error " + std::to_string(number));
+    Host::Get().AddMessage("error", XEN_MSG_ERROR, HostMessage("host error", number));
 }
 void xenOutput_prompt(const char* text) {
     Host::Get().AddMessage("prompt", 0, text ? text : "");
 }
 void xenOutput_promptNum(int number) {
-    Host::Get().AddMessage("prompt", 0, "host prompt " + std::to_string(number));
+    Host::Get().AddMessage("prompt", 0, HostMessage("host prompt", number));
 }
 void xenOutput_status(const char* text) {
     Host::Get().AddMessage("status", 0, text ? text : "");

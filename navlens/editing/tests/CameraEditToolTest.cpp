@@ -68,7 +68,7 @@ TEST_F(CameraEditToolTest, ATwoDimensionalModelIsRefused) {
     velahost::ClearMessages();
     CameraEdit("3");
     EXPECT_EQ(OrbTool::GetActivePrimitiveTool(), nullptr);
-    EXPECT_EQ(CountMessages("error", "host error 2003"), 1);
+    EXPECT_EQ(CountMessages("error", "This command needs a 3-D model"), 1);
 }
 
 TEST_F(CameraEditToolTest, EndingTheToolForgetsTheCameraAndDropsTheMonitor) {

@@ -17,7 +17,7 @@ TEST_F(CameraSetupToolTest, ThreeClicksPlaceEyeAndFocusThenApplyAndEnd) {
     EXPECT_FALSE(activeCamera.IsValid());
 
     Data(kInside, 200, 150);  // chooses the camera view
-    EXPECT_TRUE(SawMessage("prompt", "host prompt 653"));
+    EXPECT_TRUE(SawMessage("prompt", "Enter the eye point"));
     EXPECT_EQ(activeCamera.viewNumber, kInside);
     EXPECT_EQ(tool->eyePlaced, 0);
     EXPECT_NEAR(xnDialogStateP->lensAngle, 70.0, 1e-6);  // degrees, from the view's own lens
@@ -25,7 +25,7 @@ TEST_F(CameraSetupToolTest, ThreeClicksPlaceEyeAndFocusThenApplyAndEnd) {
     xnDialogStateP->lensAngle = 40.0;
     Data(kPlan, PlanX(3000), PlanY(7200));  // the eye
     EXPECT_EQ(tool->eyePlaced, 1);
-    EXPECT_TRUE(SawMessage("prompt", "host prompt 651"));
+    EXPECT_TRUE(SawMessage("prompt", "Enter the target point"));
     EXPECT_EQ(activeCamera.projectionKind, Centered);
     EXPECT_NEAR(activeCamera.lensAngle, 40.0, 1e-9);
     EXPECT_NEAR(activeCamera.eye.x, 3000.0, 31.0);
@@ -116,7 +116,7 @@ TEST_F(CameraSetupToolTest, TwoDimensionalModelIsRefused) {
     velahost::ClearMessages();
     Keyin("camera setup");
     EXPECT_EQ(ViewTool(), nullptr);
-    EXPECT_TRUE(SawMessage("error", "host error 2003"));
+    EXPECT_TRUE(SawMessage("error", "This command needs a 3-D model"));
 }
 
 // Ending the setup tool over the camera editing tool gives the editing tool back its camera and

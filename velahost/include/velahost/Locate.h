@@ -31,6 +31,11 @@ class VELAHOST_API ILocateElements {
     // *hitPoint (design) is the nearest hit and 0 is returned; XEN_ERROR when nothing is hit.
     virtual StatusInt LocateNearestHit(DPoint3d* hitPoint, const DPoint3d* point, Viewport* viewport,
                                        int aperture, const PixelRange* range) = 0;
+    // As LocateNearestHit, counting only the elements that `accept` accepts (2; it gets no
+    // explanation buffer): the line of sight passes through the others. A null filter accepts all.
+    virtual StatusInt LocateNearestAcceptedHit(DPoint3d* hitPoint, const DPoint3d* point, Viewport* viewport,
+                                               int aperture, const PixelRange* range,
+                                               XenLocateFilterFunc accept) = 0;
     // The visible element point under point (design) in the viewport with an aperture in pixels;
     // options reserved (0). 0 on a hit, XEN_ERROR otherwise.
     virtual StatusInt LocateVisiblePoint(DPoint3d* hitPoint, const DPoint3d* point, Viewport* viewport,
