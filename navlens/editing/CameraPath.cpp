@@ -156,6 +156,29 @@ void CameraNavigation::MovePathPosition(double distance) {
     Translate(*camera, DVec3d{p.x - camera->eye.x, p.y - camera->eye.y, p.z - camera->eye.z});
 }
 
+bool CameraNavigation::PathHeading(double* degrees) {
+    if (pathCurvePoints == nullptr) return false;
+    DPoint3d p{};
+    DVec3d tangent{};
+    if (xenBspline_evaluateCurvePoint(&p, &tangent, &pathCurve, FindPathParameter()) != XEN_SUCCESS ||
+        std::hypot(tangent.x, tangent.y) == 0.0)
+        return false;
+    *degrees = std::atan2(tangent.y, tangent.x) * (180.0 / M_PI);
+    return true;
+}
+
+void CameraNavigation::FollowPath(double distance) {
+    if (camera == nullptr) return;
+    double before = 0.0, after = 0.0;
+    const bool turnable = PathHeading(&before);
+    MovePathPosition(distance);
+    if (!turnable || !PathHeading(&after)) return;
+    double turn = after - before;
+    if (turn > 180.0) turn -= 360.0;
+    if (turn < -180.0) turn += 360.0;
+    if (turn != 0.0) camera->Move(0.0, 0.0, 0.0, turn, 0.0, true, true);
+}
+
 void CameraNavigation::AimAlongPath() {
     if (camera == nullptr || pathCurvePoints == nullptr) return;
     if (pathPosition < 0.0) pathPosition = 0.0;

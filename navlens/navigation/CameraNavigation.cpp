@@ -73,6 +73,8 @@ bool CameraNavigation::OnDataButton(const OrbButtonEvent& event) {
     }
     navigating = 0;
     startCamera.CopyFrom(*camera);
+    // The loop's 25 ms steps leave a quarter factor behind; key steps after the navigation are whole.
+    settings->speedFactor = 1.0;
     mouseFilterState.startTick = 0;
     InstallMouseFilter(false);
     startPoint = DPoint3d{};
@@ -92,6 +94,7 @@ bool CameraNavigation::OnResetButton(const OrbButtonEvent* event) {
     updateState = 1;
     ApplyCamera(camera, false, false);
     navigating = 0;
+    if (settings != nullptr) settings->speedFactor = 1.0;
     mouseFilterState.startTick = 0;
     InstallMouseFilter(false);
     if (settings != nullptr && !settings->continuous) GiveCursorBack();

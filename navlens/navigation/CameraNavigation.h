@@ -56,7 +56,9 @@ class CameraNavigation : public CameraViewUpdate {
 
     // Distance from the eye to the first element along the probe; 0 when nothing is hit (or only
     // behind the eye), when probing is off (collision off and the direction not 5), or when the
-    // camera's view has no viewport. The view is left exactly as it was.
+    // camera's view has no viewport. The view is left exactly as it was. The vertical probes (5)
+    // stop only at surfaces (shapes and meshes), looking through curves, and a surface through the
+    // eye itself counts as hit at a tiny positive distance.
     double ProbeDistance(int direction, int mode, double amount, bool down, bool fromFocus);
     // Forward (positive) or backward with a turn (degrees, positive to the left).
     bool MoveForward(int mode, double forward, double turn);
@@ -81,6 +83,13 @@ class CameraNavigation : public CameraViewUpdate {
     // that its eye lies on the path there (offset sideways and up with the settings' offsetPath);
     // the orientation is kept. Nothing for a distance of 0 or without a path.
     void MovePathPosition(double distance);
+    // The forward motion along the path: MovePathPosition, then the camera turns about its eye as
+    // the path's heading turned between the two positions, so that it looks along the curve as it
+    // bends and a turn of the user's own stays as it was (pitch and roll are kept).
+    void FollowPath(double distance);
+    // The heading (degrees, 0 along +x, positive to the left) of the path's tangent at the present
+    // position; false without a path or where the tangent is vertical.
+    bool PathHeading(double* degrees);
     // Aims the camera along the path's tangent at the current position, keeping the eye, the focus
     // distance and the shift of the lens. Nothing without a path.
     void AimAlongPath();

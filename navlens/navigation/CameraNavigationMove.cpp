@@ -69,7 +69,7 @@ bool CameraNavigation::MoveForward(int mode, double forward, double turn) {
     const double positionBefore = pathPosition;
     if ((moving || turning) && followPath) {
         // Along the path instead of straight ahead; only a walk turns on it.
-        MovePathPosition(forward);
+        FollowPath(forward);
         if (mode == Walk && turning) camera->Move(0.0, 0.0, 0.0, turn, 0.0, true, true);
     } else if (moving || turning) {
         camera->Move(forward, 0.0, 0.0, turn, 0.0, true, mode == Walk);

@@ -3,6 +3,7 @@
 // box, narrowed to a strip when the eye height is kept, and restored exactly afterwards.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 #include "navigation/CameraNavigation.h"
@@ -41,6 +42,19 @@ struct SavedView {
     ViewFlags flags{};
     uint32_t locatePrefs = 0;
 };
+
+// Floors and ceilings are surfaces: the vertical probes look through curves and other linear
+// elements.
+int AcceptSurfaces(ElementId element, ModelRefP model, char*) {
+    ElmDscrP descr = nullptr;
+    if (xenElmdscr_read(&descr, element, model) != XEN_SUCCESS) return 0;
+    const int type = xenElmdscr_getType(descr);
+    xenElmdscr_freeAll(&descr);
+    return type == XEN_ELEM_SHAPE || type == XEN_ELEM_MESH ? 2 : 0;
+}
+
+// The nearest hit any closer than this to the eye counts as a surface through the eye.
+constexpr double kOnSurface = std::numeric_limits<double>::min();
 
 }  // namespace
 
@@ -98,7 +112,7 @@ double CameraNavigation::ProbeDistance(int direction, int mode, double amount, b
         }
     }
 
-    const double d = Length(Sub(t, e));
+    double d = Length(Sub(t, e));
     double range = 0.0, front = 0.0, back = 0.0;
     if (amount != 0.0) {
         range = std::fabs(amount);
@@ -112,6 +126,15 @@ double CameraNavigation::ProbeDistance(int direction, int mode, double amount, b
     range = std::min(range, d);
     if (!(range > 0.0)) return 0.0;  // eye on the focus: there is no direction to probe
     const DPoint3d p = Along(e, Unit(Sub(t, e)), range);
+    // A vertical probe starts behind the eye by twice the front clip distance, so that a floor
+    // the eye stands on (a point picked in a plan lies on it) is in front of the clip plane and
+    // not skipped for the surface below it; the distance is then measured from the eye again.
+    const bool vertical = direction == kProbeVertical;
+    const double lift = vertical ? 2.0 * front : 0.0;
+    if (vertical) {
+        e = Along(e, Unit(Sub(t, e)), -lift);
+        d += lift;
+    }
 
     if (monitor != nullptr) views.DropViewMonitor(monitor);
     SavedView saved;
@@ -176,11 +199,12 @@ double CameraNavigation::ProbeDistance(int direction, int mode, double amount, b
 
     double distance = 0.0;
     DPoint3d hit{};
-    if (ILocateElements::GetManager().LocateNearestHit(&hit, &p, viewport, aperture,
-                                                       strip ? &columns : nullptr) == XEN_SUCCESS) {
+    if (ILocateElements::GetManager().LocateNearestAcceptedHit(
+            &hit, &p, viewport, aperture, strip ? &columns : nullptr, vertical ? AcceptSurfaces : nullptr) ==
+        XEN_SUCCESS) {
         double param = 0.0;
         if (xenVec_projectPointToLine(nullptr, &param, &hit, &e, &t) == XEN_SUCCESS && param > 0.0)
-            distance = param * d;
+            distance = vertical ? std::max(param * d - lift, kOnSurface) : param * d;
     }
 
     // Put everything back as it was.

@@ -1,5 +1,6 @@
 #include "navigation/MouseFilter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -96,6 +97,7 @@ void InstallMouseFilter(bool on) {
     MouseFilterState& s = mouseFilterState;
     if (on == s.filterInstalled) return;
     s.releaseHandled = false;
+    s.dragTravel = 0;
     const int count = xenWin32_getNativeWindowCount();
     for (int i = 0; i < count; ++i) RegisterOn(xenWin32_getNativeWindow(i), on);
     xenWindow_setEventFunction(1, on ? OnWindowEvent : nullptr);
@@ -141,8 +143,11 @@ bool IsDragRelease(UINT message) {
     const int threshold = int(std::trunc((rect.right - rect.left) * DragThresholdFactor()));
     POINT cursor{};
     GetCursorPos(&cursor);
-    const int moved = std::abs(int(cursor.x) - int(std::trunc(navigationEditor.anchor.x))) +
-                      std::abs(int(cursor.y) - int(std::trunc(navigationEditor.anchor.y)));
+    int moved = std::abs(int(cursor.x) - int(std::trunc(navigationEditor.anchor.x))) +
+                std::abs(int(cursor.y) - int(std::trunc(navigationEditor.anchor.y)));
+    // A cursor put back to the anchor after each step is released there: what counts is how far
+    // the mouse was dragged.
+    if (!Settings().continuous) moved = std::max(moved, s.dragTravel);
     return moved > threshold && GetTickCount() - s.startTick > 50;
 }
 
@@ -232,6 +237,8 @@ int MouseFilter(HWND window, UINT message, WPARAM wParam, LPARAM lParam, int* re
     const int x = GET_X_LPARAM(position) + rect.left;
     const int y = GET_Y_LPARAM(position) + rect.top;
     if (!settings.continuous && x == statedataP->cursorX && y == statedataP->cursorY) return 0;
+    s.dragTravel = std::max(s.dragTravel, std::abs(x - int(std::trunc(navigationEditor.anchor.x))) +
+                                              std::abs(y - int(std::trunc(navigationEditor.anchor.y))));
     statedataP->cursorX = x;
     statedataP->cursorY = y;
     statedataP->qualifierMask =

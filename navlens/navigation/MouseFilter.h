@@ -23,6 +23,9 @@ struct MouseFilterState {
     ButtonInfo dataButton{};      // button map entries with the data and the reset action
     ButtonInfo resetButton{};
     DWORD startTick = 0;  // host time the navigation started; 0 when none
+    // Without continuous navigation the cursor is put back to the anchor after every step: the
+    // largest distance (|dx| + |dy|, pixels) it was moved from the anchor during this navigation.
+    int dragTravel = 0;
 };
 
 extern MouseFilterState mouseFilterState;

@@ -180,12 +180,16 @@ TEST_F(CameraPathTest, AWalkFollowsThePathAndEachDragStartsAimedAlongIt) {
     const DPoint3d on = activeCamera.eye;
     navigationEditor.MovePathPosition(-1e-3);
     EXPECT_LT(Distance(on, activeCamera.eye), 0.01);
-    // Another mode only advances; a walk turns as well.
-    const double heading = activeCamera.heading;
+    // The camera turns with the curve; only a walk adds the user's turn.
+    double pathHeading = 0.0;
+    ASSERT_TRUE(navigationEditor.PathHeading(&pathHeading));
+    const double offset = activeCamera.heading - pathHeading;
     EXPECT_TRUE(navigationEditor.MoveForward(Fly, 100.0, 5.0));
-    EXPECT_EQ(activeCamera.heading, heading);
+    ASSERT_TRUE(navigationEditor.PathHeading(&pathHeading));
+    EXPECT_NEAR(activeCamera.heading - pathHeading, offset, 1e-6);
     EXPECT_TRUE(navigationEditor.MoveForward(Walk, 100.0, 5.0));
-    EXPECT_NEAR(activeCamera.heading, heading + 5.0, 1e-9);
+    ASSERT_TRUE(navigationEditor.PathHeading(&pathHeading));
+    EXPECT_NEAR(activeCamera.heading - pathHeading, offset + 5.0, 1e-6);
     // The tool going frees the path.
     velahost::DataButton(kView, 200, 150, 0);
     velahost::ResetButton(kView, 200, 150, 0);
