@@ -63,6 +63,12 @@ bool CameraHandleEditor::IsShown(int h, const ViewFlags& flags) const {
     return true;
 }
 
+bool CameraHandleEditor::IsHandleShown(int h) const {
+    if (!camera) return false;
+    Viewport* cameraViewport = IViewManager::GetManager().GetViewport(camera->viewNumber);
+    return cameraViewport != nullptr && IsShown(h, cameraViewport->GetViewFlags());
+}
+
 Camera* CameraHandleEditor::RingCamera() {
     return startCamera.IsValid() ? &startCamera : camera;
 }

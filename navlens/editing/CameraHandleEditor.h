@@ -81,6 +81,10 @@ class CameraHandleEditor : public CameraViewUpdate {
     double ringStartAngle = 0.0;            // radians: the turn feedback arc
     double ringSweep = 0.0;
 
+    // Whether handle h is drawn and picked now: by the camera's projection kind and the clip flags
+    // of the camera view. False without a camera or without a viewport of the camera view.
+    bool IsHandleShown(int h) const;
+
   private:
     // Whether handle h is shown for the camera view's flags.
     bool IsShown(int h, const ViewFlags& flags) const;

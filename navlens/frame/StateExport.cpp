@@ -44,8 +44,7 @@ std::string EditingState() {
     bool first = true;
     if (h.camera) {
         for (CameraHandle handle : h.handles) {
-            if (IsRingHandle(handle) || (handle == ShiftPoint && h.camera->projectionKind != OffAxis))
-                continue;
+            if (IsRingHandle(handle) || !h.IsHandleShown(handle)) continue;
             DPoint3d p{};
             h.camera->GetHandlePoint(&p, handle);
             s += std::string(first ? "" : ",") + "\"" + std::to_string(int(handle)) + "\":" + Point(p);

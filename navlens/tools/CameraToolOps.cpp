@@ -46,6 +46,8 @@ void SelectCameraView(int view) {
     else
         g_guiItemsData.flags &= ~GuiFlags::kAccelerate;
     if (dialog) xenDialog_itemSynch(dialog, XEN_ITEM_TOGGLEBUTTON, kAccelerateToggle);
+    // Every camera tool edits with the step values, whichever tool chose the view.
+    if (hasView) RepairStepValues(view);
 }
 
 void ShowToolPrompt(int n) {

@@ -6,8 +6,9 @@
 #include "velahost/Tools.h"
 
 // Makes `view` the camera view: publishes it, reads activeCamera from it, publishes the camera,
-// marks all views for refresh, enables the camera items of the tool settings (views below 8) and
-// copies navInfo.accelerate into the settings flags.
+// marks all views for refresh, enables the camera items of the tool settings (views below 8),
+// copies navInfo.accelerate into the settings flags and, for a view below 8, repairs the step
+// values (RepairStepValues).
 void SelectCameraView(int view);
 // Shows entry n of the plug-in's prompt list (string list 2) as the host prompt.
 void ShowToolPrompt(int n);

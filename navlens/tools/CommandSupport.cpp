@@ -34,15 +34,24 @@ void AttachCameraObjects(bool showGuides) {
     handleEditor.camera = &activeCamera;
     viewEditor.monitor = &viewMonitor;
     viewEditor.camera = &activeCamera;
+    // The dialog and its key monitor drive the navigation engine under every camera tool.
+    navigationEditor.camera = &activeCamera;
+    navigationEditor.monitor = &viewMonitor;
+    navigationEditor.settings = &navInfo;
+}
+
+void DetachViewMonitor() {
+    viewMonitor.Unregister();
+    // No editor may register the monitor again when it next mutes it around a change of the view.
+    handleEditor.monitor = nullptr;
+    viewEditor.monitor = nullptr;
+    navigationEditor.monitor = nullptr;
 }
 
 void PrepareCameraObjects() {
     SuspendAids();
     AttachCameraObjects(false);
     handleEditor.SetBasicHandles();
-    navigationEditor.camera = &activeCamera;
-    navigationEditor.monitor = &viewMonitor;
-    navigationEditor.settings = &navInfo;
 }
 
 void ClearCameraSelectionIfInvalid() {

@@ -11,8 +11,12 @@ bool RequireModel3D();
 // editor on activeCamera and the monitor.
 void PrepareCameraObjects();
 // The shared part of preparing and installing: activeCamera's clip planes and shift line shown or
-// not, the view monitor showing activeCamera and registered, the handle and view editors on
-// activeCamera and the monitor. The handle list is the caller's.
+// not, the view monitor showing activeCamera and registered, the handle and view editors and the
+// navigation engine on activeCamera and the monitor (the engine also on navInfo). The handle list
+// is the caller's.
 void AttachCameraObjects(bool showGuides);
+// Drops the view monitor's registrations and takes it from the editors and the navigation engine,
+// so that none of them registers it again while no camera tool runs.
+void DetachViewMonitor();
 // When activeCamera is not valid: the published camera view becomes 8 (none).
 void ClearCameraSelectionIfInvalid();

@@ -28,7 +28,7 @@ ManipulateeCameraTool::~ManipulateeCameraTool() {
     xenMagnet_suspend(0);
     viewEditor.OnResetButton(nullptr);
     activeCamera.viewNumber = XEN_NO_VIEW;
-    viewMonitor.Unregister();
+    DetachViewMonitor();
 }
 
 void ManipulateeCameraTool::InstallCameraObjects() {
@@ -73,7 +73,6 @@ bool ManipulateeCameraTool::OnDataButton(const OrbButtonEvent& event) {
     int view = viewport->GetViewNumber();
     SelectCameraView(view);
     ShowToolPrompt(kSelectedPrompt);
-    RepairStepValues(view);
     return true;
 }
 

@@ -99,7 +99,7 @@ void StartNavigationWithSettings(const char* arguments) {
     if (navInfo.height) {
         // The eye height is where the eye stands above the floor now.
         const double h = navigationEditor.ProbeDistance(kProbeVertical, Walk, 0.0, true, false);
-        if (h > 0.0) {
+        if (IsUsableEyeHeight(h)) {
             navInfo.eyeHeight = h;
             if (DialogBoxP dialog = ToolSettings())
                 xenDialog_itemSynch(dialog, XEN_ITEM_TEXT, kEyeHeightText);

@@ -4,14 +4,17 @@
 #include "editing/CameraHandleEditor.h"
 #include "editing/CameraViewMonitor.h"
 #include "frame/GuiItemsData.h"
+#include "frame/Messages.h"
 #include "navigation/CameraNavigation.h"
 #include "tools/CameraToolOps.h"
 #include "tools/CommandSupport.h"
 #include "velahost/ViewManager.h"
+#include "velahost/XenResource.h"
 
 namespace {
 
 constexpr int kCameraSelectedPrompt = 2;
+constexpr int kMsgPathReleased = 17;
 
 // What both tools undo when they go: the editors' work ends (a running navigation is abandoned and
 // its camera restored), the path goes, the camera view is forgotten unless the camera editing tool
@@ -19,9 +22,16 @@ constexpr int kCameraSelectedPrompt = 2;
 void DisconnectCameraObjects(bool handles) {
     if (handles) handleEditor.OnResetButton(nullptr);
     navigationEditor.OnResetButton(nullptr);
+    // The path belongs to the tool; the user is told that the next walk no longer follows it.
+    if (navigationEditor.followPath) {
+        char text[256] = {};
+        if (xenResource_loadFromStringList(text, sizeof(text), nullptr, kMessageList, kMsgPathReleased) ==
+            XEN_SUCCESS)
+            xenOutput_messageCenter(XEN_MSG_INFO, text, nullptr, 0);
+    }
     navigationEditor.FreePath();
     if (!IsCameraToolActive()) activeCamera.viewNumber = XEN_NO_VIEW;
-    viewMonitor.Unregister();
+    DetachViewMonitor();
 }
 
 // The first click of a tool without a camera view: the clicked view becomes the camera view.

@@ -24,7 +24,7 @@
 namespace {
 
 constexpr int kExplicitViewOnly = 6;
-constexpr int kRollText = 25;
+constexpr int kRollText = 14;  // the roll angle of the roll tool
 constexpr int kPickViewPrompt = 4;
 constexpr int kPickViewCursor = 3;
 
@@ -63,7 +63,7 @@ void ApplyProjectionToView(int view) {
         }
     }
     if (!IsCameraToolActive()) activeCamera.viewNumber = XEN_NO_VIEW;
-    viewMonitor.Unregister();
+    DetachViewMonitor();
     xenState_exitViewCommand(1);
     RestartCameraToolIfActive();
 }

@@ -2,10 +2,13 @@
 
 #include "camera/Camera.h"
 #include "camera/DrawingAids.h"
+#include "editing/CameraHandleEditor.h"
+#include "editing/CameraViewEditor.h"
 #include "editing/CameraViewMonitor.h"
 #include "frame/NavInfo.h"
 #include "navigation/CameraNavigation.h"
 #include "tools/CameraToolOps.h"
+#include "tools/CommandSupport.h"
 
 void InstallViewToolObjects(bool showClipPlanes) {
     SuspendAids();
@@ -16,12 +19,15 @@ void InstallViewToolObjects(bool showClipPlanes) {
     navigationEditor.camera = &activeCamera;
     navigationEditor.monitor = &viewMonitor;
     navigationEditor.settings = &navInfo;
+    // The editors that the tools and the dialog apply through mute the monitor too.
+    viewEditor.monitor = &viewMonitor;
+    handleEditor.monitor = &viewMonitor;
 }
 
 void ReleaseViewToolObjects() {
     navigationEditor.OnResetButton(nullptr);
     if (!IsCameraToolActive()) activeCamera.viewNumber = XEN_NO_VIEW;
-    viewMonitor.Unregister();
+    DetachViewMonitor();
 }
 
 void RecomputeCamera(Camera& camera) {

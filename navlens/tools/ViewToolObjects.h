@@ -6,8 +6,8 @@
 class Camera;
 
 // Aids suspended; activeCamera with clip planes as given and no shift line; the view monitor
-// showing activeCamera and registered; the navigation engine on activeCamera, the monitor and
-// navInfo.
+// showing activeCamera and registered (and muted by the navigation engine and both editors); the
+// navigation engine on activeCamera, the monitor and navInfo.
 void InstallViewToolObjects(bool showClipPlanes);
 // Abandons a running navigation (the camera goes back), forgets the camera view unless the camera
 // editing tool runs underneath, and drops the view monitor.
