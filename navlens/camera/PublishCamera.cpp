@@ -20,8 +20,19 @@ constexpr int kLensAngleText = 21;
 constexpr int kLensLengthText = 22;
 constexpr int kLensOption = 60;
 constexpr int kNormalLens = 3;
+constexpr int kCustomLens = 7;
 
 }  // namespace
+
+int MatchingStandardLens(double degrees) {
+    for (int k = 0; k < XEN_STANDARD_LENSES; ++k) {
+        double a = 0.0, length = 0.0;
+        if (xenView_getStandardCameraLens(&a, &length, k) == XEN_SUCCESS &&
+            std::fabs(a * kDegPerRad - degrees) <= 0.1)
+            return k;
+    }
+    return kCustomLens;
+}
 
 void RefreshLensState(int view) {
     DialogState* state = xnDialogStateP;

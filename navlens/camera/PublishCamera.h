@@ -14,3 +14,7 @@ void PublishCamera(const Camera* camera, bool synchronise);
 // The lens values of the host's dialog state (angle in degrees, lens length, kind) from the camera
 // of `view`: its own lens with the camera on, the normal standard lens with it off.
 void RefreshLensState(int view);
+
+// The first of the host's standard lenses (0..6) whose angle is within 0.1 degrees of `degrees`;
+// 7 (custom) when none is.
+int MatchingStandardLens(double degrees);

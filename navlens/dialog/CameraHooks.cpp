@@ -46,12 +46,6 @@ double CameraAspect() {
     return c.halfWidth > 0.0 && c.halfHeight > 0.0 ? c.halfWidth / c.halfHeight : 1.0;
 }
 
-double MasterFromDesign(double uors) {
-    double master = uors;
-    if (xenCnv_uorToMaster(&master, uors, nullptr) != XEN_SUCCESS) master = uors;
-    return master;
-}
-
 DPoint3d ActiveOrigin() {
     DPoint3d origin{0, 0, 0};
     if (xenParams_getActive(&origin, 54) != XEN_SUCCESS) origin = DPoint3d{0, 0, 0};
@@ -217,18 +211,6 @@ void ApplyLensAngles(bool horizontalChanged) {
     PublishCamera(&c, false);
     SynchItem(XEN_ITEM_TEXT, kVerticalLensText);
     SynchItem(XEN_ITEM_TEXT, kLensAngleText);
-}
-
-// The standard lens (0..6) whose angle is within 0.1 degrees of the dialog's lens angle, else 7.
-int StandardLensKind() {
-    const double angle = xnDialogStateP->lensAngle;  // degrees
-    for (int k = 0; k < XEN_STANDARD_LENSES; ++k) {
-        double a = 0.0, length = 0.0;
-        if (xenView_getStandardCameraLens(&a, &length, k) == XEN_SUCCESS &&
-            std::fabs(a * kDegPerRad - angle) <= 0.1)
-            return k;
-    }
-    return 7;
 }
 
 void EnableStandardLensItems() {
@@ -419,7 +401,10 @@ void StandardLensHook(DialogItemMessage* m) {
     m->handled = 1;
     switch (m->messageType) {
         case kReload:
-            xnDialogStateP->lensKind = StandardLensKind();
+            // A standard lens follows the dialog's lens angle; "Custom", once chosen, stays until a
+            // standard lens is chosen or a lens is typed.
+            if (xnDialogStateP->lensKind != 7)
+                xnDialogStateP->lensKind = MatchingStandardLens(xnDialogStateP->lensAngle);
             EnableStandardLensItems();
             break;
         case kPush: {
@@ -474,6 +459,7 @@ void LensTextHook(DialogItemMessage* m) {
             }
             activeCamera.SetLensAngle(angle);
             ApplyLensIfEditing();
+            state->lensKind = MatchingStandardLens(angle);
             SynchItem(XEN_ITEM_TEXT, angleText ? kStandardLengthText : kStandardAngleText);
             SynchItem(XEN_ITEM_OPTIONBUTTON, kStandardLensOption);
             break;

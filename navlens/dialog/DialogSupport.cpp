@@ -1,5 +1,6 @@
 #include "dialog/DialogSupport.h"
 
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 
@@ -35,6 +36,28 @@ void RefuseWithMessage(int type, int entry, ...) {
         xenOutput_messageCenter(type, text, nullptr, 0);
     va_end(args);
     xenOutput_beep();
+}
+
+double MasterFromDesign(double uors) {
+    double master = uors;
+    if (xenCnv_uorToMaster(&master, uors, nullptr) != XEN_SUCCESS) master = uors;
+    return master;
+}
+
+bool MasterDistanceText(DialogItemMessage* m, const double* member) {
+    if (m->messageType == DialogMessages::kReload) {
+        std::snprintf(m->text, sizeof(m->text), "%f", MasterFromDesign(*member));
+        return true;
+    }
+    if (m->messageType != DialogMessages::kStateChanging) return false;
+    double uors = 0.0;
+    if (xenString_toUors2(&uors, m->text) == XEN_SUCCESS && std::isfinite(uors)) {
+        std::snprintf(m->text, sizeof(m->text), "%.17g", uors);
+    } else {
+        std::snprintf(m->text, sizeof(m->text), "%.17g", *member);
+        xenOutput_beep();
+    }
+    return true;
 }
 
 void PrepareNavigation() {

@@ -20,6 +20,8 @@ constexpr int kFrontClipText = 17, kBackClipText = 18;
 constexpr int kStepDistanceText = 19, kStepAngleText = 20;
 constexpr int kStandardAngleText = 21, kStandardLengthText = 22;
 constexpr int kSetupEyeText = 23, kSetupFocusText = 24;
+constexpr int kPathSideOffsetText = 25, kPathUpOffsetText = 26;
+constexpr int kToolRollText = 14;
 constexpr int kHeightToggle = 29, kCollisionToggle = 30;
 constexpr int kEyeAboveGroundToggle = 38, kTargetAboveGroundToggle = 39;
 constexpr int kSpeedScaleFirst = 40;  // 40 fly, 41 walk, 42 move
@@ -47,6 +49,13 @@ void EnableItem(uint32_t type, int id, bool enabled);
 // Shows entry `entry` of string list 4 (printf arguments follow) in the message centre with
 // type, then beeps.
 void RefuseWithMessage(int type, int entry, ...);
+// A text of a distance kept in design units, shown and typed in master units as every distance
+// of the dialog: on 66 its text from *member; on 55 a typed value in master units becomes the
+// design-unit value the host stores (a text that is not a distance puts *member back and beeps).
+// True when the message was one of the two.
+bool MasterDistanceText(DialogItemMessage* m, const double* member);
+// Master units of the active model from design units (the value itself when there is no model).
+double MasterFromDesign(double uors);
 // Makes navigationEditor drive activeCamera with navInfo when no tool has set it up.
 void PrepareNavigation();
 

@@ -3,6 +3,7 @@
 // editors' options, the setup heights, the path options and the combo pop-up latch.
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "camera/Camera.h"
@@ -15,6 +16,7 @@
 #include "navigation/CameraNavigation.h"
 #include "navigation/KeyboardMonitor.h"
 #include "velahost/VelaHost.h"
+#include "velahost/XenModel.h"
 #include "velahost/XenResource.h"
 #include "velahost/XenState.h"
 
@@ -27,6 +29,7 @@ constexpr int kModeList = 6;  // pairs of entries: mode name (info: the mode), d
 constexpr int kModeTextList =
     7;  // 1: a pad caption; 10 + 10 m: mode m's label; 11 + 10 m + d: its directions
 constexpr int kMsgFreeHeight = 6;
+constexpr int kMsgEyeHeightTooLow = 16;
 constexpr int kEntriesPerMode = 2;
 
 StringListP g_firstModeList = nullptr;
@@ -147,10 +150,13 @@ void ApplyEyeHeight() {
         navigationEditor.ApplyCamera(&activeCamera, false, 1);
         return;
     }
-    // The space is lower than the eye height: keep the eye where it is.
-    navInfo.eyeHeight = floor;
-    g_guiItemsData.eyeHeight = floor;
-    SynchItem(XEN_ITEM_TEXT, kEyeHeightText);
+    // The space is lower than the eye height: keep the eye where it is, as the eye height when
+    // that is one to stand at.
+    if (IsUsableEyeHeight(floor)) {
+        navInfo.eyeHeight = floor;
+        g_guiItemsData.eyeHeight = floor;
+        SynchItem(XEN_ITEM_TEXT, kEyeHeightText);
+    }
     char free[64];
     xenString_fromUors(free, sizeof(free), ceiling + floor);
     RefuseWithMessage(XEN_MSG_ALERT, kMsgFreeHeight, free);
@@ -316,8 +322,32 @@ void ModeAreaHook(DialogItemMessage* m) {
     }
 }
 
+namespace {
+
+// The eye height text in master units; a typed height too low to stand at is refused.
+bool EyeHeightText(DialogItemMessage* m) {
+    if (m->itemType != XEN_ITEM_TEXT || m->itemId != kEyeHeightText) return false;
+    if (!MasterDistanceText(m, &g_guiItemsData.eyeHeight)) return false;
+    if (m->messageType != kStateChanging) return true;
+    const double typed = std::strtod(m->text, nullptr);
+    if (!IsUsableEyeHeight(typed)) {
+        std::snprintf(m->text, sizeof(m->text), "%.17g", g_guiItemsData.eyeHeight);
+        char lowest[64];
+        xenString_fromUors(lowest, sizeof(lowest),
+                           xenModelRef_getUorPerMeter(xenModelRef_getActive()) * kMinimumEyeHeightMetres);
+        RefuseWithMessage(XEN_MSG_WARNING, kMsgEyeHeightTooLow, lowest);
+    }
+    return true;
+}
+
+}  // namespace
+
 void EyeHeightHook(DialogItemMessage* m) {
     const int type = m->messageType;
+    if (EyeHeightText(m)) {
+        m->handled = 1;
+        return;
+    }
     if (type != kStateChanged && type != kSynch && type != kAllCreated) {
         m->handled = 0;
         return;
@@ -492,6 +522,12 @@ void LiveUpdateHook(DialogItemMessage* m) {
 }
 
 void AboveGroundHook(DialogItemMessage* m) {
+    if (m->itemType == XEN_ITEM_TEXT &&
+        MasterDistanceText(m, m->itemId == kSetupFocusText ? &g_guiItemsData.setupFocusHeight
+                                                           : &g_guiItemsData.setupEyeHeight)) {
+        m->handled = 1;
+        return;
+    }
     if (m->messageType != kStateChanged && m->messageType != kAllCreated) {
         m->handled = 0;
         return;
@@ -506,6 +542,11 @@ void AboveGroundHook(DialogItemMessage* m) {
 }
 
 void OffsetPathHook(DialogItemMessage* m) {
+    if (m->itemType == XEN_ITEM_TEXT &&
+        MasterDistanceText(m, &g_guiItemsData.pathOffsets[m->itemId == kPathUpOffsetText ? 1 : 0])) {
+        m->handled = 1;
+        return;
+    }
     if (m->messageType != kStateChanged && m->messageType != kAllCreated) {
         m->handled = 0;
         return;

@@ -63,8 +63,9 @@ static_assert(offsetof(GuiItemsData, flags) == 320);
 
 // Bits of GuiItemsData::flags.
 namespace GuiFlags {
-constexpr unsigned kLiveUpdate = 1u << 0;  // also viewEditor.continuousEdit
-constexpr unsigned kSectionsMask = 0x3Eu;  // bits 1..5: open dialog sections
+constexpr unsigned kLiveUpdate = 1u << 0;     // also viewEditor.continuousEdit
+constexpr unsigned kSectionsMask = 0x3Eu;     // bits 1..5: open dialog sections
+constexpr unsigned kCameraSection = 1u << 1;  // section 1: the camera view, eye and focus
 constexpr unsigned kRotateAboutFocus = 1u << 6;
 constexpr unsigned kAllSections = 1u << 7;
 constexpr unsigned kEyeAboveGround = 1u << 8;

@@ -243,3 +243,8 @@ void NavInfo::ResetResourceOptions() {
     itemListLoaded = false;
     optionsGiven = false;
 }
+
+bool IsUsableEyeHeight(double designUnits) {
+    const double minimum = xenModelRef_getUorPerMeter(xenModelRef_getActive()) * kMinimumEyeHeightMetres;
+    return std::isfinite(designUnits) && designUnits > 0.0 && designUnits >= minimum;
+}

@@ -70,5 +70,11 @@ class NavInfo {
 constexpr double kDefaultWalkSpeed = 1.341;
 constexpr double kDefaultFlySpeed = 1.788;
 constexpr double kDefaultEyeHeightMetres = 1.7272;
+// The lowest eye height the settings keep: one foot.
+constexpr double kMinimumEyeHeightMetres = 0.3048;
+
+// Whether an eye height in design units of the active model is one the settings may keep: finite
+// and at least kMinimumEyeHeightMetres.
+bool IsUsableEyeHeight(double designUnits);
 
 extern NavInfo navInfo;

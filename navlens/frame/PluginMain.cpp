@@ -34,7 +34,9 @@ extern "C" int XenMain(int, char*[]) {
     void* set = xenCExpression_initializeSet(4, 0, 1);
     xenDialog_publishComplexVariable(set, "GuiItemsData", "g_guiItemsData", &g_guiItemsData);
     std::memset(&g_guiItemsData, 0, sizeof(g_guiItemsData));
-    g_guiItemsData.flags |= GuiFlags::kShowCameraHandles;
+    // A first session shows the section buttons with the camera section open, so that the camera
+    // fields are there to be found; stored preferences bring the user's own choice.
+    g_guiItemsData.flags |= GuiFlags::kShowCameraHandles | GuiFlags::kAllSections | GuiFlags::kCameraSection;
     g_guiItemsData.view = 8;
     xenDialog_hookPublish(kDialogHookCount, kDialogHooks);
     xenSystem_setFunction(XEN_SYSTEM_NEW_MODEL, reinterpret_cast<XenGenericFunc>(&OnNewModelEvent));

@@ -141,8 +141,9 @@ void LoadPreferences() {
         r.bindings = PackBindings();
         r.flags = g_guiItemsData.flags;
         uint32_t used = DecodePreferences(static_cast<const uint8_t*>(resource), size, &r);
-        // A stored height of 0 (or one that is not a usable length) leaves the default.
-        if (used >= 8 && r.eyeHeight != 0.0 && std::isfinite(r.eyeHeight) && r.eyeHeight > 0.0)
+        // A stored height of 0, or one too low to stand at (kept by an older version), leaves the
+        // default.
+        if (used >= 8 && r.eyeHeight != 0.0 && IsUsableEyeHeight(r.eyeHeight))
             navInfo.eyeHeight = r.eyeHeight;
         if (used >= 12) UnpackBindings(r.bindings);
         if (used >= 16) ApplyFlags(r.flags);

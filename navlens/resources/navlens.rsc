@@ -36,7 +36,9 @@
    "13": "Collision: movement stopped",
    "14": "Only open elements can be a camera path",
    "15": "Identify the camera path",
-   "20": "NAVLENS: command 0x%08X is not available yet"
+   "20": "NAVLENS: command 0x%08X is not available yet",
+   "16": "The eye height must be at least %s",
+   "17": "The camera path went with the navigation tool"
   },
   "5": {
    "1": "Walk",
@@ -174,9 +176,9 @@
    "94": "Right",
    "100": "Navigate: walk, turn and look",
    "101": "Forward",
-   "102": "Turn left",
+   "102": "Slide left",
    "103": "Back",
-   "104": "Turn right"
+   "104": "Slide right"
   },
   "8": {
    "1": "Keys: %s",
@@ -572,7 +574,7 @@
      "id": 1,
      "label": "Eye height",
      "access": "g_guiItemsData.eyeHeight",
-     "format": "%.1f",
+     "format": "%f",
      "rect": [
       150,
       26,
@@ -1590,10 +1592,10 @@
     {
      "type": "dTxt",
      "id": 22,
-     "label": "mm",
+     "label": "",
      "access": "xnDialogState.lensLength",
      "group": 6,
-     "format": "%.1f",
+     "format": "%.1f mm",
      "rect": [
       275,
       537,
@@ -1781,6 +1783,7 @@
      "label": "Step dist.",
      "access": "g_guiItemsData.stepDistance",
      "group": 7,
+     "synonym": 8,
      "format": "%.2f",
      "rect": [
       80,
@@ -1796,6 +1799,7 @@
      "label": "Step angle",
      "access": "g_guiItemsData.stepAngle",
      "group": 7,
+     "synonym": 8,
      "rect": [
       250,
       643,
@@ -1880,13 +1884,14 @@
      "label": "Height",
      "access": "g_guiItemsData.setupEyeHeight",
      "group": 8,
-     "format": "%.1f",
+     "format": "%f",
      "rect": [
       230,
       707,
       320,
       725
-     ]
+     ],
+     "hook": 30
     },
     {
      "type": "tBtn",
@@ -1909,13 +1914,14 @@
      "label": "Height",
      "access": "g_guiItemsData.setupFocusHeight",
      "group": 8,
-     "format": "%.1f",
+     "format": "%f",
      "rect": [
       230,
       728,
       320,
       746
-     ]
+     ],
+     "hook": 30
     },
     {
      "type": "tBtn",
@@ -1939,13 +1945,14 @@
      "access": "g_guiItemsData.pathOffsets[0]",
      "group": 8,
      "synonym": 11,
-     "format": "%.1f",
+     "format": "%f",
      "rect": [
       115,
       749,
       170,
       767
-     ]
+     ],
+     "hook": 31
     },
     {
      "type": "dTxt",
@@ -1954,13 +1961,14 @@
      "access": "g_guiItemsData.pathOffsets[1]",
      "group": 8,
      "synonym": 11,
-     "format": "%.1f",
+     "format": "%f",
      "rect": [
       175,
       749,
       230,
       767
-     ]
+     ],
+     "hook": 31
     },
     {
      "type": "iCmd",
@@ -1973,6 +1981,20 @@
       749,
       330,
       767
+     ]
+    },
+    {
+     "type": "dTxt",
+     "id": 14,
+     "label": "Roll angle",
+     "access": "g_guiItemsData.toolRoll",
+     "group": 8,
+     "format": "%.2f",
+     "rect": [
+      80,
+      770,
+      160,
+      788
      ]
     }
    ]

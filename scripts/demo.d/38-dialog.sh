@@ -14,8 +14,6 @@ cat > "$out/session.txt" <<'SCRIPT'
 # walks glide (Ctrl) towards the cursor
 keyin navigate simple 3
 dialog open
-dialog iCmd 36 press
-dialog iCmd 26 press
 dialog oBtn 61 set 2
 # the eye and the focus a metre to the left of the tour path, typed in metres
 dialog dTxt 101 set 8.2
@@ -40,7 +38,7 @@ snapshot dialog 2-dialog-speed.png
 snapshot 2 2-camera.png
 # eye height on, then a lower eye of 1.2 m
 dialog tBtn 29 press
-dialog dTxt 1 set 1200
+dialog dTxt 1 set 1.2
 print camera 2
 snapshot dialog 3-dialog-eye.png
 snapshot 2 3-camera.png

@@ -148,8 +148,7 @@ class SectionLayoutTest : public ::testing::Test {
 };
 
 TEST_F(SectionLayoutTest, ClosingMovesUpOnlyWhenTheGapIsAtLeastTwoFontHeights) {
-    ASSERT_EQ(velahost::DialogPress("iCmd", 36), XEN_SUCCESS);
-    ASSERT_EQ(velahost::DialogPress("iCmd", 26), XEN_SUCCESS);
+    // The dialog opens with the section buttons shown and section 1 open.
     const int fh = xenDialog_getFontHeight(dialog);
     ASSERT_EQ(Rect(27).top - Rect(31).bottom, 6 * fh + 4);
     // Squeeze the gap below section 1 to just under two font heights: closing leaves the items.

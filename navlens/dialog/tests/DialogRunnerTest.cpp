@@ -94,42 +94,50 @@ TEST(DialogRunnerTest, TheModeBoundToTheKeyPicksTheDirectionPad) {
 }
 
 TEST(DialogRunnerTest, SectionsOpenAndCloseMovingTheItemsBelow) {
+    // A first session shows the section buttons with the camera section open: its fields are there
+    // to be found.
     SessionResult r = RunSession("sections", "dialog open\nprint dialog\n");
-    ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.Item("iCmd", 36)["label"], "Show all sections");
-    for (int id = 26; id <= 35; ++id) EXPECT_FALSE(Visible(r, "iCmd", id)) << id;
-    const int collapsed27 = Top(r, "iCmd", 27), collapsed28 = Top(r, "iCmd", 28);
-
-    r = RunSession("sections2",
-                   "dialog open\ndialog iCmd 36 press\nprint dialog\nsnapshot dialog folded.png\n"
-                   "dialog iCmd 26 press\nprint dialog\n");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.Item("iCmd", 36)["label"], "Hide all sections");
     EXPECT_FALSE(Visible(r, "iCmd", 26));
     EXPECT_TRUE(Visible(r, "iCmd", 31));
     EXPECT_TRUE(Visible(r, "oBtn", 61)) << "the section's items";
+    EXPECT_TRUE(Visible(r, "dTxt", 5));
+    for (int id = 27; id <= 30; ++id) EXPECT_TRUE(Visible(r, "iCmd", id)) << id;
     EXPECT_FALSE(Visible(r, "dTxt", 7)) << "the next section stays closed";
-    EXPECT_EQ(Top(r, "iCmd", 27), collapsed27 + 6 * 14) << "first section: 6 font heights";
+    const int open27 = Top(r, "iCmd", 27);
+
+    r = RunSession("sections2",
+                   "dialog open\ndialog iCmd 31 press\nprint dialog\nsnapshot dialog folded.png\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(Visible(r, "iCmd", 26));
+    EXPECT_FALSE(Visible(r, "iCmd", 31));
+    EXPECT_FALSE(Visible(r, "oBtn", 61));
+    EXPECT_EQ(Top(r, "iCmd", 27), open27 - 6 * 14) << "first section: 6 font heights";
     // Relayout: the lowest visible item plus a quarter font height plus 2.
     EXPECT_EQ(r.Dialog()["extent"][1], Top(r, "iCmd", 30) + 18 + 14 / 4 + 2);
     EXPECT_TRUE(std::filesystem::file_size(r.dir + "/folded.png") > 0);
+    const int collapsed28 = Top(r, "iCmd", 28);
 
     r = RunSession("sections3",
-                   "dialog open\ndialog iCmd 36 press\ndialog iCmd 27 press\nprint dialog\n"
+                   "dialog open\ndialog iCmd 31 press\ndialog iCmd 27 press\nprint dialog\n"
                    "snapshot dialog open.png\ndialog iCmd 32 press\nprint dialog\n");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(Top(r, "iCmd", 28), collapsed28) << "closed again";
     EXPECT_FALSE(Visible(r, "dTxt", 7));
-    r = RunSession("sections4", "dialog open\ndialog iCmd 36 press\ndialog iCmd 27 press\nprint dialog\n");
+    r = RunSession("sections4", "dialog open\ndialog iCmd 31 press\ndialog iCmd 27 press\nprint dialog\n");
     EXPECT_EQ(Top(r, "iCmd", 28), collapsed28 + 63) << "other sections: 4.5 font heights";
     EXPECT_TRUE(Visible(r, "dTxt", 7));
     // Hiding all sections keeps their state for the next time.
-    r = RunSession("sections5",
-                   "dialog open\ndialog iCmd 36 press\ndialog iCmd 27 press\ndialog iCmd 36 press\n"
-                   "print dialog\n");
+    r = RunSession("sections5", "dialog open\ndialog iCmd 27 press\ndialog iCmd 36 press\nprint dialog\n");
     EXPECT_FALSE(Visible(r, "dTxt", 7));
-    EXPECT_FALSE(Visible(r, "iCmd", 32));
+    for (int id = 26; id <= 35; ++id) EXPECT_FALSE(Visible(r, "iCmd", id)) << id;
     EXPECT_EQ(r.Item("iCmd", 36)["label"], "Show all sections");
+    r = RunSession(
+        "sections6",
+        "dialog open\ndialog iCmd 27 press\ndialog iCmd 36 press\ndialog iCmd 36 press\nprint dialog\n");
+    EXPECT_TRUE(Visible(r, "dTxt", 7));
+    EXPECT_TRUE(Visible(r, "dTxt", 5));
 }
 
 TEST(DialogRunnerTest, ModeAreaFoldsBetweenItsHalves) {
@@ -351,7 +359,7 @@ TEST(DialogRunnerTest, HelpWindowListsBindingsAndKeysAndClosesOnItsLists) {
 
 TEST(DialogRunnerTest, PickPathStartsThePickOfTheCameraPath) {
     SessionResult r = RunSession("path",
-                                 "dialog open\ndialog iCmd 36 press\ndialog iCmd 30 press\n"
+                                 "dialog open\ndialog iCmd 30 press\n"
                                  "dialog iCmd 39 press\nprint messages\n");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find(R"({"field":"prompt","text":"Identify the camera path","type":0})"),

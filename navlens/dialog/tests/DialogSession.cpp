@@ -57,8 +57,6 @@ int SessionResult::Beeps() const {
 
 std::string OpenCameraDialog() {
     return "dialog open\n"
-           "dialog iCmd 36 press\n"
-           "dialog iCmd 26 press\n"
            "dialog iCmd 27 press\n"
            "dialog iCmd 28 press\n"
            "dialog iCmd 29 press\n"

@@ -25,7 +25,7 @@ struct SessionResult {
     int Beeps() const;
 };
 
-// The lines of a script that opens the dialog, shows all sections, opens sections 1 to 4, and
+// The lines of a script that opens the dialog (sections shown, the first open), opens sections 2 to 4, and
 // makes view 2 (the corridor camera) the camera of the dialog.
 std::string OpenCameraDialog();
 // Runs a script; `name` names the output folder.

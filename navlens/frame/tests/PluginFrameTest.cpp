@@ -108,9 +108,10 @@ TEST_F(PluginFrameTest, XenMainRegistersCommandsHooksAndTheRecord) {
     EXPECT_EQ(velahost::CallDialogHook(34, &message), XEN_ERROR);
 
     // Without stored preferences the record is zero but for the view, the flags rebuilt from the
-    // defaults (camera handles, continuous, accelerate, live update, edit mode 1) and the eye height.
+    // defaults (camera handles, all sections shown with the camera section open, continuous,
+    // accelerate, live update, edit mode 1) and the eye height.
     EXPECT_EQ(data->view, 8);
-    EXPECT_EQ(data->flags, 0x10000u | 0x4000u | 0x1000u | 0x1u | (1u << 18));
+    EXPECT_EQ(data->flags, 0x10000u | 0x80u | 0x2u | 0x4000u | 0x1000u | 0x1u | (1u << 18));
     EXPECT_DOUBLE_EQ(data->eyeHeight, 1727.2);
     const auto* bytes = reinterpret_cast<const uint8_t*>(data);
     for (size_t i = 4; i < sizeof(GuiItemsData); ++i) {
