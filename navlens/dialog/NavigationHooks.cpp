@@ -206,6 +206,15 @@ void ModeComboHook(DialogItemMessage* m) {
             g_firstModeList = g_sharedModeList = nullptr;
             break;
         }
+        case kReload: {
+            // A tool may have changed the bindings (navigate simple installs its own and gives the
+            // user's back): the combo box and the mode area show the present ones.
+            StringListP list = m->itemId == 1 ? g_firstModeList : g_sharedModeList;
+            int* binding = BindingOf(m->itemId);
+            if (binding && list) g_guiItemsData.bindingIndex[m->itemId - 1] = ModePosition(list, *binding);
+            if (m->itemId == 1) RebuildModeArea();
+            break;
+        }
         case kStateChanging: {
             StringListP list = m->itemId == 1 ? g_firstModeList : g_sharedModeList;
             int info = -1;

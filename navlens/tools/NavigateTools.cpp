@@ -9,6 +9,7 @@
 #include "tools/CameraToolOps.h"
 #include "tools/CommandSupport.h"
 #include "velahost/ViewManager.h"
+#include "velahost/XenDialog.h"
 #include "velahost/XenResource.h"
 
 namespace {
@@ -140,6 +141,8 @@ bool CameraNavigationViewTool::OnInputDeviceEvent(const InputDeviceEvent& event)
 NavigateViewTool::~NavigateViewTool() {
     DisconnectCameraObjects(true);
     navInfo = savedSettings;
+    // The tool settings show the user's bindings again.
+    if (DialogBoxP dialog = xenDialog_find(XEN_DIALOG_TOOLSETTINGS, nullptr)) xenDialog_itemsSynch(dialog);
 }
 
 void NavigateViewTool::Install() {

@@ -318,4 +318,22 @@ TEST(ToolDialogRunnerTest, TheHostPromptsInWords) {
     EXPECT_EQ(prompts, (std::vector<std::string>{"Enter the eye point", "Enter the target point"}));
 }
 
+TEST(ToolDialogRunnerTest, TheModeBindingsShownFollowNavigateSimpleInAndOut) {
+    SessionResult r = RunSession("simplebindings",
+                                 "dialog open\nkeyin navigate simple 3\nprint dialog\nkeyin camera edit 3\n"
+                                 "print dialog\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<int> keys;
+    std::vector<std::string> left;
+    for (const auto& j : r.lines) {
+        if (j.value("type", "") == "cmBx" && j.value("id", 0) == 1) keys.push_back(j["selected"]);
+        if (j.value("type", "") == "bGrp" && j.value("id", 0) == 43)
+            left.push_back(
+                j["members"][1].get<std::string>().substr(0, j["members"][1].get<std::string>().find('\n')));
+    }
+    // Its own Navigate binding while it runs, the user's Walk when it has gone.
+    EXPECT_EQ(keys, (std::vector<int>{9, 0}));
+    EXPECT_EQ(left, (std::vector<std::string>{"Slide left", "Turn left"}));
+}
+
 }  // namespace
