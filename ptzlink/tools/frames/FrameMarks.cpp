@@ -80,10 +80,12 @@ camsim::SceneImage MarkFrame(const std::vector<uint8_t>& frame, int width, int h
             d[2] = s[0];
         }
     const int cx = kTrackingCentreX, cy = kTrackingCentreY, zone = kTrackingDeadZone;
-    Box(p, cx - zone, cy - zone, cx + zone, cy + zone, {255, 220, 0}, true);
-    for (int d = -6; d <= 6; ++d) {
-        Dot(p, cx + d, cy, {255, 220, 0});
-        Dot(p, cx, cy + d, {255, 220, 0});
+    if (caption.deadZone) {
+        Box(p, cx - zone, cy - zone, cx + zone, cy + zone, {255, 220, 0}, true);
+        for (int d = -6; d <= 6; ++d) {
+            Dot(p, cx + d, cy, {255, 220, 0});
+            Dot(p, cx, cy + d, {255, 220, 0});
+        }
     }
     if (caption.hasFace) {
         Box(p, caption.x, caption.y, caption.right, caption.bottom, {40, 255, 40});

@@ -12,6 +12,7 @@
 namespace showcase {
 
 struct FrameCaption {
+    bool deadZone = true;  // the dead zone and the centre cross
     bool hasFace = false;
     int x = 0, y = 0, right = 0, bottom = 0;  // reported face box
     std::vector<std::string> lines;           // caption text, top left

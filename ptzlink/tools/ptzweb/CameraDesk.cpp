@@ -77,6 +77,19 @@ bool CameraDesk::IsPelcoD(int camera) const {
            config_.typeCodes[slots_[camera] - 1] == kPelcoD;
 }
 
+FamilyTraits CameraDesk::Traits(int camera) const {
+    int slot = 0, type = 0;
+    return SlotAndType(camera, &slot, &type) ? TraitsOf(type) : FamilyTraits{};
+}
+
+bool CameraDesk::SlotAndType(int camera, int* slot, int* type) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (camera < 0 || camera >= static_cast<int>(slots_.size())) return false;
+    *slot = slots_[camera];
+    *type = config_.typeCodes[*slot - 1];
+    return true;
+}
+
 std::string CameraDesk::Name(int camera) const {
     return "camera " + std::to_string(camera);
 }
@@ -139,7 +152,8 @@ Reply CameraDesk::List() {
                            {"driver", ptzctl::TypeName(type, slot)},
                            {"state", state},
                            {"ability", ability},
-                           {"presets", type == kPelcoD}});
+                           {"presets", type == kPelcoD},
+                           {"can", Describe(TraitsOf(type))}});
     }
     if (open_) CameraSelCam(selected_);
     return {200, {{"cameras", cameras}, {"selected", selected_}}};
@@ -156,14 +170,14 @@ Reply CameraDesk::Detail(int camera) {
                            {"slot", slot},
                            {"type", type},
                            {"driver", ptzctl::TypeName(type, slot)},
-                           {"presets", type == kPelcoD}};
+                           {"presets", type == kPelcoD},
+                           {"can", Describe(TraitsOf(type))}};
     const bool ready = WhenReady(camera, [&] {
         body["state"] = "ready";
         body["ability"] = CameraGetAbility();
         // A Pelco-D dome reports nothing: asking it for its position would store a preset.
-        int pan = 0, tilt = 0;
-        unsigned short zoom = 0;
-        if (type != kPelcoD && CameraGetPos(&pan, &tilt, &zoom) == CAMERA_OK)
+        int pan = 0, tilt = 0, zoom = 0;
+        if (TraitsOf(type).reportsPosition && ReadPosition(&pan, &tilt, &zoom))
             body["position"] = {{"pan", pan}, {"tilt", tilt}, {"zoom", zoom}};
         else
             body["position"] = nullptr;
@@ -254,10 +268,27 @@ void CameraDesk::StopLocked(const std::set<int>& zooms) {
     if (!open_) return;
     for (int i = 0; i < static_cast<int>(slots_.size()); ++i)
         if (CameraSelCam(i) != CAMERA_BAD_INDEX && HasCurrentCamera()) {
-            CameraStop();
+            StopMotion(TraitsOf(config_.typeCodes[slots_[i] - 1]));
             if (zooms.count(i)) CameraZoomStop();
         }
     CameraSelCam(selected_);
+}
+
+nlohmann::json CameraDesk::HeldPosition(const std::string& holder) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = held_.find(holder);
+    if (it == held_.end() || it->second.moves.empty()) return nullptr;
+    const int camera = *it->second.moves.begin();
+    if (!TraitsOf(config_.typeCodes[slots_[camera] - 1]).reportsPosition ||
+        ReadyLocked(camera) != Readiness::kReady) {
+        if (open_) CameraSelCam(selected_);
+        return nullptr;
+    }
+    int pan = 0, tilt = 0, zoom = 0;
+    const bool known = ReadPosition(&pan, &tilt, &zoom);
+    CameraSelCam(selected_);
+    if (!known) return nullptr;
+    return {{"camera", camera}, {"pan", pan}, {"tilt", tilt}, {"zoom", zoom}};
 }
 
 Reply CameraDesk::Scan() {

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "ptzlink/tools/ptzctl/SlotConfig.h"
+#include "ptzlink/tools/ptzweb/CameraFamily.h"
 
 namespace ptzweb {
 
@@ -48,6 +49,9 @@ class CameraDesk {
     int Count() const;
     int Selected() const;
     bool IsPelcoD(int camera) const;
+    // What the family of `camera` can do; the slot and type code that name it across restarts.
+    FamilyTraits Traits(int camera) const;
+    bool SlotAndType(int camera, int* slot, int* type) const;
 
     // A camera number taken from a request: the given one, or the selected camera when absent.
     // An error reply when the value is no camera.
@@ -78,6 +82,10 @@ class CameraDesk {
     // command at a time: a zoom stop posted right after a stop could replace it, so a camera
     // gets the zoom stop only when its zoom was held.)
     void StopAll(const std::set<int>& zooms = {});
+
+    // The position of the camera that `holder` holds a move on, as the camera reports it; null
+    // when it holds none or the camera reports no position.
+    nlohmann::json HeldPosition(const std::string& holder);
 
     // Stops what pages held, probes every port, rewrites the configuration and opens the library
     // again.

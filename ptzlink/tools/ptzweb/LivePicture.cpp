@@ -3,6 +3,8 @@
 #include <Ptzlink.h>
 #include <stb/stb_image_write.h>
 
+#include <set>
+
 #include "FrameMarks.h"
 #include "ptzlink/tools/frames/FrameSource.h"
 
@@ -24,9 +26,11 @@ std::string Jpeg(const camsim::SceneImage& picture) {
 
 }  // namespace
 
-LivePicture::LivePicture(CameraDesk& desk, FrameProvider provider, int framesPerSecond)
+LivePicture::LivePicture(CameraDesk& desk, FrameProvider provider, PictureCheck hasPicture,
+                         int framesPerSecond)
     : desk_(desk),
       provider_(std::move(provider)),
+      hasPicture_(std::move(hasPicture)),
       period_(std::chrono::microseconds(1000000 / std::max(1, framesPerSecond))),
       lastFace_(nullptr) {
     thread_ = std::thread([this] { Run(); });
@@ -69,16 +73,27 @@ nlohmann::json LivePicture::Status() const {
             {"face", lastFace_}};
 }
 
+int LivePicture::Resolve(int camera) const {
+    return camera >= 0 ? camera : tracked_ >= 0 ? tracked_ : selected_;
+}
+
 void LivePicture::Run() {
     auto next = std::chrono::steady_clock::now();
     for (;;) {
+        std::set<int> cameras;
+        int tracked;
+        const int selected = desk_.Selected();
         {
             std::unique_lock<std::mutex> lock(mutex_);
+            selected_ = selected;
             // Nobody looks and nothing is tracked: wait for that to change.
-            changed_.wait(lock, [&] { return stop_ || viewers_ > 0 || tracked_ >= 0; });
+            changed_.wait(lock, [&] { return stop_ || !viewers_.empty() || tracked_ >= 0; });
             if (stop_) return;
+            tracked = tracked_;
+            for (const auto& [camera, count] : viewers_) cameras.insert(Resolve(camera));
+            if (tracked >= 0) cameras.insert(tracked);
         }
-        MakeFrame();
+        for (int camera : cameras) MakeFrame(camera, tracked);
         next += period_;
         const auto now = std::chrono::steady_clock::now();
         if (next < now) next = now;
@@ -88,22 +103,19 @@ void LivePicture::Run() {
     }
 }
 
-void LivePicture::MakeFrame() {
-    int tracked;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        tracked = tracked_;
-    }
-    const int shown = tracked >= 0 ? tracked : desk_.Selected();
+void LivePicture::MakeFrame(int camera, int tracked) {
     std::vector<uint8_t> frame;
     std::vector<std::string> caption;
     showcase::FrameCaption marks;
-    if (!provider_(shown, frame, caption)) {
+    const bool picture = provider_(camera, frame, caption);
+    if (!picture) {
         frame.assign(frames::kFrameBytes, 96);
-        caption = {"camera " + std::to_string(shown) + ": no picture"};
+        caption = {"camera " + std::to_string(camera) + ": no picture"};
+        marks.deadZone = false;
     }
     int result = CAMERA_IMAGE_FAILED;
-    if (tracked >= 0) {
+    const bool tracking = picture && camera == tracked;
+    if (tracking) {
         desk_.WithCamera(tracked, [&] {
             result = CameraImageIn(frame.data(), &marks.x, &marks.y, &marks.right, &marks.bottom);
         });
@@ -113,13 +125,12 @@ void LivePicture::MakeFrame() {
                                                         : "tracking: settling");
     }
     marks.lines = caption;
-    // The marks go onto a frame with the dead zone even without tracking, so the page shows where
-    // a face would have to be to leave the camera still.
+    // With a picture, the marks go onto a frame with the dead zone even without tracking, so the
+    // page shows where a face would have to be to leave the camera still.
     std::string jpeg = Jpeg(showcase::MarkFrame(frame, frames::kFrameWidth, frames::kFrameHeight, marks));
     std::lock_guard<std::mutex> lock(mutex_);
-    jpeg_ = std::move(jpeg);
-    ++sequence_;
-    if (tracked >= 0 && tracked == tracked_) {
+    shots_[camera] = {++sequence_, std::move(jpeg)};
+    if (tracking && tracked == tracked_) {
         ++trackedFrames_;
         if (marks.hasFace) {
             ++facesSeen_;
@@ -131,25 +142,30 @@ void LivePicture::MakeFrame() {
     changed_.notify_all();
 }
 
-LivePicture::Viewer::Viewer(LivePicture& picture) : picture_(picture) {
+LivePicture::Viewer::Viewer(LivePicture& picture, int camera) : picture_(picture), camera_(camera) {
     std::lock_guard<std::mutex> lock(picture_.mutex_);
-    ++picture_.viewers_;
+    ++picture_.viewers_[camera_];
     picture_.changed_.notify_all();
 }
 
 LivePicture::Viewer::~Viewer() {
     std::lock_guard<std::mutex> lock(picture_.mutex_);
-    --picture_.viewers_;
+    if (--picture_.viewers_[camera_] == 0) picture_.viewers_.erase(camera_);
 }
 
 bool LivePicture::Viewer::Next(std::string& jpeg, std::chrono::milliseconds timeout) {
     std::unique_lock<std::mutex> lock(picture_.mutex_);
-    if (!picture_.changed_.wait_for(lock, timeout,
-                                    [&] { return picture_.stop_ || picture_.sequence_ > seen_; }))
+    const Shot* shot = nullptr;
+    if (!picture_.changed_.wait_for(lock, timeout, [&] {
+            if (picture_.stop_) return true;
+            auto it = picture_.shots_.find(picture_.Resolve(camera_));
+            shot = it == picture_.shots_.end() ? nullptr : &it->second;
+            return shot && shot->sequence > seen_;
+        }))
         return false;
     if (picture_.stop_) return false;
-    seen_ = picture_.sequence_;
-    jpeg = picture_.jpeg_;
+    seen_ = shot->sequence;
+    jpeg = shot->jpeg;
     return true;
 }
 

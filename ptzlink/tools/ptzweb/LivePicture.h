@@ -1,8 +1,9 @@
-// LivePicture: the picture the page shows. A thread takes frames of the shown camera (from a
-// capture source or a simulated camera's own view) at a steady rate; with tracking on, each frame
-// goes into the library's image function with the tracked camera current, which steps the camera
-// towards the face. Frames are marked (face box, dead zone, position) and kept as JPEG for the
-// viewers of the stream.
+// LivePicture: the pictures the page shows. A thread takes frames of every camera that somebody
+// watches (from a capture source or a simulated camera's own view) at a steady rate; with
+// tracking on, each frame of the tracked camera goes into the library's image function with that
+// camera current, which steps the camera towards the face. Frames are marked (face box, dead zone,
+// position) and kept as JPEG for the viewers of the streams. A camera without a picture gets a
+// plain grey frame that says so, without the tracking marks.
 //
 // Thread-safety: every public function may be called from any thread.
 #pragma once
@@ -11,6 +12,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -25,13 +27,17 @@ namespace ptzweb {
 // `caption` with lines about it; false when there is no picture of it.
 using FrameProvider =
     std::function<bool(int camera, std::vector<uint8_t>& frame, std::vector<std::string>& caption)>;
+// True when there is a picture of the camera at all.
+using PictureCheck = std::function<bool(int camera)>;
 
 class LivePicture {
   public:
-    LivePicture(CameraDesk& desk, FrameProvider provider, int framesPerSecond);
+    LivePicture(CameraDesk& desk, FrameProvider provider, PictureCheck hasPicture, int framesPerSecond);
     ~LivePicture();
     LivePicture(const LivePicture&) = delete;
     LivePicture& operator=(const LivePicture&) = delete;
+
+    bool HasPicture(int camera) const { return hasPicture_(camera); }
 
     // Starts tracking on `camera`, or stops it.
     void Track(int camera);
@@ -42,10 +48,11 @@ class LivePicture {
     // Tracking state, frame counts and the last face box.
     nlohmann::json Status() const;
 
-    // A viewer of the stream: while one exists, frames are made even without tracking.
+    // A viewer of one camera's stream (-1: the shown camera, the tracked one or else the selected
+    // one): while one exists, that camera's frames are made even without tracking.
     class Viewer {
       public:
-        explicit Viewer(LivePicture& picture);
+        explicit Viewer(LivePicture& picture, int camera = -1);
         ~Viewer();
         Viewer(const Viewer&) = delete;
         Viewer& operator=(const Viewer&) = delete;
@@ -55,24 +62,33 @@ class LivePicture {
 
       private:
         LivePicture& picture_;
+        const int camera_;
         std::uint64_t seen_ = 0;
     };
 
   private:
+    struct Shot {
+        std::uint64_t sequence = 0;  // the frame count when it was made
+        std::string jpeg;
+    };
     void Run();
-    void MakeFrame();
+    void MakeFrame(int camera, int tracked);
+    // The camera a viewer of `camera` sees (-1: the shown one). Called with mutex_ held.
+    int Resolve(int camera) const;
 
     CameraDesk& desk_;
     const FrameProvider provider_;
+    const PictureCheck hasPicture_;
     const std::chrono::microseconds period_;
 
     mutable std::mutex mutex_;  // guards everything below
     std::condition_variable changed_;
     bool stop_ = false;
-    int viewers_ = 0;
+    std::map<int, int> viewers_;  // camera (-1: the shown one) -> viewers
     int tracked_ = -1;
+    int selected_ = 0;  // the desk's selected camera, as the frame thread last saw it
     std::uint64_t sequence_ = 0;
-    std::string jpeg_;
+    std::map<int, Shot> shots_;
     std::uint64_t trackedFrames_ = 0, facesSeen_ = 0;
     nlohmann::json lastFace_;
     std::thread thread_;

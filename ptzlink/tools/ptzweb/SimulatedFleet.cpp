@@ -101,6 +101,10 @@ bool SimulatedFleet::Render(int ordinal, std::vector<uint8_t>& frame) const {
     return true;
 }
 
+bool SimulatedFleet::HasPicture(int ordinal) const {
+    return ordinal >= 0 && ordinal < static_cast<int>(members_.size()) && members_[ordinal].view;
+}
+
 bool SimulatedFleet::Position(int ordinal, int* pan, int* tilt, int* zoom) const {
     if (ordinal < 0 || ordinal >= static_cast<int>(members_.size())) return false;
     const camsim::CameraState s = members_[ordinal].camera->State();
@@ -135,6 +139,10 @@ nlohmann::json SimulatedFleet::Describe(std::size_t lastFrames) const {
                            {"brightness", s.brightness},
                            {"frameCount", std::max(received, frames.size())},
                            {"frames", recent}});
+        if (m.view) {
+            const auto [x, y] = m.view->ToPicture(kSceneWidth / 2 + kFaceDx, kSceneHeight / 2 + kFaceDy);
+            cameras.back()["faceAt"] = {{"x", x}, {"y", y}};
+        }
     }
     return {{"cameras", cameras}};
 }

@@ -31,12 +31,15 @@ class SimulatedFleet {
     // The view of the camera with this ordinal (slot order), as a frame for the library's image
     // function; false for a camera without optics.
     bool Render(int ordinal, std::vector<uint8_t>& frame) const;
+    // True for a camera that renders a view.
+    bool HasPicture(int ordinal) const;
     // Pan, tilt and zoom as the simulated camera holds them; false for no such camera.
     bool Position(int ordinal, int* pan, int* tilt, int* zoom) const;
 
     // Every camera's state, the count of frames it received and the latest `lastFrames` of them
     // (each camera keeps a window of 256), with their arrival as milliseconds and microseconds
-    // since the epoch, for tests and measurements.
+    // since the epoch, and where the face of the scene appears in the picture of a camera that
+    // renders a view, for tests and measurements.
     nlohmann::json Describe(std::size_t lastFrames) const;
 
   private:

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "ptzlink/tools/ptzweb/ConnectionServer.h"
+#include "ptzlink/tools/ptzweb/NamedPositions.h"
 #include "ptzlink/tools/ptzweb/PageFiles.h"
 
 namespace ptzweb {
@@ -65,6 +66,24 @@ class StreamSlot {
     StreamCount& count_;
     const std::string client_;
 };
+// A worker-thread driver keeps one command in its mailbox: the second command of a pair (the
+// pan of a diagonal, the zoom after a step) waits this long, so that the worker has taken the
+// first one.
+constexpr auto kMailboxGap = std::chrono::milliseconds(100);
+constexpr int kPictureWidth = 352, kPictureHeight = 288;  // the frames of the image function
+
+// Starts one axis: "up", "down", "left" or "right", at `speed` (0: the driver's own).
+int StartAxis(const std::string& direction, int speed) {
+    if (speed == 0)
+        return direction == "up"     ? CameraUp()
+               : direction == "down" ? CameraDown()
+               : direction == "left" ? CameraLeft()
+                                     : CameraRight();
+    return direction == "up"     ? CameraUp(speed)
+           : direction == "down" ? CameraSpeedDown(speed)
+           : direction == "left" ? CameraSpeedLeft(speed)
+                                 : CameraSpeedRight(speed);
+}
 
 void Send(httplib::Response& res, const Reply& reply) {
     res.status = reply.status;
@@ -376,6 +395,8 @@ class WebServer::Impl {
 
         server_.Get("/api/cameras", [this](const httplib::Request&, httplib::Response& res) {
             Reply reply = desk_.List();
+            for (json& camera : reply.body["cameras"])
+                camera["picture"] = picture_.HasPicture(camera["camera"]);
             reply.body["tracking"] = picture_.Status();
             Send(res, reply);
         });
@@ -384,7 +405,10 @@ class WebServer::Impl {
                         int camera = 0;
                         if (auto bad = desk_.CheckCamera(json(std::stoi(req.matches[1].str())), &camera))
                             return Send(res, *bad);
-                        Send(res, desk_.Detail(camera));
+                        Reply reply = desk_.Detail(camera);
+                        reply.body["picture"] = picture_.HasPicture(camera);
+                        reply.body["positions"] = Positions(camera);
+                        Send(res, reply);
                     });
         server_.Get("/api/tracking", [this](const httplib::Request&, httplib::Response& res) {
             Send(res, {200, picture_.Status()});
@@ -402,7 +426,16 @@ class WebServer::Impl {
         server_.Get("/live.mjpg", [this](const httplib::Request& req, httplib::Response& res) {
             auto slot = StreamSlot::Take(streams_, req.remote_addr);
             if (!slot) return Send(res, Busy());
-            Stream(res, std::move(slot));
+            int camera = -1;
+            if (req.has_param("camera")) {
+                const std::string text = req.get_param_value("camera");
+                json number = text.size() <= 3 && !text.empty() &&
+                                      text.find_first_not_of("0123456789") == std::string::npos
+                                  ? json(std::stoi(text))
+                                  : json("?");
+                if (auto bad = desk_.CheckCamera(number, &camera)) return Send(res, *bad);
+            }
+            Stream(res, std::move(slot), camera);
         });
 
         // A page that holds a move says now and then that it is still there.
@@ -430,21 +463,28 @@ class WebServer::Impl {
             int camera = 0, speed = 0;
             std::string direction, holder;
             if (auto bad = desk_.CheckCamera(f.Raw("camera"), &camera)) return *bad;
-            if (auto bad = f.Choice("direction", {"up", "down", "left", "right"}, &direction)) return *bad;
+            if (auto bad = f.Choice(
+                    "direction",
+                    {"up", "down", "left", "right", "up-left", "up-right", "down-left", "down-right"},
+                    &direction))
+                return *bad;
             if (auto bad = f.Int("speed", 1, kMaxSpeed, &speed, 0)) return *bad;
             if (auto bad = Holder(f, &holder)) return *bad;
             if (auto bad = f.Unknown()) return *bad;
-            Reply reply = desk_.Run(camera, "move", [&]() -> int {
-                if (speed == 0)
-                    return direction == "up"     ? CameraUp()
-                           : direction == "down" ? CameraDown()
-                           : direction == "left" ? CameraLeft()
-                                                 : CameraRight();
-                return direction == "up"     ? CameraUp(speed)
-                       : direction == "down" ? CameraSpeedDown(speed)
-                       : direction == "left" ? CameraSpeedLeft(speed)
-                                             : CameraSpeedRight(speed);
-            });
+            const std::size_t dash = direction.find('-');
+            const FamilyTraits can = desk_.Traits(camera);
+            if (dash != std::string::npos && !can.diagonal)
+                return Reply::Error(400, "move: camera " + std::to_string(camera) +
+                                             " turns one axis at a time; it has no diagonal moves");
+            // A diagonal is the tilt and then the pan: the family's stop ends the pan first.
+            Reply reply =
+                desk_.Run(camera, "move", [&] { return StartAxis(direction.substr(0, dash), speed); });
+            if (reply.ok() && dash != std::string::npos) {
+                if (can.mailbox) std::this_thread::sleep_for(kMailboxGap);
+                reply =
+                    desk_.Run(camera, "move", [&] { return StartAxis(direction.substr(dash + 1), speed); });
+                if (!reply.ok()) desk_.Run(camera, "stop", [can] { return StopMotion(can); });
+            }
             if (reply.ok() && !holder.empty()) desk_.Hold(holder, camera, false);
             return reply;
         });
@@ -455,7 +495,8 @@ class WebServer::Impl {
             if (auto bad = Holder(f, &holder)) return *bad;
             if (auto bad = f.Unknown()) return *bad;
             if (!holder.empty()) desk_.Release(holder, camera, false);
-            return desk_.Run(camera, "stop", [] { return static_cast<int>(CameraStop()); });
+            const FamilyTraits can = desk_.Traits(camera);
+            return desk_.Run(camera, "stop", [can] { return StopMotion(can); });
         });
         Control("/api/zoom", [this](Fields& f) -> Reply {
             int camera = 0;
@@ -504,25 +545,29 @@ class WebServer::Impl {
                 *call = [pan, tilt, zoom] { return static_cast<int>(CameraSetPos(pan, tilt, zoom)); };
                 return std::nullopt;
             });
-        CameraControl(
-            "/api/preset", "preset",
-            [this](Fields& f, int camera, std::function<int()>* call) -> std::optional<Reply> {
-                if (!desk_.IsPelcoD(camera))
-                    return Reply::Error(400, "preset: camera " + std::to_string(camera) +
-                                                 " has no presets; it goes to positions (/api/position)");
-                std::string action;
-                int preset = 0;
-                if (auto bad = f.Choice("action", {"store", "recall"}, &action)) return bad;
-                if (auto bad = f.Int("preset", 1, 20, &preset)) return bad;
-                // The dome's position calls store (get) and recall (set) the preset.
-                *call = [action, preset] {
-                    int number = preset, unused = 0;
-                    unsigned short zoom = 0;
-                    return static_cast<int>(action == "store" ? CameraGetPos(&number, &unused, &zoom)
-                                                              : CameraSetPos(preset, 0, 0));
-                };
-                return std::nullopt;
-            });
+        CameraControl("/api/preset", "preset",
+                      [this](Fields& f, int camera, std::function<int()>* call) -> std::optional<Reply> {
+                          if (!desk_.IsPelcoD(camera))
+                              return Reply::Error(
+                                  400, "preset: camera " + std::to_string(camera) +
+                                           " has no presets; it goes to positions (/api/position)");
+                          std::string action;
+                          int preset = 0;
+                          if (auto bad = f.Choice("action", {"store", "recall"}, &action)) return bad;
+                          if (auto bad = f.Int("preset", 1, 20, &preset)) return bad;
+                          // The dome's position calls store (get) and recall (set) the preset.
+                          int slot = 0, type = 0;
+                          desk_.SlotAndType(camera, &slot, &type);
+                          *call = [this, slot, type, action, preset] {
+                              int number = preset, unused = 0;
+                              unsigned short zoom = 0;
+                              if (action != "store") return static_cast<int>(CameraSetPos(preset, 0, 0));
+                              const int result = CameraGetPos(&number, &unused, &zoom);
+                              if (result == CAMERA_OK) NamePreset(slot, type, preset);
+                              return result;
+                          };
+                          return std::nullopt;
+                      });
         CameraControl(
             "/api/bright", "bright", [](Fields& f, int, std::function<int()>* call) -> std::optional<Reply> {
                 std::string direction;
@@ -551,6 +596,9 @@ class WebServer::Impl {
             if (auto bad = desk_.CheckCamera(f.Raw("camera"), &camera)) return *bad;
             if (auto bad = f.Bool("on", &on)) return *bad;
             if (auto bad = f.Unknown()) return *bad;
+            if (on && !picture_.HasPicture(camera))
+                return Reply::Error(
+                    409, "tracking: camera " + std::to_string(camera) + " has no picture to find a face in");
             if (on) {
                 picture_.Track(camera);
             } else {
@@ -563,6 +611,9 @@ class WebServer::Impl {
             picture_.StopTracking();
             return desk_.Scan();
         });
+
+        PointingRoutes();
+        PositionRoutes();
 
         server_.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
             try {
@@ -626,6 +677,167 @@ class WebServer::Impl {
         if (watch_.joinable()) watch_.join();
     }
 
+    // Turning and zooming by the picture: click to centre, a dragged box, an absolute zoom.
+    void PointingRoutes() {
+        Control("/api/centre", [this](Fields& f) -> Reply {
+            int camera = 0, x = 0, y = 0, zoom = 0;
+            if (auto bad = desk_.CheckCamera(f.Raw("camera"), &camera)) return *bad;
+            if (auto bad = f.Int("x", 0, kPictureWidth - 1, &x)) return *bad;
+            if (auto bad = f.Int("y", 0, kPictureHeight - 1, &y)) return *bad;
+            if (auto bad = f.Int("zoom", 0, 100, &zoom, 0)) return *bad;
+            if (auto bad = f.Unknown()) return *bad;
+            const FamilyTraits can = desk_.Traits(camera);
+            if (!can.stepMove)
+                return Reply::Error(
+                    400, "centre: camera " + std::to_string(camera) + " cannot turn by a picture offset");
+            if (zoom > 0 && !can.stepZoom)
+                return Reply::Error(400,
+                                    "centre: camera " + std::to_string(camera) + " cannot zoom by steps");
+            // The offset as the tracker hands it over: to the right and upwards from the centre.
+            const int dx = x - kPictureWidth / 2, dy = kPictureHeight / 2 - y;
+            Reply reply =
+                desk_.Run(camera, "centre", [dx, dy] { return static_cast<int>(CameraStepMove(dx, dy)); });
+            if (reply.ok() && zoom > 0) {
+                if (can.mailbox) std::this_thread::sleep_for(kMailboxGap);
+                reply =
+                    desk_.Run(camera, "centre", [zoom] { return static_cast<int>(CameraStepZoom(zoom)); });
+            }
+            if (reply.ok()) reply.body.update({{"dx", dx}, {"dy", dy}, {"zoom", zoom}});
+            return reply;
+        });
+        Control("/api/zoomto", [this](Fields& f) -> Reply {
+            int camera = 0, zoom = 0;
+            if (auto bad = desk_.CheckCamera(f.Raw("camera"), &camera)) return *bad;
+            const FamilyTraits can = desk_.Traits(camera);
+            if (auto bad = f.Int("zoom", 0, std::max(can.zoomMax, 1), &zoom)) return *bad;
+            if (auto bad = f.Unknown()) return *bad;
+            if (!can.reportsPosition || !can.setsPosition)
+                return Reply::Error(400, "zoomto: camera " + std::to_string(camera) +
+                                             " reports no zoom position; use the zoom buttons");
+            // The camera goes to where it is, at the new zoom.
+            return desk_.Run(camera, "zoomto", [zoom] {
+                int pan = 0, tilt = 0, now = 0;
+                if (!ReadPosition(&pan, &tilt, &now)) return static_cast<int>(CAMERA_NOT_READY);
+                return static_cast<int>(CameraSetPos(pan, tilt, zoom));
+            });
+        });
+    }
+
+    // Named positions: stored by the panel for every camera that reports its position, as the
+    // dome's own presets on a Pelco-D dome.
+    void PositionRoutes() {
+        Control("/api/positions/store", [this](Fields& f) -> Reply {
+            int camera = 0, preset = 0, slot = 0, type = 0;
+            std::string name;
+            if (auto bad = desk_.CheckCamera(f.Raw("camera"), &camera)) return *bad;
+            if (auto bad = f.Text("name", &name)) return *bad;
+            if (auto bad = f.Int("preset", 1, 20, &preset, 0)) return *bad;
+            if (auto bad = f.Unknown()) return *bad;
+            if (name.empty() || name.size() > NamedPositions::kMaxName)
+                return Reply::Error(
+                    400, "name: expected 1 to " + std::to_string(NamedPositions::kMaxName) + " characters");
+            if (!options_.positions || !desk_.SlotAndType(camera, &slot, &type))
+                return Reply::Error(500, "positions: the panel keeps no positions");
+            const FamilyTraits can = desk_.Traits(camera);
+            NamedPosition position;
+            position.name = name;
+            Reply reply;
+            if (can.presets) {
+                position.preset = preset > 0 ? preset : PresetFor(slot, type, name);
+                if (position.preset == 0)
+                    return Reply::Error(409, "positions: all 20 presets of camera " + std::to_string(camera) +
+                                                 " have names; give a preset number to reuse one");
+                reply = desk_.Run(camera, "store", [&] {
+                    int number = position.preset, unused = 0;
+                    unsigned short zoom = 0;
+                    return static_cast<int>(CameraGetPos(&number, &unused, &zoom));
+                });
+            } else if (can.reportsPosition && can.setsPosition) {
+                reply = desk_.Run(camera, "store", [&] {
+                    return ReadPosition(&position.pan, &position.tilt, &position.zoom)
+                               ? static_cast<int>(CAMERA_OK)
+                               : static_cast<int>(CAMERA_NOT_READY);
+                });
+            } else {
+                return Reply::Error(400, "positions: camera " + std::to_string(camera) +
+                                             " reports no position and has no presets");
+            }
+            if (!reply.ok()) return reply;
+            std::string message;
+            // A preset number holds one position: a name that had it gives it up.
+            if (can.presets)
+                for (const NamedPosition& other : options_.positions->List(slot, type))
+                    if (other.preset == position.preset && other.name != name)
+                        options_.positions->Remove(slot, type, other.name, &message);
+            if (!options_.positions->Store(slot, type, position, &message))
+                return Reply::Error(500, "positions: " + message);
+            return {200, {{"camera", camera}, {"stored", name}, {"positions", Positions(camera)}}};
+        });
+        Control("/api/positions/recall", [this](Fields& f) -> Reply {
+            int camera = 0, slot = 0, type = 0;
+            std::string name;
+            if (auto bad = desk_.CheckCamera(f.Raw("camera"), &camera)) return *bad;
+            if (auto bad = f.Text("name", &name)) return *bad;
+            if (auto bad = f.Unknown()) return *bad;
+            std::optional<NamedPosition> found;
+            if (options_.positions && desk_.SlotAndType(camera, &slot, &type))
+                found = options_.positions->Find(slot, type, name);
+            if (!found)
+                return Reply::Error(404,
+                                    "no position named '" + name + "' on camera " + std::to_string(camera));
+            const NamedPosition p = *found;
+            Reply reply = desk_.Run(camera, "recall", [p] {
+                return static_cast<int>(p.preset > 0 ? CameraSetPos(p.preset, 0, 0)
+                                                     : CameraSetPos(p.pan, p.tilt, p.zoom));
+            });
+            if (reply.ok()) reply.body["recalled"] = NamedPositions::ToJson({p})[0];
+            return reply;
+        });
+        Control("/api/positions/remove", [this](Fields& f) -> Reply {
+            int camera = 0, slot = 0, type = 0;
+            std::string name, message;
+            if (auto bad = desk_.CheckCamera(f.Raw("camera"), &camera)) return *bad;
+            if (auto bad = f.Text("name", &name)) return *bad;
+            if (auto bad = f.Unknown()) return *bad;
+            if (!options_.positions || !desk_.SlotAndType(camera, &slot, &type) ||
+                !options_.positions->Remove(slot, type, name, &message))
+                return Reply::Error(404,
+                                    message.empty() ? "positions: the panel keeps no positions" : message);
+            return {200, {{"camera", camera}, {"removed", name}, {"positions", Positions(camera)}}};
+        });
+    }
+
+    // The named positions of `camera` as the page lists them.
+    json Positions(int camera) const {
+        int slot = 0, type = 0;
+        if (!options_.positions || !desk_.SlotAndType(camera, &slot, &type)) return json::array();
+        return NamedPositions::ToJson(options_.positions->List(slot, type));
+    }
+
+    // The preset number for a new name on a dome: the one it has, else the lowest without a name.
+    int PresetFor(int slot, int type, const std::string& name) const {
+        std::set<int> taken;
+        for (const NamedPosition& p : options_.positions->List(slot, type)) {
+            if (p.name == name && p.preset > 0) return p.preset;
+            taken.insert(p.preset);
+        }
+        for (int n = 1; n <= 20; ++n)
+            if (!taken.count(n)) return n;
+        return 0;
+    }
+
+    // A preset stored by its number shows in the list as "Preset N" unless a name holds it.
+    void NamePreset(int slot, int type, int preset) {
+        if (!options_.positions) return;
+        for (const NamedPosition& p : options_.positions->List(slot, type))
+            if (p.preset == preset) return;
+        NamedPosition p;
+        p.name = "Preset " + std::to_string(preset);
+        p.preset = preset;
+        std::string message;
+        options_.positions->Store(slot, type, p, &message);
+    }
+
     // The page's event stream: names the connection, then sends the tracking state with every
     // beat. When the page goes away, a move it held is stopped on every camera.
     void Events(httplib::Response& res, std::shared_ptr<StreamSlot> slot) {
@@ -647,7 +859,9 @@ class WebServer::Impl {
                         first = false;
                     } else {
                         std::this_thread::sleep_for(std::chrono::milliseconds(options_.heartbeatMs));
-                        message = "event: status\ndata: " + picture_.Status().dump() + "\n\n";
+                        json status = picture_.Status();
+                        status["held"] = desk_.HeldPosition(id);
+                        message = "event: status\ndata: " + status.dump() + "\n\n";
                     }
                 } catch (...) {
                     return false;
@@ -663,9 +877,9 @@ class WebServer::Impl {
             });
     }
 
-    void Stream(httplib::Response& res, std::shared_ptr<StreamSlot> slot) {
+    void Stream(httplib::Response& res, std::shared_ptr<StreamSlot> slot, int camera) {
         res.set_header("Cache-Control", "no-store");
-        auto viewer = std::make_shared<LivePicture::Viewer>(picture_);
+        auto viewer = std::make_shared<LivePicture::Viewer>(picture_, camera);
         res.set_chunked_content_provider("multipart/x-mixed-replace; boundary=frame",
                                          [this, viewer, slot](std::size_t, httplib::DataSink& sink) {
                                              std::string jpeg;

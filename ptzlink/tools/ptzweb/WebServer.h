@@ -24,6 +24,8 @@
 
 namespace ptzweb {
 
+class NamedPositions;
+
 struct ServerOptions {
     std::string listen = "127.0.0.1";
     int port = 8080;         // 0: any free port
@@ -31,6 +33,8 @@ struct ServerOptions {
     int heartbeatMs = 250;   // how often the event stream checks that its page is still there
     int holdLeaseMs = 1000;  // a held move ends when its page is not heard from for this long
     ConnectionLimits limits;
+    // The named positions the panel keeps; absent: none are kept.
+    NamedPositions* positions = nullptr;
     // Extra read-only state for GET /api/sim (the simulated fleet); absent: no such endpoint.
     std::function<nlohmann::json()> simulator;
 };

@@ -8,6 +8,7 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -17,6 +18,7 @@
 #include "ptzlink/tools/ptzctl/ExitCode.h"
 #include "ptzlink/tools/ptzweb/CameraDesk.h"
 #include "ptzlink/tools/ptzweb/LivePicture.h"
+#include "ptzlink/tools/ptzweb/NamedPositions.h"
 #include "ptzlink/tools/ptzweb/SimulatedFleet.h"
 #include "ptzlink/tools/ptzweb/WebServer.h"
 
@@ -40,7 +42,8 @@ std::string FirstLine(const std::string& path, bool* ok) {
 
 int main(int argc, char** argv) {
     CLI::App app{"Serve a web page that steers and shows the cameras of the Ptzlink library", "ptzweb"};
-    std::string folder, tokenFile, source;
+    std::string folder, tokenFile, positionsFile;
+    std::vector<std::string> sourceArgs;
     bool simulate = false;
     int fps = 15;
     ptzweb::ServerOptions options;
@@ -52,7 +55,11 @@ int main(int argc, char** argv) {
                                  "token that requests must carry (needed beyond the loopback)");
     app.add_option("--token-file", tokenFile, "read the token from the first line of this file")
         ->excludes(token);
-    app.add_option("--source", source, "live picture: a video file, a folder of pictures or /dev/video<N>");
+    app.add_option("--source", sourceArgs,
+                   "live picture: a video file, a folder of pictures or /dev/video<N>; N=SOURCE gives camera "
+                   "N its own (repeatable); one without N= is the picture of every other camera");
+    app.add_option("--positions", positionsFile,
+                   "file of the named positions (default: ptzweb-positions.json in the working folder)");
     app.add_option("--fps", fps, "frames per second of the live picture (default 15)")
         ->check(CLI::Range(1, 60));
     app.add_flag("--simulate", simulate,
@@ -67,10 +74,25 @@ int main(int argc, char** argv) {
         options.token = FirstLine(tokenFile, &ok);
         if (!ok || options.token.empty()) return Fail(ptzctl::kExitUsage, "no token in " + tokenFile);
     }
-    if (!source.empty()) {
+    std::map<int, std::string> sources;  // camera -> source; -1: every camera without its own
+    for (std::string source : sourceArgs) {
+        int camera = -1;
+        const std::size_t equals = source.find('=');
+        if (equals != std::string::npos && equals > 0 && equals <= 2 &&
+            source.find_first_not_of("0123456789") == equals) {
+            camera = std::stoi(source.substr(0, equals));
+            source = source.substr(equals + 1);
+        }
         std::error_code ec;
-        if (source[0] != '/') source = std::filesystem::absolute(source, ec).string();
+        if (!source.empty() && source[0] != '/') source = std::filesystem::absolute(source, ec).string();
         if (!frames::FrameSourceExists(source)) return Fail(ptzctl::kExitUsage, "no frames in " + source);
+        if (!sources.emplace(camera, source).second)
+            return Fail(ptzctl::kExitUsage,
+                        "--source names the picture of camera " + std::to_string(camera) + " twice");
+    }
+    if (!positionsFile.empty()) {
+        std::error_code ec;
+        positionsFile = std::filesystem::absolute(positionsFile, ec).string();
     }
     if (!folder.empty() && chdir(folder.c_str()) != 0)
         return Fail(ptzctl::kExitUsage, "cannot enter the folder " + folder);
@@ -94,9 +116,19 @@ int main(int argc, char** argv) {
     std::string message;
     if (!desk.Open(&message)) return Fail(ptzctl::kExitNoConfig, message);
 
+    ptzweb::NamedPositions positions;
+    if (!positions.Load(positionsFile.empty() ? "ptzweb-positions.json" : positionsFile, &message))
+        std::fprintf(stderr, "ptzweb: %s; named positions cannot be changed\n", message.c_str());
+    options.positions = &positions;
+
     std::mutex sourceMutex;
-    std::unique_ptr<frames::FrameSource> frameSource;
-    if (!source.empty()) frameSource = std::make_unique<frames::FrameSource>(source, true);
+    std::map<int, std::unique_ptr<frames::FrameSource>> frameSources;
+    for (const auto& [camera, source] : sources)
+        frameSources[camera] = std::make_unique<frames::FrameSource>(source, true);
+    auto hasPicture = [&](int camera) {
+        return (fleet && fleet->HasPicture(camera)) || frameSources.count(camera) > 0 ||
+               frameSources.count(-1) > 0;
+    };
     auto provider = [&](int camera, std::vector<uint8_t>& frame, std::vector<std::string>& caption) {
         caption.push_back("camera " + std::to_string(camera));
         if (fleet && fleet->Render(camera, frame)) {
@@ -107,9 +139,11 @@ int main(int argc, char** argv) {
             return true;
         }
         std::lock_guard<std::mutex> lock(sourceMutex);
-        return frameSource && frameSource->Next(frame);
+        auto it = frameSources.find(camera);
+        if (it == frameSources.end()) it = frameSources.find(-1);
+        return it != frameSources.end() && it->second->Next(frame);
     };
-    ptzweb::LivePicture picture(desk, provider, fps);
+    ptzweb::LivePicture picture(desk, provider, hasPicture, fps);
     ptzweb::WebServer server(desk, picture, options);
     if (!server.Bind(&message)) return Fail(ptzctl::kExitUsage, message);
     // Decided by the address actually bound, not by how it was written.
