@@ -79,3 +79,13 @@ export async function waitFor(probe, what, timeoutMs = 20000) {
     await new Promise((r) => setTimeout(r, 25));
   }
 }
+
+// POST a JSON body from the test's side; resolves to {status, body}.
+export async function postJson(base, path, body) {
+  const response = await fetch(new URL(path, base), {
+    method: 'POST',
+    headers: { 'Content-Type': 'application/json' },
+    body: JSON.stringify(body),
+  });
+  return { status: response.status, body: await response.json() };
+}
