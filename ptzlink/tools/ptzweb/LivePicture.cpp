@@ -80,18 +80,25 @@ int LivePicture::Resolve(int camera) const {
 void LivePicture::Run() {
     auto next = std::chrono::steady_clock::now();
     for (;;) {
-        std::set<int> cameras;
-        int tracked;
-        const int selected = desk_.Selected();
         {
             std::unique_lock<std::mutex> lock(mutex_);
-            selected_ = selected;
             // Nobody looks and nothing is tracked: wait for that to change.
             changed_.wait(lock, [&] { return stop_ || !viewers_.empty() || tracked_ >= 0; });
             if (stop_) return;
+        }
+        // The desk is asked without holding this object's lock.
+        const int selected = desk_.Selected();
+        std::set<int> cameras;
+        int tracked;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            selected_ = selected;
             tracked = tracked_;
             for (const auto& [camera, count] : viewers_) cameras.insert(Resolve(camera));
             if (tracked >= 0) cameras.insert(tracked);
+            // A camera nobody watches keeps no old frame that a new viewer would get first.
+            for (auto it = shots_.begin(); it != shots_.end();)
+                it = cameras.count(it->first) ? std::next(it) : shots_.erase(it);
         }
         for (int camera : cameras) MakeFrame(camera, tracked);
         next += period_;

@@ -261,7 +261,7 @@ TEST_F(PtzwebApiTest, RefusesBadRequestsWithStatusAndMessage) {
         {"speed not whole", "/api/move", R"({"direction":"left","speed":2.5})", none, "application/json", 400,
          "speed: expected a whole number from 1 to 63"},
         {"no direction", "/api/move", R"({"camera":0})", none, "application/json", 400,
-         "direction: expected one of up, down, left, right"},
+         "direction: expected one of up, down, left, right, up-left, up-right, down-left, down-right"},
         {"step beyond the picture", "/api/step", R"({"dx":177,"dy":0})", none, "application/json", 400,
          "dx: expected a whole number from -176 to 176"},
         {"zoom beyond 16 bits", "/api/position", R"({"camera":0,"pan":1,"tilt":1,"zoom":65536})", none,
