@@ -68,11 +68,6 @@ void ApplyFlags(uint32_t flags) {
     ApplyEditorFlags(flags);
 }
 
-uint32_t FlagsFromMirrors(uint32_t flags) {
-    for (const Mirror& m : kMirrors) flags = (navInfo.*m.member) ? flags | m.bit : flags & ~m.bit;
-    return WithEditorFlags(flags);
-}
-
 const double kDefaultSpeeds[6] = {kDefaultWalkSpeed, kDefaultFlySpeed, kDefaultWalkSpeed,
                                   kDefaultWalkSpeed, kDefaultFlySpeed, kDefaultWalkSpeed};
 
@@ -90,6 +85,11 @@ int DisplayUnit() {
 }
 
 }  // namespace
+
+uint32_t FlagsFromMirrors(uint32_t flags) {
+    for (const Mirror& m : kMirrors) flags = (navInfo.*m.member) ? flags | m.bit : flags & ~m.bit;
+    return WithEditorFlags(flags);
+}
 
 std::array<uint8_t, kPreferenceSize> EncodePreferences(const PreferenceRecord& r) {
     std::array<uint8_t, kPreferenceSize> b{};

@@ -37,6 +37,9 @@ struct ModelRecord {
 std::array<uint8_t, kModelRecordSize> EncodeModelRecord(const ModelRecord& record);
 ModelRecord DecodeModelRecord(const uint8_t* data);  // data holds 56 bytes
 
+// `flags` with the bits that mirror navInfo and the editors (0, 6, 10-15, 18-21) set from their
+// present values; the other bits as given.
+uint32_t FlagsFromMirrors(uint32_t flags);
 // Reads the preference resource into navInfo, g_guiItemsData and the editors' mirrors.
 void LoadPreferences();
 // Writes the preference resource (nothing without a preference file).

@@ -5,6 +5,7 @@
 #include "editing/CameraViewMonitor.h"
 #include "frame/GuiItemsData.h"
 #include "frame/Messages.h"
+#include "frame/Settings.h"
 #include "navigation/CameraNavigation.h"
 #include "tools/CameraToolOps.h"
 #include "tools/CommandSupport.h"
@@ -141,7 +142,9 @@ bool CameraNavigationViewTool::OnInputDeviceEvent(const InputDeviceEvent& event)
 NavigateViewTool::~NavigateViewTool() {
     DisconnectCameraObjects(true);
     navInfo = savedSettings;
-    // The tool settings show the user's bindings again.
+    // The options' flags follow the options given back, and the tool settings show them and the
+    // user's bindings again.
+    g_guiItemsData.flags = FlagsFromMirrors(g_guiItemsData.flags);
     if (DialogBoxP dialog = xenDialog_find(XEN_DIALOG_TOOLSETTINGS, nullptr)) xenDialog_itemsSynch(dialog);
 }
 

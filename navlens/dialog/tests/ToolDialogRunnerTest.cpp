@@ -320,8 +320,8 @@ TEST(ToolDialogRunnerTest, TheHostPromptsInWords) {
 
 TEST(ToolDialogRunnerTest, TheModeBindingsShownFollowNavigateSimpleInAndOut) {
     SessionResult r = RunSession("simplebindings",
-                                 "dialog open\nkeyin navigate simple 3\nprint dialog\nkeyin camera edit 3\n"
-                                 "print dialog\n");
+                                 "dialog open\nkeyin navigate simple 3\nprint dialog\ndialog tBtn 29 set 1\n"
+                                 "keyin camera edit 3\nprint dialog\nprint navigation\n");
     ASSERT_EQ(r.status, 0) << r.err;
     std::vector<int> keys;
     std::vector<std::string> left;
@@ -334,6 +334,10 @@ TEST(ToolDialogRunnerTest, TheModeBindingsShownFollowNavigateSimpleInAndOut) {
     // Its own Navigate binding while it runs, the user's Walk when it has gone.
     EXPECT_EQ(keys, (std::vector<int>{9, 0}));
     EXPECT_EQ(left, (std::vector<std::string>{"Slide left", "Turn left"}));
+    // The options come back as they were before the tool, and their toggles with them.
+    EXPECT_FALSE(Navigation(r)["height"].get<bool>());
+    EXPECT_EQ(r.Item("tBtn", 29)["value"], 0);
+    EXPECT_FALSE(r.Item("dTxt", 1)["enabled"].get<bool>());
 }
 
 }  // namespace
