@@ -117,8 +117,8 @@ int main(int argc, char** argv) {
     if (!desk.Open(&message)) return Fail(ptzctl::kExitNoConfig, message);
 
     ptzweb::NamedPositions positions;
-    if (!positions.Load(positionsFile.empty() ? "ptzweb-positions.json" : positionsFile, &message))
-        std::fprintf(stderr, "ptzweb: %s; named positions cannot be changed\n", message.c_str());
+    std::string positionsProblem;
+    positions.Load(positionsFile.empty() ? "ptzweb-positions.json" : positionsFile, &positionsProblem);
     options.positions = &positions;
 
     std::mutex sourceMutex;
@@ -156,6 +156,8 @@ int main(int argc, char** argv) {
                 desk.Count() == 1 ? "" : "s", v6 ? "[" : "", options.listen.c_str(), v6 ? "]" : "",
                 server.port());
     std::fflush(stdout);
+    if (!positionsProblem.empty())
+        std::fprintf(stderr, "ptzweb: %s; named positions cannot be changed\n", positionsProblem.c_str());
 
     std::thread waiter([&] {
         int received = 0;

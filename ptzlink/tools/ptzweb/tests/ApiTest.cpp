@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <future>
 #include <nlohmann/json.hpp>
@@ -262,6 +263,22 @@ TEST_F(PtzwebApiTest, RefusesBadRequestsWithStatusAndMessage) {
          "speed: expected a whole number from 1 to 63"},
         {"no direction", "/api/move", R"({"camera":0})", none, "application/json", 400,
          "direction: expected one of up, down, left, right, up-left, up-right, down-left, down-right"},
+        {"diagonal on a one-axis camera", "/api/move", R"({"camera":0,"direction":"up-left"})", none,
+         "application/json", 400, "move: camera 0 turns one axis at a time; it has no diagonal moves"},
+        {"centre beyond the picture", "/api/centre", R"({"camera":0,"x":352,"y":0})", none,
+         "application/json", 400, "x: expected a whole number from 0 to 351"},
+        {"centre on a camera that cannot step", "/api/centre", R"({"camera":3,"x":10,"y":10})", none,
+         "application/json", 400, "centre: camera 3 cannot turn by a picture offset"},
+        {"zoom beyond the family's range", "/api/zoomto", R"({"camera":0,"zoom":2143})", none,
+         "application/json", 400, "zoom: expected a whole number from 0 to 2142"},
+        {"absolute zoom on the dome", "/api/zoomto", R"({"camera":2,"zoom":0})", none, "application/json",
+         400, "zoomto: camera 2 reports no zoom position; use the zoom buttons"},
+        {"position without a name", "/api/positions/store", R"({"camera":3,"name":""})", none,
+         "application/json", 400, "name: expected 1 to 40 characters"},
+        {"no such position", "/api/positions/recall", R"({"camera":3,"name":"nowhere"})", none,
+         "application/json", 404, "no position named 'nowhere' on camera 3"},
+        {"tracking a camera without a picture", "/api/tracking", R"({"camera":3,"on":true})", none,
+         "application/json", 409, "tracking: camera 3 has no picture to find a face in"},
         {"step beyond the picture", "/api/step", R"({"dx":177,"dy":0})", none, "application/json", 400,
          "dx: expected a whole number from -176 to 176"},
         {"zoom beyond 16 bits", "/api/position", R"({"camera":0,"pan":1,"tilt":1,"zoom":65536})", none,
@@ -413,6 +430,28 @@ TEST(PtzwebSourceTest, ACameraWithoutItsOwnViewShowsTheCaptureSource) {
     EXPECT_LT(p[1], 60);
     EXPECT_LT(p[2], 60);
     stbi_image_free(picture);
+}
+
+TEST(PtzwebPositionsTest, AFileThatIsNoStoreIsLeftAsItIsAndChangesAreRefused) {
+    const std::string file =
+        std::filesystem::temp_directory_path() / ("ptzweb-positions-" + std::to_string(getpid()) + ".json");
+    const std::string text =
+        "{\"format\": 1, \"cameras\": {\"slot 4 type 4\": {\"positions\": [{\"name\": 7}]}}}\n";
+    std::ofstream(file) << text;
+    {
+        Program program({"--positions", file});
+        ASSERT_GT(program.port(), 0) << program.output();
+        httplib::Client client("127.0.0.1", program.port());
+        auto stored =
+            client.Post("/api/positions/store", R"({"camera":3,"name":"Door"})", "application/json");
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(stored->status, 500);
+        EXPECT_NE(stored->body.find("is not a file of named positions"), std::string::npos) << stored->body;
+    }
+    std::ifstream in(file);
+    const std::string after((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(after, text);
+    std::filesystem::remove(file);
 }
 
 TEST(PtzwebTokenTest, BeyondTheLoopbackATokenIsNeeded) {
