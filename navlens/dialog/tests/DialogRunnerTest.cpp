@@ -1,5 +1,6 @@
 // The tool settings dialog of the real plug-in in the stand-in host, driven through velahost-run as
-// a user drives it: items set, pressed and typed into, and what the dialog and the camera show.
+// a user drives it: items set, pressed and typed into, and what the dialog and the camera show;
+// the camera cases with each camera tool running and without one.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -27,7 +28,33 @@ bool HasText(const std::vector<std::string>& texts, const std::string& text) {
     return false;
 }
 
-TEST(DialogRunnerTest, CameraTextsAreEnabledByProjectionKind) {
+// The dialog's cases run with each camera tool that leaves view 2 selected, started as a user
+// starts it, and without a tool (the dialog's own view option only).
+struct ToolStart {
+    const char* name;
+    const char* lines;
+};
+const ToolStart kToolStarts[] = {
+    {"none", ""},
+    {"edit", "keyin camera edit 3\ndata 2 200 150\n"},
+    {"navigate", "keyin camera navigate 3\n"},
+    {"simple", "keyin navigate simple 3\n"},
+    {"setup", "keyin camera setup\ndata 2 200 150\n"},  // waiting for the eye
+    {"projection", "keyin camera projection centered\ndata 2 200 150\n"},
+};
+
+class DialogUnderToolTest : public ::testing::TestWithParam<ToolStart> {
+  protected:
+    // The tool, then the dialog opened on view 2's camera.
+    static std::string Open() { return OpenCameraDialog(GetParam().lines); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Tools, DialogUnderToolTest, ::testing::ValuesIn(kToolStarts),
+                         [](const ::testing::TestParamInfo<ToolStart>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_P(DialogUnderToolTest, CameraTextsAreEnabledByProjectionKind) {
     struct Case {
         int kind;
         bool shift, lens, pitch;  // texts 9/10, 11/12/6, 8
@@ -36,8 +63,8 @@ TEST(DialogRunnerTest, CameraTextsAreEnabledByProjectionKind) {
                           Case{3, false, true, true}}) {
         SCOPED_TRACE(c.kind);
         SessionResult r =
-            RunSession("kind" + std::to_string(c.kind), OpenCameraDialog() + "dialog oBtn 57 set " +
-                                                            std::to_string(c.kind) + "\nprint dialog\n");
+            RunSession("kind" + std::to_string(c.kind),
+                       Open() + "dialog oBtn 57 set " + std::to_string(c.kind) + "\nprint dialog\n");
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.Item("oBtn", 57)["value"], c.kind);
         EXPECT_EQ(Enabled(r, "dTxt", 9), c.shift);
@@ -47,13 +74,13 @@ TEST(DialogRunnerTest, CameraTextsAreEnabledByProjectionKind) {
         EXPECT_TRUE(Enabled(r, "dTxt", 5)) << "camera group 9 with a view";
     }
     // Without a camera view the camera values (group 9) and the projection (group 10) are off.
-    SessionResult r = RunSession("noview", OpenCameraDialog() + "dialog oBtn 61 set 8\nprint dialog\n");
+    SessionResult r = RunSession("noview", Open() + "dialog oBtn 61 set 8\nprint dialog\n");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_FALSE(Enabled(r, "dTxt", 5));
     EXPECT_FALSE(Enabled(r, "oBtn", 57));
 }
 
-TEST(DialogRunnerTest, DirectionPadStepsTheCameraAndComesBackToSeven) {
+TEST_P(DialogUnderToolTest, DirectionPadStepsTheCameraAndComesBackToSeven) {
     struct Case {
         int value;
         double dx;     // sign of the eye's move along x (the camera looks along +x)
@@ -61,9 +88,9 @@ TEST(DialogRunnerTest, DirectionPadStepsTheCameraAndComesBackToSeven) {
     };
     for (const Case& c : {Case{1, 1, 0}, Case{4, -1, 0}, Case{3, 0, 1}, Case{5, 0, -1}}) {
         SCOPED_TRACE(c.value);
-        SessionResult r = RunSession("pad" + std::to_string(c.value),
-                                     OpenCameraDialog() + "dialog bGrp 43 set " + std::to_string(c.value) +
-                                         "\nprint camera 2\nprint dialog\n");
+        SessionResult r = RunSession(
+            "pad" + std::to_string(c.value),
+            Open() + "dialog bGrp 43 set " + std::to_string(c.value) + "\nprint camera 2\nprint dialog\n");
         ASSERT_EQ(r.status, 0) << r.err;
         nlohmann::json cam = r.Camera();
         const double dx = cam["eye"][0].get<double>() - 1500.0;
@@ -186,8 +213,8 @@ TEST(DialogRunnerTest, KeySpeedSetApartSurvivesTheRedisplayOfTheSpeedTexts) {
     EXPECT_EQ(r.Item("dTxt", 3)["text"], "4.83 km/h");
 }
 
-TEST(DialogRunnerTest, TypedClipAndStepDistancesAreCheckedAndPutBack) {
-    SessionResult r = RunSession("clip", OpenCameraDialog() +
+TEST_P(DialogUnderToolTest, TypedClipAndStepDistancesAreCheckedAndPutBack) {
+    SessionResult r = RunSession("clip", Open() +
                                              "print messages\n"
                                              "dialog dTxt 17 set 8.5\n"  // the eye-target distance
                                              "dialog dTxt 18 set 5\n"    // nearer than the target
@@ -207,7 +234,7 @@ TEST(DialogRunnerTest, TypedClipAndStepDistancesAreCheckedAndPutBack) {
     EXPECT_EQ(r.Camera()["front"], 100.0);
     EXPECT_EQ(r.Camera()["back"], 60000.0);
 
-    r = RunSession("clip2", OpenCameraDialog() +
+    r = RunSession("clip2", Open() +
                                 "dialog dTxt 17 set 0.5\ndialog dTxt 16 set 2\nprint camera 2\n"
                                 "print dialog\n");
     ASSERT_EQ(r.status, 0) << r.err;
@@ -216,8 +243,8 @@ TEST(DialogRunnerTest, TypedClipAndStepDistancesAreCheckedAndPutBack) {
     EXPECT_EQ(r.Beeps(), 0);
 }
 
-TEST(DialogRunnerTest, FocusDistanceMovesTheFocusAlongTheViewAndMustBePositive) {
-    SessionResult r = RunSession("focusdist", OpenCameraDialog() +
+TEST_P(DialogUnderToolTest, FocusDistanceMovesTheFocusAlongTheViewAndMustBePositive) {
+    SessionResult r = RunSession("focusdist", Open() +
                                                   "dialog dTxt 6 set 4\nprint camera 2\nprint dialog\n"
                                                   "dialog dTxt 6 set -1\nprint camera 2\nprint dialog\n"
                                                   "print messages\n");
@@ -228,9 +255,8 @@ TEST(DialogRunnerTest, FocusDistanceMovesTheFocusAlongTheViewAndMustBePositive) 
     EXPECT_EQ(r.Beeps(), 1);
 }
 
-TEST(DialogRunnerTest, LensAngleIsClampedAndTheVerticalAngleFollows) {
-    SessionResult r =
-        RunSession("lens", OpenCameraDialog() + "dialog dTxt 11 set 200\nprint camera 2\nprint dialog\n");
+TEST_P(DialogUnderToolTest, LensAngleIsClampedAndTheVerticalAngleFollows) {
+    SessionResult r = RunSession("lens", Open() + "dialog dTxt 11 set 200\nprint camera 2\nprint dialog\n");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NEAR(r.Camera()["lensAngle"].get<double>(), 170.0, 1e-6);
     EXPECT_EQ(r.Item("dTxt", 11)["text"], "170.00");
@@ -238,7 +264,7 @@ TEST(DialogRunnerTest, LensAngleIsClampedAndTheVerticalAngleFollows) {
     EXPECT_NEAR(r.Item("dTxt", 12)["value"].get<double>(), vertical, 1e-6);
 }
 
-TEST(DialogRunnerTest, LensLengthGivesTheAngleOnTheFrameAndStandardLensesAreRecognised) {
+TEST_P(DialogUnderToolTest, LensLengthGivesTheAngleOnTheFrameAndStandardLensesAreRecognised) {
     struct Case {
         std::string item, value;
         int kind;
@@ -251,7 +277,7 @@ TEST(DialogRunnerTest, LensLengthGivesTheAngleOnTheFrameAndStandardLensesAreReco
         SCOPED_TRACE(c.item + " " + c.value);
         SessionResult r =
             RunSession("stdlens" + c.item + c.value,
-                       OpenCameraDialog() + "dialog dTxt " + c.item + " set " + c.value + "\nprint dialog\n");
+                       Open() + "dialog dTxt " + c.item + " set " + c.value + "\nprint dialog\n");
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_NEAR(r.Item("dTxt", 21)["value"].get<double>(), c.angle, 1e-6);
         EXPECT_EQ(r.Item("oBtn", 60)["value"], c.kind);
@@ -259,9 +285,8 @@ TEST(DialogRunnerTest, LensLengthGivesTheAngleOnTheFrameAndStandardLensesAreReco
         EXPECT_EQ(Enabled(r, "dTxt", 22), c.kind == 7);
     }
     // The shown length is the 42.4 frame's for the view's 70 degree lens; a length <= 0 is refused.
-    SessionResult r =
-        RunSession("lenslength",
-                   OpenCameraDialog() + "print dialog\ndialog dTxt 22 set 0\nprint dialog\nprint messages\n");
+    SessionResult r = RunSession(
+        "lenslength", Open() + "print dialog\ndialog dTxt 22 set 0\nprint dialog\nprint messages\n");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NEAR(r.Item("dTxt", 22)["value"].get<double>(), 21.2 / std::tan(35 * kPi / 180), 1e-6);
     EXPECT_NEAR(r.Item("dTxt", 21)["value"].get<double>(), 70.0, 1e-4);
@@ -288,10 +313,10 @@ TEST(DialogRunnerTest, StandardLensReachesTheCameraWhileTheEditToolRuns) {
     EXPECT_NEAR(r.Camera()["lensAngle"].get<double>(), 70.0, 1e-6);
 }
 
-TEST(DialogRunnerTest, EyeHeightRaisesTheEyeOrIsRefusedWhereTheSpaceIsTooLow) {
+TEST_P(DialogUnderToolTest, EyeHeightRaisesTheEyeOrIsRefusedWhereTheSpaceIsTooLow) {
     // In a room: the eye goes to the eye height above the floor.
     SessionResult r =
-        RunSession("eyeroom", OpenCameraDialog() +
+        RunSession("eyeroom", Open() +
                                   "dialog dTxt 103 set 12\ndialog dTxt 104 set 4\n"
                                   "dialog dTxt 5 set 6\ndialog dTxt 101 set 4\n"
                                   "dialog tBtn 29 press\nprint camera 2\nprint dialog\nprint messages\n");
@@ -301,7 +326,7 @@ TEST(DialogRunnerTest, EyeHeightRaisesTheEyeOrIsRefusedWhereTheSpaceIsTooLow) {
     EXPECT_EQ(r.Beeps(), 0);
 
     // Under the low passage (1.6 m): refused, the present height becomes the eye height.
-    r = RunSession("eyelow", OpenCameraDialog() +
+    r = RunSession("eyelow", Open() +
                                  "dialog dTxt 103 set 12\ndialog dTxt 5 set 9\ndialog dTxt 102 set 1\n"
                                  "dialog dTxt 105 set 1\ndialog tBtn 29 press\nprint camera 2\nprint dialog\n"
                                  "print messages\n");
@@ -317,9 +342,9 @@ TEST(DialogRunnerTest, EyeHeightRaisesTheEyeOrIsRefusedWhereTheSpaceIsTooLow) {
     EXPECT_GE(r.Beeps(), 1);
 }
 
-TEST(DialogRunnerTest, KeyMonitorFollowsTheDialogAndTheComboLatchKeepsKeys) {
+TEST_P(DialogUnderToolTest, KeyMonitorFollowsTheDialogAndTheComboLatchKeepsKeys) {
     SessionResult r = RunSession(
-        "latch", OpenCameraDialog() +
+        "latch", Open() +
                      "key Up\nprint camera 2\n"                           // 1: the monitor steps
                      "dialog cmBx 1 key Enter\nkey Up\nprint camera 2\n"  // 2: latched, no step
                      "dialog cmBx 1 key Enter\nkey Up\nprint camera 2\n"  // 3: cleared, a step

@@ -55,8 +55,9 @@ int SessionResult::Beeps() const {
     return n;
 }
 
-std::string OpenCameraDialog() {
-    return "dialog open\n"
+std::string OpenCameraDialog(const std::string& tool) {
+    return tool +
+           "dialog open\n"
            "dialog iCmd 27 press\n"
            "dialog iCmd 28 press\n"
            "dialog iCmd 29 press\n"

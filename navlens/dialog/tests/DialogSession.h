@@ -25,8 +25,9 @@ struct SessionResult {
     int Beeps() const;
 };
 
-// The lines of a script that opens the dialog (sections shown, the first open), opens sections 2 to 4, and
-// makes view 2 (the corridor camera) the camera of the dialog.
-std::string OpenCameraDialog();
+// The lines of a script that runs `tool` (the lines that start a camera tool, or none), opens the
+// dialog (sections shown, the first open), opens sections 2 to 4, and makes view 2 (the corridor
+// camera) the camera of the dialog.
+std::string OpenCameraDialog(const std::string& tool = "");
 // Runs a script; `name` names the output folder.
 SessionResult RunSession(const std::string& name, const std::string& script);
