@@ -103,6 +103,29 @@ TEST_F(DragReleaseTest, ADragEndsTheNavigationThroughTheHostQueue) {
     ExpectSameCamera(dragged, activeCamera);
 }
 
+TEST_F(DragReleaseTest, WithoutContinuousADragReleasedWhereTheCursorIsPutBackEndsTheNavigation) {
+    // Each step puts the cursor back to the anchor: a real mouse is released where it was pressed,
+    // having started there.
+    navInfo.continuous = false;
+    ForwardingTool* t = InstallTool();
+    const DPoint3d press = Screen(500, 300);
+    SetCursorPos(int(press.x), int(press.y));
+    velahost::DispatchMessages();
+    velahost::QueueMouseMessage(kView, WM_LBUTTONDOWN, 500, 300, 1);
+    velahost::DispatchMessages();
+    ASSERT_EQ(navigationEditor.navigating, 1);
+    velahost::Advance(60);
+    velahost::Motion(kView, 520, 300, 0);
+    velahost::Advance(60);
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    EXPECT_EQ(cursor.x, int(press.x)) << "put back to the anchor";
+    velahost::QueueMouseMessage(kView, WM_LBUTTONUP, 500, 300, 0);
+    velahost::DispatchMessages();
+    EXPECT_EQ(t->dataClicks, 2);
+    EXPECT_EQ(navigationEditor.navigating, 0);
+}
+
 TEST_F(DragReleaseTest, AClickWithoutDragKeepsNavigating) {
     ForwardingTool* t = InstallTool();
     velahost::DataButton(kView, 500, 300, 0);  // press and release on the spot
