@@ -1,10 +1,14 @@
 #include "ptzlink/tools/camsim/PseudoTerminal.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 
 namespace camsim {
 
@@ -36,9 +40,24 @@ bool PseudoTerminal::Create() {
     return true;
 }
 
-bool PseudoTerminal::Link(const std::string& linkPath) {
-    unlink(linkPath.c_str());
-    if (symlink(path_.c_str(), linkPath.c_str()) != 0) return false;
+bool PseudoTerminal::Link(const std::string& linkPath, std::string* error) {
+    auto fail = [error](const std::string& why) {
+        if (error) *error = why;
+        return false;
+    };
+    if (linkPath.empty()) return fail("no path given");
+    const std::filesystem::path folder = std::filesystem::path(linkPath).parent_path();
+    std::error_code ec;
+    if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) {
+        std::filesystem::create_directories(folder, ec);
+        if (ec) return fail("cannot create the folder " + folder.string() + ": " + ec.message());
+    }
+    struct stat existing {};
+    if (lstat(linkPath.c_str(), &existing) == 0) {
+        if (!S_ISLNK(existing.st_mode)) return fail("a file that is not a symbolic link is in the way");
+        if (unlink(linkPath.c_str()) != 0 && errno != ENOENT) return fail(std::strerror(errno));
+    }
+    if (symlink(path_.c_str(), linkPath.c_str()) != 0) return fail(std::strerror(errno));
     link_ = linkPath;
     return true;
 }

@@ -18,8 +18,10 @@ class PseudoTerminal {
 
     // Creates the pair. False when the system gives none.
     bool Create();
-    // Links linkPath to the device (replacing an existing link). False on failure.
-    bool Link(const std::string& linkPath);
+    // Links linkPath to the device, creating the folders on the way that do not exist yet. An
+    // existing symbolic link there is replaced; any other file is kept and the call fails. False on
+    // failure, with the reason in *error when given.
+    bool Link(const std::string& linkPath, std::string* error = nullptr);
     // Closes the controlling side: the device hangs up, as a camera that is unplugged.
     void Close();
 

@@ -35,8 +35,8 @@ std::string SimulatedCamera::Path() const {
     return pty_.path();
 }
 
-bool SimulatedCamera::Link(const std::string& linkPath) {
-    return pty_.Link(linkPath);
+bool SimulatedCamera::Link(const std::string& linkPath, std::string* error) {
+    return pty_.Link(linkPath, error);
 }
 
 void SimulatedCamera::SetFault(Fault fault, int lateMs) {

@@ -74,8 +74,9 @@ class SimulatedCamera {
 
     // The device path that a serial port opens.
     std::string Path() const;
-    // Links linkPath to the device. False on failure.
-    bool Link(const std::string& linkPath);
+    // Links linkPath to the device (PseudoTerminal::Link: missing folders are created, only a
+    // symbolic link is replaced). False on failure, with the reason in *error when given.
+    bool Link(const std::string& linkPath, std::string* error = nullptr);
 
     // The model text as the catalogue names it ("vc-c4", "visca-0001-0402" ...).
     const std::string& Model() const { return model_; }

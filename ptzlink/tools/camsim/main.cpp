@@ -1,5 +1,6 @@
 // camsim: simulated cameras on pseudo-terminals, for pointing the library or a person at them.
 //   camsim vc-c4=/tmp/cam1 visca-0001-0439=/tmp/cam2    two cameras, each linked at a path
+//                                                       (missing folders are created)
 //   camsim --list                                       the models
 // Prints "model path" per camera and runs until interrupted.
 #include <CLI/CLI.hpp>
@@ -24,7 +25,8 @@ int main(int argc, char** argv) {
     bool list = false;
     std::string faultName = "none";
     int lateMs = 0;
-    app.add_option("camera", cameraArgs, "MODEL or MODEL=LINK (a symbolic link to the device)");
+    app.add_option("camera", cameraArgs,
+                   "MODEL or MODEL=LINK (a symbolic link to the device; missing folders are created)");
     app.add_flag("--list", list, "list the models");
     app.add_option("--fault", faultName, "none, silent, garbage, partial, late, wrong-model, vanish");
     app.add_option("--late", lateMs, "delay of the late fault in milliseconds");
@@ -57,8 +59,9 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "camsim: no pseudo-terminal for %s\n", model.c_str());
             return 1;
         }
-        if (eq != std::string::npos && !camera->Link(arg.substr(eq + 1))) {
-            std::fprintf(stderr, "camsim: cannot link %s\n", arg.substr(eq + 1).c_str());
+        std::string why;
+        if (eq != std::string::npos && !camera->Link(arg.substr(eq + 1), &why)) {
+            std::fprintf(stderr, "camsim: cannot link %s: %s\n", arg.substr(eq + 1).c_str(), why.c_str());
             return 1;
         }
         camera->SetFault(fault, lateMs);

@@ -1,9 +1,12 @@
 // The simulators on their own: each catalogued model answers its identification as the real
-// camera does, the faults change the answers as named, and every byte is recorded.
+// camera does, the faults change the answers as named, every byte is recorded, and the link that
+// names a camera's device is made where it is asked for without destroying anything.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -145,6 +148,38 @@ TEST(Simulators, AWindowOfFramesIsKeptButEveryFrameCounted) {
     EXPECT_LT(kept.size(), 8u);
     EXPECT_EQ(kept.back().bytes[4], sent - 1);  // the latest frames stay
     EXPECT_LT(camera->ReceivedBytes().size(), 2u * 4 * 16);
+}
+
+TEST(Simulators, TheLinkIsMadeInNewFoldersAndReplacesOnlyALink) {
+    namespace fs = std::filesystem;
+    WorkFolder folder;
+    auto first = MakeCamera("xor-head");
+    auto second = MakeCamera("xor-head");
+    ASSERT_TRUE(first && first->Start() && second && second->Start());
+
+    // Folders that do not exist yet are made on the way.
+    const std::string link = folder.path() + "/demo/ports/head";
+    std::string why;
+    ASSERT_TRUE(first->Link(link, &why)) << why;
+    EXPECT_EQ(fs::read_symlink(link), first->Path());
+    // A link of an earlier run is replaced.
+    ASSERT_TRUE(second->Link(link, &why)) << why;
+    EXPECT_EQ(fs::read_symlink(link), second->Path());
+
+    // A file or a folder in the way is kept, and the reason is given.
+    const std::string file = folder.path() + "/notes.txt";
+    std::ofstream(file) << "keep me\n";
+    EXPECT_FALSE(first->Link(file, &why));
+    EXPECT_EQ(why, "a file that is not a symbolic link is in the way");
+    std::ifstream kept(file);
+    std::string text;
+    std::getline(kept, text);
+    EXPECT_EQ(text, "keep me");
+    EXPECT_FALSE(first->Link(folder.path() + "/demo", &why));
+    EXPECT_TRUE(fs::is_directory(folder.path() + "/demo/ports"));
+    // A folder that cannot be made: its parent is a file.
+    EXPECT_FALSE(first->Link(file + "/head", &why));
+    EXPECT_NE(why.find("cannot create the folder " + file), std::string::npos) << why;
 }
 
 }  // namespace
