@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -261,22 +262,33 @@ void AddGetPos(CLI::App& app, const Options& o, Runner& run) {
     getpos->callback([&o, &run, preset] { run = [&o, preset] { return GetPos(o, *preset); }; });
 }
 
+// A Pelco-D dome has no positions, only presets: "setpos N" recalls preset N there (tilt and
+// zoom, when given, are ignored). Every other camera needs all three values.
+int SetPos(const Options& o, int pan, std::optional<int> tilt, std::optional<int> zoom) {
+    return WithCamera(o, [&](Session& session) -> int {
+        const bool dome = session.typeCode() == 10;
+        if (!dome && (!tilt || !zoom))
+            return Fail(kExitUsage, std::string("setpos: give the ") + (tilt ? "zoom" : "tilt and the zoom") +
+                                        " too (a preset number alone is for a Pelco-D dome)");
+        const int code = Outcome(CameraSetPos(pan, tilt.value_or(0), zoom.value_or(0)), "setpos");
+        if (code == kExitOk && dome) std::printf("recalled preset %d\n", pan);
+        return code;
+    });
+}
+
 void AddSetPos(CLI::App& app, const Options& o, Runner& run) {
     struct Values {
-        int pan = 0, tilt = 0, zoom = 0;
+        int pan = 0;
+        std::optional<int> tilt, zoom;
     };
     auto values = std::make_shared<Values>();
-    auto* setpos = app.add_subcommand("setpos", "move to an absolute position (Pelco-D: recall preset PAN)");
-    setpos->add_option("pan", values->pan, "pan position")->required();
-    setpos->add_option("tilt", values->tilt, "tilt position")->required();
-    setpos->add_option("zoom", values->zoom, "zoom position")->required();
+    auto* setpos = app.add_subcommand(
+        "setpos", "move to an absolute position (Pelco-D: 'setpos PRESET' recalls a preset, 1-20)");
+    setpos->add_option("pan", values->pan, "pan position, or the preset of a Pelco-D dome")->required();
+    setpos->add_option("tilt", values->tilt, "tilt position (not for a Pelco-D dome)");
+    setpos->add_option("zoom", values->zoom, "zoom position (not for a Pelco-D dome)");
     setpos->callback([&o, &run, values] {
-        run = [&o, values] {
-            return Timed(
-                o, "setpos",
-                [&] { return static_cast<int>(CameraSetPos(values->pan, values->tilt, values->zoom)); }, 0,
-                nullptr);
-        };
+        run = [&o, values] { return SetPos(o, values->pan, values->tilt, values->zoom); };
     });
 }
 

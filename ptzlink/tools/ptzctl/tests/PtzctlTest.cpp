@@ -79,9 +79,30 @@ TEST_F(PtzctlTest, ScanFindsTheCamerasAndListShowsThem) {
     ASSERT_EQ(store.code, 0) << store.err;
     EXPECT_EQ(store.out, "stored preset 5\n");
     EXPECT_EQ(dome.Presets().count(5), 1u);
+    // A preset number alone is what a dome's setpos takes.
+    dome.ClearFrames();
+    const Outcome recall = Ptzctl(folder_, {"-c", "2", "setpos", "5"});
+    ASSERT_EQ(recall.code, 0) << recall.err;
+    EXPECT_EQ(recall.out, "recalled preset 5\n");
+    int recalls = 0;
+    for (const auto& frame : dome.Frames()) {
+        camsim::PelcoDCommand command;
+        if (camsim::DecodePelcoD(frame.bytes.data(), frame.bytes.size(), &command) &&
+            command.command2 == 0x07)
+            recalls += command.data2 == 5 ? 1 : 100;
+    }
+    EXPECT_EQ(recalls, 1) << "one recall of preset 5 on the wire";
     const Outcome outOfRange = Ptzctl(folder_, {"-c", "2", "setpos", "21", "0", "0"});
     EXPECT_EQ(outOfRange.code, 1);
     EXPECT_THAT(outOfRange.err, HasSubstr("refused"));
+    // Other cameras need the whole position, and say which part is missing.
+    const Outcome panOnly = Ptzctl(folder_, {"setpos", "5"});
+    EXPECT_EQ(panOnly.code, 2);
+    EXPECT_THAT(panOnly.err, HasSubstr("setpos: give the tilt and the zoom too (a preset number alone is "
+                                       "for a Pelco-D dome)"));
+    const Outcome noZoom = Ptzctl(folder_, {"setpos", "5", "6"});
+    EXPECT_EQ(noZoom.code, 2);
+    EXPECT_THAT(noZoom.err, HasSubstr("setpos: give the zoom too"));
 }
 
 TEST_F(PtzctlTest, PositionRoundTripAndATimedMove) {
