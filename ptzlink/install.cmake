@@ -5,6 +5,11 @@ include(CMakePackageConfigHelpers)
 
 set(PTZLINK_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Ptzlink)
 
+# The installed tools that link libPtzlink find it in the library folder of their own prefix,
+# wherever the tree is installed (cmake --install --prefix) or moved: their run path.
+file(RELATIVE_PATH ptz_bin_to_lib ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_LIBDIR})
+set(PTZLINK_TOOLS_RPATH "$ORIGIN/${ptz_bin_to_lib}")
+
 install(TARGETS Ptzlink EXPORT PtzlinkTargets
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT library
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT library NAMELINK_SKIP

@@ -24,10 +24,12 @@ struct FleetModel {
 };
 constexpr FleetModel kFleet[] = {{"vc-c4", 2}, {"visca-0001-040e", 1}, {"pelco-d", 10}, {"xor-head", 4}};
 
-camsim::SceneImage LoadFace(const std::string& path) {
+camsim::SceneImage LoadFace(std::string_view png) {
     camsim::SceneImage face;
     int channels = 0;
-    unsigned char* rgb = stbi_load(path.c_str(), &face.width, &face.height, &channels, 3);
+    unsigned char* rgb =
+        stbi_load_from_memory(reinterpret_cast<const unsigned char*>(png.data()),
+                              static_cast<int>(png.size()), &face.width, &face.height, &channels, 3);
     if (!rgb) return {};
     face.rgb.assign(rgb, rgb + static_cast<std::size_t>(face.width) * face.height * 3);
     stbi_image_free(rgb);
@@ -55,9 +57,9 @@ std::string Hex(const camsim::Bytes& bytes) {
 
 }  // namespace
 
-SimulatedFleet::SimulatedFleet(const std::string& faceFile) {
-    const camsim::SceneImage face = LoadFace(faceFile);
-    if (face.width == 0) failure_ = "cannot read the face picture " + faceFile;
+SimulatedFleet::SimulatedFleet(std::string_view facePng) {
+    const camsim::SceneImage face = LoadFace(facePng);
+    if (face.width == 0) failure_ = "cannot read the face picture";
     scene_ = camsim::MakeScene(kSceneWidth, kSceneHeight, face, kSceneWidth / 2 + kFaceDx,
                                kSceneHeight / 2 + kFaceDy, kFaceSize);
     int slot = 0;

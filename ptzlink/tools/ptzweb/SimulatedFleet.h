@@ -9,6 +9,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ptzlink/tools/camsim/SceneCamera.h"
@@ -19,8 +20,8 @@ namespace ptzweb {
 
 class SimulatedFleet {
   public:
-    // Starts the cameras; `faceFile` is the picture of the face put into the scene.
-    explicit SimulatedFleet(const std::string& faceFile);
+    // Starts the cameras; `facePng` holds the PNG file of the face put into the scene.
+    explicit SimulatedFleet(std::string_view facePng);
     ~SimulatedFleet();
     SimulatedFleet(const SimulatedFleet&) = delete;
     SimulatedFleet& operator=(const SimulatedFleet&) = delete;

@@ -17,6 +17,7 @@
 #include "ptzlink/tools/frames/FrameSource.h"
 #include "ptzlink/tools/ptzctl/ExitCode.h"
 #include "ptzlink/tools/ptzweb/CameraDesk.h"
+#include "ptzlink/tools/ptzweb/FacePicture.h"
 #include "ptzlink/tools/ptzweb/LivePicture.h"
 #include "ptzlink/tools/ptzweb/NamedPositions.h"
 #include "ptzlink/tools/ptzweb/SimulatedFleet.h"
@@ -107,7 +108,7 @@ int main(int argc, char** argv) {
 
     std::unique_ptr<ptzweb::SimulatedFleet> fleet;
     if (simulate) {
-        fleet = std::make_unique<ptzweb::SimulatedFleet>(std::string(PTZ_SCENES_DIR) + "/face.png");
+        fleet = std::make_unique<ptzweb::SimulatedFleet>(ptzweb::FacePicture());
         std::string message;
         if (!fleet->Started(&message)) return Fail(ptzctl::kExitNoCamera, message);
         options.simulator = [&fleet] { return fleet->Describe(40); };
