@@ -30,7 +30,11 @@ int main(int argc, char** argv) {
     app.add_flag("--list", list, "list the models");
     app.add_option("--fault", faultName, "none, silent, garbage, partial, late, wrong-model, vanish");
     app.add_option("--late", lateMs, "delay of the late fault in milliseconds");
-    CLI11_PARSE(app, argc, argv);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return app.exit(e) == 0 ? 0 : 2;  // --help, or a bad command line
+    }
 
     if (list) {
         for (const auto& m : camsim::Models())
