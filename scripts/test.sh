@@ -138,10 +138,10 @@ for stage in "${stages[@]}"; do
     package)
       # Release (-O3) and Debug, as a user configures them. The Debug build uses the system's other
       # compiler (clang) and leaves the tests out, as a build without GoogleTest and Google
-      # Benchmark does.
+      # Benchmark does; configured without a prefix, it is the README's plain install.
       configure_and_build build/package -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr
       CC=clang CXX=clang++ configure_and_build build/debug -DCMAKE_BUILD_TYPE=Debug -DBUILD_TESTING=OFF
-      bash scripts/check-package.sh build/package ;;
+      bash scripts/check-package.sh build/package build/debug ;;
     *) echo "unknown stage: $stage" >&2; exit 2 ;;
   esac
 done
