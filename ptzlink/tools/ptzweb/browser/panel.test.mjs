@@ -260,6 +260,15 @@ test('the wall shows every camera, the selected one larger, and says which have 
   await page.locator('#picture-hint', { hasText: 'has no picture' }).waitFor();
   const refused = await postJson(server.url, '/api/tracking', { camera: 3, on: true });
   assert.equal(refused.status, 409);
+  // The page has an icon.
+  const icon = await page.evaluate(async () => {
+    const link = document.querySelector('link[rel="icon"]');
+    const response = await fetch(link.href);
+    return { status: response.status, type: response.headers.get('Content-Type'), text: await response.text() };
+  });
+  assert.equal(icon.status, 200);
+  assert.equal(icon.type, 'image/svg+xml');
+  assert.match(icon.text, /^<svg /);
   // The list shows driver names, not type codes, and is reached and used with the keyboard.
   assert.doesNotMatch(await page.locator('#cameras').innerText(), /type \d/);
   await page.locator('#cameras li[data-camera="3"]').focus();

@@ -374,12 +374,24 @@ TEST_F(PtzwebApiTest, APageThatGoesAwayWhileHoldingAMoveStopsEveryCamera) {
         if (!told) named.set_value("");
     });
     const std::string session = named.get_future().get();
+    const std::size_t headBefore = Sim(3)["frameCount"];
     const int status =
         Post("/api/move", json{{"camera", 0}, {"direction", "left"}, {"hold", session}}.dump()).status;
     page.join();
     ASSERT_FALSE(session.empty());
     ASSERT_EQ(status, 200);
     EXPECT_EQ(WaitSim(0, [](const json& s) { return s["panDirection"] == 0; })["panDirection"], 0);
+    // Every camera is stopped, in slot order: the XOR head, last, gets its stops (one per axis,
+    // the tilt's last), and nothing of it is left to arrive during a later test.
+    WaitSim(3, [&](const json& s) { return s["frameCount"] > headBefore; });
+    EXPECT_TRUE([&] {
+        for (int i = 0; i < 200; ++i) {
+            const std::vector<std::string> wire = WireSince(3, headBefore);
+            if (!wire.empty() && wire.back() == "010014000015") return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        }
+        return false;
+    }());
 }
 
 TEST_F(PtzwebApiTest, ScanFindsTheFleetAgain) {
