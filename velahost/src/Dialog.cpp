@@ -29,25 +29,25 @@ struct Published {
     std::string structName;
 };
 
-struct DialogState {
+// The session's published variables and dialogs; the tool settings window is always there.
+struct DialogRegistry {
+    DialogRegistry() {
+        auto d = std::make_unique<XenDialogBox>();
+        d->id = XEN_DIALOG_TOOLSETTINGS;
+        d->window.kind = 1;
+        d->window.visible = false;
+        d->window.rect = {1680, 10, 1980, 400};
+        toolSettings = d.get();
+        dialogs.push_back(std::move(d));
+    }
     std::map<std::string, Published> variables;
     std::vector<std::unique_ptr<XenDialogBox>> dialogs;
     XenDialogBox* toolSettings = nullptr;
     std::set<const XenDialogItem*> liveItems;
 };
 
-DialogState& Dialogs() {
-    static DialogState s;
-    if (!s.toolSettings) {
-        auto d = std::make_unique<XenDialogBox>();
-        d->id = XEN_DIALOG_TOOLSETTINGS;
-        d->window.kind = 1;
-        d->window.visible = false;
-        d->window.rect = {1680, 10, 1980, 400};
-        s.toolSettings = d.get();
-        s.dialogs.push_back(std::move(d));
-    }
-    return s;
+DialogRegistry& Dialogs() {
+    return Host::Get().parts.Get<DialogRegistry>();
 }
 
 ScreenRect RectOf(const nlohmann::json& r) {
@@ -455,7 +455,7 @@ bool UserKeyItem(XenDialogItem* item, uint32_t code) {
     XenInputEvent e{
         XEN_INPUT_KEY,      0, 2, code, statedataP->qualifierMask, &item->dialog->window, statedataP->cursorX,
         statedataP->cursorY};
-    for (XenInputMonitorFunc f : g_inputMonitors)
+    for (XenInputMonitorFunc f : Host::Get().inputMonitors)
         if (f && f(&e)) {
             RunQueuedCommands();
             return true;
@@ -556,7 +556,7 @@ std::string DialogJson(XenDialogBox* d) {
 }
 
 void DropPluginDialogs(Plugin* plugin) {
-    DialogState& s = Dialogs();
+    DialogRegistry& s = Dialogs();
     for (auto& d : s.dialogs)
         if (d->owner == plugin) {
             DestroyItems(d.get());
@@ -569,22 +569,6 @@ void DropPluginDialogs(Plugin* plugin) {
     if (s.toolSettings->items.empty()) s.toolSettings->window.visible = false;
     auto& v = s.variables;
     for (auto it = v.begin(); it != v.end();) it = it->second.owner == plugin ? v.erase(it) : std::next(it);
-}
-
-void ResetDialogs() {
-    DialogState& d = Dialogs();
-    d.variables.clear();
-    FreeItems(d.toolSettings);
-    d.toolSettings->title.clear();
-    d.toolSettings->window.visible = false;
-    d.toolSettings->open = false;
-    d.toolSettings->owner = nullptr;
-    d.toolSettings->redraws = 0;
-    auto& list = d.dialogs;
-    for (auto& x : list)
-        if (x.get() != d.toolSettings) FreeItems(x.get());
-    list.erase(std::remove_if(list.begin(), list.end(), [&](auto& x) { return x.get() != d.toolSettings; }),
-               list.end());
 }
 
 }  // namespace velahost

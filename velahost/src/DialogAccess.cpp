@@ -37,6 +37,11 @@ bool DialogStateMember(const std::string& name, Member* m) {
     return true;
 }
 
+// Resource files parsed for their structures, by the text of the file.
+struct ParsedFiles {
+    std::map<const std::string*, nlohmann::json> byText;
+};
+
 bool StructMember(Plugin* owner, const std::string& structName, const std::string& name, Member* m) {
     Host& h = Host::Get();
     Plugin* saved = h.currentPlugin;
@@ -44,7 +49,7 @@ bool StructMember(Plugin* owner, const std::string& structName, const std::strin
     const std::string* raw = PluginRawJson(nullptr);
     h.currentPlugin = saved;
     if (!raw) return false;
-    static std::map<const std::string*, nlohmann::json> parsed;
+    auto& parsed = Host::Get().parts.Get<ParsedFiles>().byText;
     auto it = parsed.find(raw);
     if (it == parsed.end()) it = parsed.emplace(raw, nlohmann::json::parse(*raw, nullptr, false)).first;
     const nlohmann::json& j = it->second;

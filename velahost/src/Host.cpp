@@ -8,9 +8,28 @@
 
 namespace velahost {
 
-Host& Host::Get() {
-    static Host host;
+namespace {
+
+std::unique_ptr<Host>& Current() {
+    static std::unique_ptr<Host> host;
     return host;
+}
+
+}  // namespace
+
+void ResetExportedState();
+
+Host& Host::Get() {
+    std::unique_ptr<Host>& host = Current();
+    if (!host) host.reset(new Host);
+    return *host;
+}
+
+void Host::Renew() {
+    std::unique_ptr<Host> old(new Host);
+    std::swap(old, Current());
+    old.reset();  // what the old session's parts do as they go sees the new session
+    ResetExportedState();
 }
 
 Host::Host() {

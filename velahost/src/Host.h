@@ -1,10 +1,15 @@
 // The one host state of a session: model, views, clock, input queue, messages, plug-ins, tools,
-// view monitors. Internal to the host library. Not thread-safe: the host runs on one UI thread.
+// view monitors, and the state of each part of the host. A new session replaces it whole.
+// Internal to the host library. Not thread-safe: the host runs on one UI thread.
 #pragma once
 
+#include <cstddef>
 #include <deque>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Model.h"
@@ -60,12 +65,35 @@ struct Plugin {
     int messageList = 0, promptList = 0;
 };
 
+// The state private to one part of the host (a source file's own struct), made on first use and
+// gone with the session that made it.
+class SessionParts {
+  public:
+    template <typename T>
+    T& Get() {
+        static const size_t slot = next_++;
+        if (slot >= parts_.size()) parts_.resize(slot + 1);
+        std::shared_ptr<void>& part = parts_[slot];
+        if (!part) part = std::make_shared<T>();
+        return *static_cast<T*>(part.get());
+    }
+
+  private:
+    static inline size_t next_ = 0;             // slots handed out in this process, one per part type
+    std::vector<std::shared_ptr<void>> parts_;  // shared_ptr<void> keeps each part's deleter
+};
+
 // Host time (milliseconds) at the start of a session: like a machine that has been up for a while,
 // never 0, which tick-count readers take for "no time yet".
 constexpr uint32_t kSessionStartTime = 3600000;
 
 struct Host {
     static Host& Get();
+    // Replaces the host state with a fresh one (the old one is destroyed after the swap) and
+    // resets the state blocks plug-ins read through the exported pointers.
+    static void Renew();
+    Host(const Host&) = delete;
+    Host& operator=(const Host&) = delete;
 
     std::unique_ptr<Model> model;
     View views[XEN_MAX_VIEWS];
@@ -81,7 +109,7 @@ struct Host {
     OrbButtonEvent currentEvent;
     // Releases tools exited during the last event.
     void FlushReleasedTools();
-    POINT physicalCursor{0, 0};  // GetCursorPos / SetCursorPos
+    POINT physicalCursor{0, 0};  // GetCursorPos / SetCursorPos: top left of the desktop, outside the views
     uint32_t restUntil = 0;      // while the cursor rests: dynamic updates end at this time
     bool resting = false;
     std::deque<MSG> queue;        // the host message queue (all windows)
@@ -93,6 +121,16 @@ struct Host {
         return currentPlugin ? currentPlugin : plugins.empty() ? nullptr : plugins.back().get();
     }
     std::string preferencePath;
+
+    // Window system: the input focus, message filters, keys held, the current cursor.
+    WindowHandle focus = nullptr;
+    std::map<std::pair<HWND, UINT>, XenMessageFilterFunc> filters;
+    std::set<int> keysDown;
+    HCURSOR cursor = nullptr;
+    XenInputMonitorFunc inputMonitors[4] = {};
+    XenWindowEventFunc windowEvents[4] = {};
+    const void* toolTipOwner = nullptr;
+    SessionParts parts;
 
     View* GetView(int view) { return view >= 0 && view < XEN_MAX_VIEWS ? &views[view] : nullptr; }
     View* GetActiveView(int view) {

@@ -18,7 +18,7 @@ bool FeedViewCommand(int view);
 namespace {
 
 int CallMonitors(const XenInputEvent& e) {
-    for (XenInputMonitorFunc f : g_inputMonitors)
+    for (XenInputMonitorFunc f : Host::Get().inputMonitors)
         if (f && f(&e)) return 1;
     return 0;
 }

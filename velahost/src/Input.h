@@ -13,8 +13,6 @@ namespace velahost {
 
 std::map<std::pair<HWND, UINT>, XenMessageFilterFunc>& Filters();
 std::set<int>& KeysDown();
-extern XenInputMonitorFunc g_inputMonitors[4];
-extern XenWindowEventFunc g_windowEvents[4];
 
 // Dispatches every queued message, then releases exited tools.
 void DispatchQueue();

@@ -26,8 +26,7 @@ struct PickState {
     bool hasLast = false;
 };
 PickState& Pick() {
-    static PickState s;
-    return s;
+    return Host::Get().parts.Get<PickState>();
 }
 
 // Design size of one pixel at eye depth t (camera) or everywhere (parallel): r0 + k * t.

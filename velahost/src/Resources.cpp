@@ -27,14 +27,31 @@ struct Loaded {
     std::vector<uint8_t> storage;  // size + 1 bytes, so that even an empty resource has an address
 };
 
-std::map<void*, std::unique_ptr<Loaded>>& LoadedResources() {
-    static std::map<void*, std::unique_ptr<Loaded>> m;
-    return m;
+// The session's resources: those handed out by xenResource_load, the plug-in resource files (read
+// once per path in a session) and the sprites made from them. The host keeps one reference to each
+// sprite it handed out, released when the session goes.
+struct ResourceState {
+    std::map<void*, std::unique_ptr<Loaded>> loaded;
+    std::map<std::string, std::unique_ptr<RscFile>> pluginFiles;
+    std::map<std::pair<const RscFile*, int>, SpriteImpl*> sprites;
+    ResourceState() = default;
+    ResourceState(const ResourceState&) = delete;
+    ResourceState& operator=(const ResourceState&) = delete;
+    ~ResourceState() {
+        for (auto& [key, sprite] : sprites) sprite->Release();
+    }
+};
+
+ResourceState& Resources() {
+    return Host::Get().parts.Get<ResourceState>();
 }
 
-// Plug-in resource files read once per path.
+std::map<void*, std::unique_ptr<Loaded>>& LoadedResources() {
+    return Resources().loaded;
+}
+
 RscFile* PluginFile(const std::string& path) {
-    static std::map<std::string, std::unique_ptr<RscFile>> cache;
+    auto& cache = Resources().pluginFiles;
     auto it = cache.find(path);
     if (it != cache.end()) return it->second.get();
     auto f = std::make_unique<RscFile>();
@@ -65,20 +82,13 @@ ISprite* LoadPluginSprite(int id, void*) {
     if (!f) return nullptr;
     auto it = f->sprites.find(id);
     if (it == f->sprites.end() || it->second.width == 0) return nullptr;
-    // The host keeps one reference to each sprite it handed out, released when the host goes.
-    struct Cache {
-        std::map<std::pair<const RscFile*, int>, SpriteImpl*> sprites;
-        ~Cache() {
-            for (auto& [key, sprite] : sprites) sprite->Release();
-        }
-    };
-    static Cache cache;
+    auto& sprites = Resources().sprites;
     auto key = std::make_pair(f, id);
-    auto s = cache.sprites.find(key);
-    if (s != cache.sprites.end()) return s->second;
+    auto s = sprites.find(key);
+    if (s != sprites.end()) return s->second;
     auto* sprite = new SpriteImpl(it->second.width, it->second.height, it->second.pixels);
     sprite->AddRef();
-    cache.sprites[key] = sprite;
+    sprites[key] = sprite;
     return sprite;
 }
 

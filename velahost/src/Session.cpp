@@ -10,7 +10,6 @@
 namespace velahost {
 
 namespace {
-WindowHandle g_focus = nullptr;
 
 void Enqueue(int view, UINT message, int x, int y, WPARAM wParam, LPARAM lParamOverride = 0,
              bool useOverride = false) {
@@ -49,29 +48,12 @@ void MoveCursor(int view, int x, int y) {
 
 }  // namespace
 
-void ResetDialogs();
-
 void ResetSession() {
     Host& h = Host::Get();
     while (!h.plugins.empty()) UnloadPlugin(h.plugins.back()->name);
     xenState_startDefaultCommand();
     h.FlushReleasedTools();
-    h.model.reset();
-    h.ResetViews();
-    h.clock = kSessionStartTime;
-    h.queue.clear();
-    h.messages.clear();
-    h.monitors.clear();
-    h.transients.clear();
-    h.preferencePath.clear();
-    h.resting = false;
-    Filters().clear();
-    ResetDialogs();
-    KeysDown().clear();
-    *statedataP = StateData{};
-    *userPrefsP = UserPrefs{};
-    userPrefsP->toolTipDelay = 3;
-    g_focus = nullptr;
+    Host::Renew();
 }
 
 void SetPreferenceFile(const std::string& path) {
@@ -245,11 +227,11 @@ extern "C" {
 
 StatusInt xenWindow_setInputFocusExt(WindowHandle window, int focus, int, int) {
     if (!window) return XEN_ERROR;
-    if (focus) velahost::g_focus = window;
+    if (focus) velahost::Host::Get().focus = window;
     return XEN_SUCCESS;
 }
 WindowHandle xenWindow_getInputFocus() {
-    return velahost::g_focus;
+    return velahost::Host::Get().focus;
 }
 void xenWindow_cursorTurnOff() {}
 

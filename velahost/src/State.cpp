@@ -24,8 +24,7 @@ struct AidState {
 };
 
 AidState& Aids() {
-    static AidState s;
-    return s;
+    return Host::Get().parts.Get<AidState>();
 }
 
 StateData g_stateData{};
@@ -43,8 +42,15 @@ UserPrefs MakeUserPrefs() {
 }
 UserPrefs g_userPrefs = MakeUserPrefs();
 DialogState g_dialogState{};
-XenInputMonitorFunc g_inputMonitors[4] = {};
-XenWindowEventFunc g_windowEvents[4] = {};
+uint32_t g_commandNumber = 0;
+
+void ResetExportedState() {
+    g_stateData = StateData{};
+    g_controlBlock = ControlBlock{};
+    g_userPrefs = MakeUserPrefs();
+    g_dialogState = DialogState{};
+    g_commandNumber = 0;
+}
 
 }  // namespace velahost
 
@@ -57,6 +63,7 @@ StateData* const statedataP = &velahost::g_stateData;
 ControlBlock* const tcbP = &velahost::g_controlBlock;
 UserPrefs* const userPrefsP = &velahost::g_userPrefs;
 DialogState* const xnDialogStateP = &velahost::g_dialogState;
+uint32_t* const xenCommandNumberP = &velahost::g_commandNumber;
 
 void xenMagnet_enableSnap(int on) {
     Aids().snap = on != 0;
@@ -166,10 +173,10 @@ void xenString_fromUors(char* out, size_t outSize, double uors) {
 }
 
 void xenInput_setMonitorFunction(int slot, XenInputMonitorFunc function) {
-    if (slot >= 0 && slot < 4) velahost::g_inputMonitors[slot] = function;
+    if (slot >= 0 && slot < 4) Host::Get().inputMonitors[slot] = function;
 }
 void xenWindow_setEventFunction(int slot, XenWindowEventFunc function) {
-    if (slot >= 0 && slot < 4) velahost::g_windowEvents[slot] = function;
+    if (slot >= 0 && slot < 4) Host::Get().windowEvents[slot] = function;
 }
 
 StatusInt xenButtonMap_getButtonInfo(int entry, ButtonInfo* info) {

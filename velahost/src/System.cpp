@@ -19,38 +19,42 @@ const std::vector<CommandWord>* PluginCommandTable();
 
 namespace {
 
-uint32_t g_commandNumber = 0;
-
 struct PendingKeyin {
     uint32_t number;
     std::string arguments;
 };
-std::deque<PendingKeyin>& KeyinQueue() {
-    static std::deque<PendingKeyin> q;
-    return q;
-}
 
 struct ViewCommand {
     XenViewCommandFunc function = nullptr;
     bool active = false;
 };
-ViewCommand& CurrentViewCommand() {
-    static ViewCommand c;
-    return c;
-}
 
-XenGenericFunc g_stateFunctions[8] = {};
-bool g_inputGenerator = false;
+// Queued key-ins, the view command and the input generator of the session.
+struct CommandState {
+    std::deque<PendingKeyin> keyins;
+    ViewCommand viewCommand;
+    XenGenericFunc stateFunctions[8] = {};
+    bool inputGenerator = false;
+};
+CommandState& Commands() {
+    return Host::Get().parts.Get<CommandState>();
+}
+std::deque<PendingKeyin>& KeyinQueue() {
+    return Commands().keyins;
+}
+ViewCommand& CurrentViewCommand() {
+    return Commands().viewCommand;
+}
 
 StatusInt RunOne(uint32_t number, const std::string& arguments) {
     Host& h = Host::Get();
     for (auto& p : h.plugins)
         for (const XenCommandNumber& c : p->commands)
             if (c.number == number && c.function) {
-                uint32_t saved = g_commandNumber;
-                g_commandNumber = number;
+                uint32_t saved = *xenCommandNumberP;
+                *xenCommandNumberP = number;
                 AsPlugin(p.get(), [&] { c.function(arguments.c_str()); });
-                g_commandNumber = saved;
+                *xenCommandNumberP = saved;
                 h.FlushReleasedTools();
                 return XEN_SUCCESS;
             }
@@ -84,10 +88,10 @@ std::string Lower(std::string s) {
 }  // namespace
 
 bool InputGeneratorActive() {
-    return g_inputGenerator;
+    return Commands().inputGenerator;
 }
 XenGenericFunc StateFunction(int slot) {
-    return slot >= 0 && slot < 8 ? g_stateFunctions[slot] : nullptr;
+    return slot >= 0 && slot < 8 ? Commands().stateFunctions[slot] : nullptr;
 }
 bool ViewCommandActive() {
     return CurrentViewCommand().active;
@@ -180,8 +184,6 @@ using velahost::Host;
 
 extern "C" {
 
-uint32_t* const xenCommandNumberP = &velahost::g_commandNumber;
-
 HINSTANCE__* xenSystem_getCurrentModule() {
     velahost::Plugin* p = Host::Get().CallingPlugin();
     return p ? reinterpret_cast<HINSTANCE__*>(p) : nullptr;
@@ -238,14 +240,14 @@ void xenState_exitViewCommand(int) {
     velahost::CurrentViewCommand() = {};
 }
 void xenState_startInputGenerator() {
-    velahost::g_inputGenerator = true;
+    velahost::Commands().inputGenerator = true;
 }
 void xenState_exitInputGenerator() {
-    velahost::g_inputGenerator = false;
-    for (auto& f : velahost::g_stateFunctions) f = nullptr;
+    velahost::Commands().inputGenerator = false;
+    for (auto& f : velahost::Commands().stateFunctions) f = nullptr;
 }
 void xenState_setFunction(int slot, XenGenericFunc function) {
-    if (slot >= 0 && slot < 8) velahost::g_stateFunctions[slot] = function;
+    if (slot >= 0 && slot < 8) velahost::Commands().stateFunctions[slot] = function;
 }
 
 }  // extern "C"

@@ -66,15 +66,15 @@ class ViewManagerImpl : public IViewManager {
     }
     ISprite* LoadSpriteFromRsrc(int id, void* module) override;
     bool CheckInputDeviceStop() override { return false; }
-    const void* GetToolTipOwner() const override { return tipOwner_; }
+    const void* GetToolTipOwner() const override { return Host::Get().toolTipOwner; }
     void ShowToolTip(const void* owner, const wchar_t* text, int, int, Viewport*, int, int, int, int,
                      int) override {
-        tipOwner_ = owner;
+        Host::Get().toolTipOwner = owner;
         std::string s;
         for (const wchar_t* p = text; p && *p; ++p) s.push_back(*p < 128 ? char(*p) : '?');
         Host::Get().AddMessage("tooltip", 0, s);
     }
-    void ClearToolTip() override { tipOwner_ = nullptr; }
+    void ClearToolTip() override { Host::Get().toolTipOwner = nullptr; }
 
   private:
     template <typename T>
@@ -85,7 +85,6 @@ class ViewManagerImpl : public IViewManager {
     static void Drop(std::vector<T*>& list, T* item) {
         list.erase(std::remove(list.begin(), list.end(), item), list.end());
     }
-    const void* tipOwner_ = nullptr;
 };
 
 }  // namespace

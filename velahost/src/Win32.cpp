@@ -14,8 +14,7 @@ using velahost::Host;
 namespace velahost {
 
 std::map<std::pair<HWND, UINT>, XenMessageFilterFunc>& Filters() {
-    static std::map<std::pair<HWND, UINT>, XenMessageFilterFunc> f;
-    return f;
+    return Host::Get().filters;
 }
 
 void ClearMessageFilters() {
@@ -23,8 +22,7 @@ void ClearMessageFilters() {
 }
 
 std::set<int>& KeysDown() {
-    static std::set<int> k;
-    return k;
+    return Host::Get().keysDown;
 }
 
 namespace {
@@ -107,9 +105,8 @@ HCURSOR LoadCursorA(HINSTANCE module, const char* name) {
 }
 
 HCURSOR SetCursor(HCURSOR cursor) {
-    static HCURSOR current = nullptr;
-    HCURSOR previous = current;
-    current = cursor;
+    HCURSOR previous = Host::Get().cursor;
+    Host::Get().cursor = cursor;
     return previous;
 }
 
