@@ -166,15 +166,16 @@ StatusInt xenResource_openFile(RscFileHandle* handle, const char* name, int mode
 
 void xenResource_closeFile(RscFileHandle handle) {
     if (!handle) return;
-    if (handle->file.writable && handle->file.dirty) handle->file.Save();
+    if (handle->file.writable && handle->file.dirty && handle->file.Save()) handle->file.dirty = false;
     for (auto& [ptr, l] : velahost::LoadedResources())
         if (l->file == handle) l->file = nullptr;
     delete handle;
 }
 
 StatusInt xenResource_flush(RscFileHandle file) {
-    if (!file || !file->file.writable) return XEN_ERROR;
-    return file->file.Save() ? XEN_SUCCESS : XEN_ERROR;
+    if (!file || !file->file.writable || !file->file.Save()) return XEN_ERROR;
+    file->file.dirty = false;
+    return XEN_SUCCESS;
 }
 
 void* xenResource_load(RscFileHandle file, uint32_t type, int id) {
@@ -209,6 +210,7 @@ StatusInt xenResource_write(void* resource) {
     const velahost::Loaded& l = *it->second;
     l.file->file.resources[{l.type, l.id}] =
         std::vector<uint8_t>(l.storage.begin(), l.storage.begin() + l.size);
+    l.file->file.dirty = true;  // saved when the file is closed or flushed
     return XEN_SUCCESS;
 }
 

@@ -2,9 +2,9 @@
 
 #include <cctype>
 #include <cstdio>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
+
+#include "FileAccess.h"
 
 namespace velahost {
 
@@ -65,15 +65,18 @@ bool FromHex(const std::string& s, std::vector<uint8_t>* out) {
 
 bool RscFile::Load(const std::string& p, bool allowMissing, std::string* error) {
     path = p;
-    std::ifstream in(p);
-    if (!in) {
-        if (allowMissing) return true;
-        if (error) *error = "cannot open " + p;
-        return false;
+    std::string why;
+    switch (ReadRegularFile(p, kMaxTextFileBytes, &rawJson, &why)) {
+        case ReadResult::kRead:
+            break;
+        case ReadResult::kMissing:
+            if (allowMissing) return true;
+            if (error) *error = "cannot open " + p;
+            return false;
+        case ReadResult::kFailed:
+            if (error) *error = why;
+            return false;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    rawJson = ss.str();
     json j = json::parse(rawJson, nullptr, false);
     if (j.is_discarded() || !j.is_object()) {
         if (error) *error = "not a resource file: " + p;
@@ -151,10 +154,8 @@ bool RscFile::Save() const {
                             {"size", bytes.size()},
                             {"hex", ToHex(bytes)}});
     j["resources"] = list;
-    std::ofstream out(path, std::ios::trunc);
-    if (!out) return false;
-    out << j.dump(1) << "\n";
-    return bool(out);
+    std::string error;
+    return ReplaceFile(path, j.dump(1) + "\n", &error);
 }
 
 }  // namespace velahost

@@ -32,11 +32,12 @@ class RscFile {
     // Reads path; a missing file is an empty file when allowMissing (for the preference file).
     // False with *error on a parse error.
     bool Load(const std::string& path, bool allowMissing, std::string* error);
-    bool Save() const;  // writes the typed resources (and everything else) back
+    // Writes the typed resources (and everything else) back, replacing the file as a whole.
+    bool Save() const;
 
     std::string path;
     bool writable = false;
-    bool dirty = false;                                     // changed since loaded
+    bool dirty = false;                                     // changed since loaded or saved
     std::map<int, std::map<int, StringEntry>> stringLists;  // list id -> entry number -> entry
     std::vector<CommandWord> commandTable;
     std::map<int, SpriteData> sprites;

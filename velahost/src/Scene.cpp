@@ -2,10 +2,10 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "FileAccess.h"
 #include "Host.h"
 #include "LocateIndex.h"
 #include "Render.h"
@@ -20,11 +20,13 @@ using nlohmann::json;
 
 bool LoadObj(const std::string& path, double scale, const DPoint3d& offset, Element* mesh,
              std::string* error) {
-    std::ifstream in(path);
-    if (!in) {
-        if (error) *error = "cannot open " + path;
+    std::string text, why;
+    ReadResult read = ReadRegularFile(path, kMaxMeshFileBytes, &text, &why);
+    if (read != ReadResult::kRead) {
+        if (error) *error = read == ReadResult::kMissing ? "cannot open " + path : why;
         return false;
     }
+    std::istringstream in(text);
     mesh->type = XEN_ELEM_MESH;
     mesh->closed = true;
     std::string line;
@@ -202,13 +204,13 @@ int LocateIndexBuilds() {
 }
 
 StatusInt LoadScene(const std::string& path, std::string* error) {
-    std::ifstream in(path);
-    std::string err;
-    if (!in) {
-        if (error) *error = "cannot open " + path;
+    std::string text, err;
+    ReadResult read = ReadRegularFile(path, kMaxTextFileBytes, &text, &err);
+    if (read != ReadResult::kRead) {
+        if (error) *error = read == ReadResult::kMissing ? "cannot open " + path : err;
         return XEN_ERROR;
     }
-    json j = json::parse(in, nullptr, false);
+    json j = json::parse(text, nullptr, false);
     if (j.is_discarded() || !j.is_object()) {
         if (error) *error = "not a scene file: " + path;
         return XEN_ERROR;

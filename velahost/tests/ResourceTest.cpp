@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "velahost/HostSession.h"
 #include "velahost/ViewManager.h"
@@ -74,6 +76,49 @@ TEST_F(ResourceTest, PreferenceFileRoundTrips) {
     velahost::SetPreferenceFile("");
     EXPECT_EQ(xenDialog_userPrefFileOpen(&f, 1), XEN_ERROR);
     EXPECT_EQ(f, nullptr);
+}
+
+// A write of a resource that is already in the file is saved like an added one, in every session,
+// and each save replaces the file whole: a reader of the old file keeps the old content.
+TEST_F(ResourceTest, EveryWriteIsSavedAndReplacesTheFile) {
+    const std::string path = (dir / "user.prefs").string();
+    RscFileHandle f = nullptr;
+    const uint8_t first[2] = {1, 1};
+    ASSERT_EQ(xenDialog_userPrefFileOpen(&f, 1), XEN_SUCCESS);
+    ASSERT_EQ(xenResource_add(f, kType, 7, first, 2), XEN_SUCCESS);
+    xenResource_closeFile(f);
+    for (uint8_t value : {2, 3, 9, 4}) {
+        const std::string before = (dir / ("before-" + std::to_string(value))).string();
+        std::filesystem::create_hard_link(path, before);
+        ASSERT_EQ(xenDialog_userPrefFileOpen(&f, 1), XEN_SUCCESS);
+        auto* r = static_cast<uint8_t*>(xenResource_load(f, kType, 7));
+        ASSERT_NE(r, nullptr);
+        const uint8_t previous = r[0];
+        r[0] = value;
+        ASSERT_EQ(xenResource_write(r), XEN_SUCCESS);
+        xenResource_free(r);
+        xenResource_closeFile(f);
+
+        ASSERT_EQ(xenDialog_userPrefFileOpen(&f, 0), XEN_SUCCESS);
+        r = static_cast<uint8_t*>(xenResource_load(f, kType, 7));
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(r[0], value) << "the write of " << int(value) << " was not saved";
+        EXPECT_EQ(r[1], 1);
+        xenResource_free(r);
+        xenResource_closeFile(f);
+        // The old file is untouched: the save wrote a new one and renamed it over the name.
+        EXPECT_FALSE(std::filesystem::equivalent(path, before));
+        std::ifstream old(before);
+        std::string text((std::istreambuf_iterator<char>(old)), std::istreambuf_iterator<char>());
+        char hex[8];
+        std::snprintf(hex, sizeof(hex), "%02x01", previous);
+        EXPECT_NE(text.find(hex), std::string::npos) << text;
+    }
+    // No temporary file is left beside it.
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        files += entry.path().filename().string().rfind("user.prefs", 0) == 0;
+    EXPECT_EQ(files, 1);
 }
 
 TEST_F(ResourceTest, StringListsFormatSafely) {
