@@ -1,8 +1,8 @@
 #include "DialogCommands.h"
 
-#include <filesystem>
 #include <ostream>
 
+#include "OutputFolder.h"
 #include "velahost/DialogSession.h"
 #include "velahost/XenTypes.h"
 
@@ -37,7 +37,7 @@ std::string RestAfter(const std::string& line, int skip) {
 }  // namespace
 
 bool RunDialogCommand(const std::string& line, const std::string& cmd, const std::vector<std::string>& args,
-                      const std::string& outDir, std::ostream& out, std::string* error) {
+                      OutputFolder* output, std::ostream& out, std::string* error) {
     error->clear();
     if (cmd == "print" && !args.empty() && args[0] == "dialog") {
         int id = -79;
@@ -56,8 +56,11 @@ bool RunDialogCommand(const std::string& line, const std::string& cmd, const std
             *error = "usage: snapshot dialog FILE.png [ID]";
             return true;
         }
-        std::filesystem::path p = std::filesystem::path(outDir) / args[1];
-        if (DialogSnapshot(id, p.string()) != XEN_SUCCESS) *error = "dialog snapshot failed";
+        std::string png, why;
+        if (DialogSnapshotPng(id, &png) != XEN_SUCCESS)
+            *error = "dialog snapshot failed: dialog " + std::to_string(id) + " is not open";
+        else if (!output || !output->Write(args[1], png, &why))
+            *error = "dialog snapshot failed: " + (output ? why : std::string("no output folder"));
         return true;
     }
     if (cmd != "dialog") return false;

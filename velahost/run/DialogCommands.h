@@ -10,10 +10,12 @@
 
 namespace velahost {
 
-// Runs one of the dialog commands. Returns false when the line is not a dialog command; else true,
-// with *error set (non-empty) when it failed.
+class OutputFolder;
+
+// Runs one of the dialog commands; snapshots go into output. Returns false when the line is not a
+// dialog command; else true, with *error set (non-empty) when it failed.
 bool RunDialogCommand(const std::string& line, const std::string& cmd, const std::vector<std::string>& args,
-                      const std::string& outDir, std::ostream& out, std::string* error);
+                      OutputFolder* output, std::ostream& out, std::string* error);
 
 // The script's number and key notations (Script.cpp).
 bool ParseScriptInt(const std::string& s, long* out);

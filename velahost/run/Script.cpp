@@ -1,7 +1,7 @@
 #include "Script.h"
 
+#include <climits>
 #include <cstdint>
-#include <filesystem>
 #include <istream>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "DialogCommands.h"
+#include "OutputFolder.h"
 #include "velahost/HostSession.h"
 #include "velahost/XenView.h"
 
@@ -17,16 +18,35 @@ namespace velahost {
 
 namespace {
 
+// A whole number in the range of int (every number of the script is one).
 bool ParseInt(const std::string& s, long* out) {
     try {
         size_t used = 0;
         long v = std::stol(s, &used, 0);
-        if (used != s.size()) return false;
+        if (used != s.size() || v < INT_MIN || v > INT_MAX) return false;
         *out = v;
         return true;
     } catch (...) {
         return false;
     }
+}
+
+// Where a command names its view: the position of that argument, or -1 when it names none.
+int ViewArgument(const std::string& cmd, const std::vector<std::string>& args) {
+    static const char* const first[] = {"data", "reset", "press",  "release", "tentative", "motion",
+                                        "rest", "abort", "device", "display", "view",      "snapshot"};
+    for (const char* c : first)
+        if (cmd == c) return args.empty() ? -1 : 0;
+    if (cmd == "print" && args.size() >= 2 && (args[0] == "camera" || args[0] == "pixel")) return 1;
+    return -1;
+}
+
+// A view number of the script: 0 .. XEN_MAX_VIEWS - 1; else false with the reason.
+bool CheckView(const std::string& s, std::string* why) {
+    long v = 0;
+    if (ParseInt(s, &v) && v >= 0 && v < XEN_MAX_VIEWS) return true;
+    *why = "no view " + s + " (views are 0 to " + std::to_string(XEN_MAX_VIEWS - 1) + ")";
+    return false;
 }
 
 bool ParseDouble(const std::string& s, double* out) {
@@ -119,9 +139,12 @@ int RunScript(std::istream& in, std::ostream& out, std::ostream& err, const Scri
             }
             n.push_back(v);
         }
-        std::string dialogError;
-        if (RunDialogCommand(line, cmd, args, options.outDir, out, &dialogError)) {
+        std::string dialogError, why;
+        const int viewArgument = ViewArgument(cmd, args);
+        if (RunDialogCommand(line, cmd, args, options.output, out, &dialogError)) {
             if (!dialogError.empty()) fail(dialogError);
+        } else if (viewArgument >= 0 && !CheckView(args[size_t(viewArgument)], &why)) {
+            fail(why);
         } else if (cmd == "keyin") {
             std::string rest = line.substr(line.find("keyin") + 5);
             while (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
@@ -175,7 +198,10 @@ int RunScript(std::istream& in, std::ostream& out, std::ostream& err, const Scri
             if (texts.empty()) fail("no plug-in describes " + args[1]);
             for (const std::string& t : texts) out << t << "\n";
         } else if (cmd == "rest" && numeric && n.size() == 4) {
-            Rest(int(n[0]), int(n[1]), int(n[2]), uint32_t(n[3]));
+            if (n[3] < 0)
+                fail("a rest cannot be negative");
+            else
+                Rest(int(n[0]), int(n[1]), int(n[2]), uint32_t(n[3]));
         } else if (cmd == "key" && (args.size() == 1 || args.size() == 2)) {
             uint32_t code;
             long q = 0;
@@ -184,7 +210,10 @@ int RunScript(std::istream& in, std::ostream& out, std::ostream& err, const Scri
             else
                 Key(code, int(q));
         } else if (cmd == "advance" && numeric && n.size() == 1) {
-            Advance(uint32_t(n[0]));
+            if (n[0] < 0)
+                fail("the clock cannot go back");
+            else
+                Advance(uint32_t(n[0]));
         } else if (cmd == "abort" && numeric && n.size() >= 2) {
             ScheduleDynamicAborts(int(n[0]), std::vector<int>(n.begin() + 1, n.end()));
         } else if (cmd == "print" && args.size() == 2 && args[0] == "camera") {
@@ -211,10 +240,13 @@ int RunScript(std::istream& in, std::ostream& out, std::ostream& err, const Scri
                 out << nlohmann::json{{"field", m.field}, {"type", m.type}, {"text", m.text}}.dump() << "\n";
             ClearMessages();
         } else if (cmd == "snapshot" && args.size() == 2) {
-            long v;
-            std::filesystem::path p = std::filesystem::path(options.outDir) / args[1];
-            if (!ParseInt(args[0], &v) || Snapshot(int(v), p.string()) != XEN_SUCCESS)
-                fail("snapshot failed");
+            long v = 0;
+            std::string png, error;
+            ParseInt(args[0], &v);
+            if (RenderViewNow(int(v)) != XEN_SUCCESS || EncodeLastPicture(int(v), &png) != XEN_SUCCESS)
+                fail("snapshot failed: view " + args[0] + " is not open");
+            else if (!options.output || !options.output->Write(args[1], png, &error))
+                fail("snapshot failed: " + (options.output ? error : std::string("no output folder")));
         } else if (cmd == "newmodel") {
             SendNewModelEvent(1);
         } else if (cmd == "savesettings") {

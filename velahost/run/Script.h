@@ -7,9 +7,11 @@
 
 namespace velahost {
 
+class OutputFolder;
+
 struct ScriptOptions {
-    std::string outDir = ".";  // snapshots are written here
-    std::string pluginPath;    // for "load"
+    OutputFolder* output = nullptr;  // snapshots are written inside it (none without it)
+    std::string pluginPath;          // for "load"
 };
 
 // Runs the script from in, printing to out; returns the number of failed lines (a line fails when

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "OutputFolder.h"
 #include "Script.h"
 #include "velahost/HostSession.h"
 
@@ -28,12 +29,26 @@ int main(int argc, char** argv) {
     app.add_option("--prefs", prefs, "user preference file (default: OUT/velahost.prefs)");
     CLI11_PARSE(app, argc, argv);
 
-    std::error_code ec;
-    std::filesystem::create_directories(outDir, ec);
+    std::string error;
+    velahost::OutputFolder output;
+    if (!output.Open(outDir, &error)) {
+        std::cerr << "velahost-run: " << error << "\n";
+        return 2;
+    }
     if (plugin.empty()) plugin = DefaultPlugin(argv[0]);
     if (prefs.empty()) prefs = (std::filesystem::path(outDir) / "velahost.prefs").string();
 
-    std::string error;
+    // A script may come from a pipe (a FIFO, /dev/stdin), but a folder is no script.
+    std::error_code ec;
+    if (std::filesystem::is_directory(script, ec)) {
+        std::cerr << "velahost-run: " << script << " is a folder, not a script\n";
+        return 2;
+    }
+    std::ifstream in(script);
+    if (!in) {
+        std::cerr << "velahost-run: cannot open " << script << "\n";
+        return 2;
+    }
     if (velahost::LoadScene(scene, &error) != XEN_SUCCESS) {
         std::cerr << "velahost-run: " << error << "\n";
         return 2;
@@ -43,13 +58,8 @@ int main(int argc, char** argv) {
         std::cerr << "velahost-run: cannot load " << plugin << ": " << error << "\n";
         return 2;
     }
-    std::ifstream in(script);
-    if (!in) {
-        std::cerr << "velahost-run: cannot open " << script << "\n";
-        return 2;
-    }
     velahost::ScriptOptions options;
-    options.outDir = outDir;
+    options.output = &output;
     options.pluginPath = plugin;
     int failures = velahost::RunScript(in, std::cout, std::cerr, options);
     velahost::ResetSession();  // unloads the plug-in: it writes its preferences

@@ -2,13 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 
+#include "FileAccess.h"
 #include "PngEncoder.h"
 
 namespace velahost {
 
 namespace {
+bool Finite(const PixelPoint& p) {
+    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+}
+
 uint32_t Blend(uint32_t dst, TrgbColor src) {
     uint32_t t = (src >> 24) & 0xFF;
     if (t == 0) return (src & 0x00FFFFFF) | 0xFF000000u;
@@ -45,11 +49,15 @@ void Canvas::Plot(int x, int y, double z, TrgbColor color, bool depthTest) {
     pixels_[i] = Blend(pixels_[i], color);
 }
 
-void Canvas::Line(const PixelPoint& a, const PixelPoint& b, TrgbColor color, int width, bool depthTest) {
+bool Canvas::Near(double x, double y, double margin) const {
+    return x >= -margin && y >= -margin && x <= width_ + margin && y <= height_ + margin;
+}
+
+void Canvas::Line(const PixelPoint& from, const PixelPoint& to, TrgbColor color, int width, bool depthTest) {
+    if (!Finite(from) || !Finite(to)) return;
+    PixelPoint a = from, b = to;
     double dx = b.x - a.x, dy = b.y - a.y;
     if (!std::isfinite(dx) || !std::isfinite(dy)) return;
-    int steps = int(std::min(std::ceil(std::max(std::fabs(dx), std::fabs(dy))), double(1 << 16)));
-    steps = std::max(steps, 1);
     int half = std::max(width, 1) / 2;
     int extent = width > 1 ? half : 0;
     // The steps whose brush can reach the canvas: the line is sampled at the same steps as a whole,
@@ -66,6 +74,20 @@ void Canvas::Line(const PixelPoint& a, const PixelPoint& b, TrgbColor color, int
     if (!keep(a.x, dx, -extent - 1.0, width_ + half + 1.0) ||
         !keep(a.y, dy, -extent - 1.0, height_ + half + 1.0))
         return;
+    constexpr double kMaxSteps = 1 << 16;
+    if (std::max(std::fabs(dx), std::fabs(dy)) > kMaxSteps) {
+        // A line far longer than the canvas (an end far off the view): only the part that can
+        // reach the canvas is stepped, one step a pixel, rather than the whole at a few points.
+        auto at = [&](double t) { return PixelPoint{a.x + dx * t, a.y + dy * t, a.z + (b.z - a.z) * t}; };
+        const PixelPoint start = at(lo), end = at(hi);
+        a = start;
+        b = end;
+        dx = b.x - a.x;
+        dy = b.y - a.y;
+        lo = 0;
+        hi = 1;
+    }
+    int steps = std::max(1, int(std::min(std::ceil(std::max(std::fabs(dx), std::fabs(dy))), kMaxSteps)));
     int first = std::max(0, int(std::floor(lo * steps)) - 1),
         last = std::min(steps, int(std::ceil(hi * steps)) + 1);
     for (int i = first; i <= last; ++i) {
@@ -152,10 +174,13 @@ void Canvas::Polygon(const PixelPoint* points, int n, TrgbColor color) {
     if (n < 3) return;
     double minY = points[0].y, maxY = points[0].y;
     for (int i = 0; i < n; ++i) {
+        if (!Finite(points[i])) return;
         minY = std::min(minY, points[i].y);
         maxY = std::max(maxY, points[i].y);
     }
-    int y0 = std::max(0, int(std::floor(minY))), y1 = std::min(height_ - 1, int(std::ceil(maxY)));
+    // Bounded while still doubles: a point far off the canvas does not overflow an int.
+    if (maxY < 0 || minY > height_ - 1) return;
+    int y0 = int(std::max(0.0, std::floor(minY))), y1 = int(std::min(height_ - 1.0, std::ceil(maxY)));
     std::vector<double>& xs = crossings_;
     for (int y = y0; y <= y1; ++y) {
         double py = y + 0.5;
@@ -168,15 +193,17 @@ void Canvas::Polygon(const PixelPoint* points, int n, TrgbColor color) {
         }
         std::sort(xs.begin(), xs.end());
         for (size_t i = 0; i + 1 < xs.size(); i += 2) {
-            int xa = std::max(0, int(std::ceil(xs[i] - 0.5))),
-                xb = std::min(width_ - 1, int(std::floor(xs[i + 1] - 0.5)));
-            for (int x = xa; x <= xb; ++x) Plot(x, y, 0, color, false);
+            double xa = std::max(0.0, std::ceil(xs[i] - 0.5)),
+                   xb = std::min(width_ - 1.0, std::floor(xs[i + 1] - 0.5));
+            if (!(xa <= xb)) continue;
+            for (int x = int(xa); x <= int(xb); ++x) Plot(x, y, 0, color, false);
         }
     }
 }
 
 void Canvas::Dot(double x, double y, int size, TrgbColor color) {
     int s = std::max(size, 1);
+    if (!Near(x, y, s + 1.0)) return;  // also refuses NaN
     int x0 = int(std::floor(x - s * 0.5 + 0.5)), y0 = int(std::floor(y - s * 0.5 + 0.5));
     for (int dy = 0; dy < s; ++dy)
         for (int dx = 0; dx < s; ++dx) Plot(x0 + dx, y0 + dy, 0, color, false);
@@ -202,11 +229,8 @@ bool Canvas::EncodePng(std::string* png) const {
 }
 
 bool Canvas::WritePng(const std::string& path) const {
-    std::string png;
-    if (!EncodePng(&png)) return false;
-    std::ofstream out(path, std::ios::binary);
-    out.write(png.data(), std::streamsize(png.size()));
-    return bool(out.flush());
+    std::string png, error;
+    return EncodePng(&png) && ReplaceFile(path, png, &error);
 }
 
 }  // namespace velahost

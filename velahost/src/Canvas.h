@@ -22,6 +22,8 @@ class Canvas {
     int Height() const { return height_; }
     // Colours are 0xTTBBGGRR; transparency 0 opaque .. 255 invisible. With depthTest the pixel is
     // drawn only when nearer than what is there (and then sets the depth).
+    // Any ends are accepted: what lies off the canvas is clipped, and shapes with a point that is
+    // not a finite number draw nothing (so for the calls below).
     void Line(const PixelPoint& a, const PixelPoint& b, TrgbColor color, int width, bool depthTest);
     // A triangle filled by spans: the pixels whose centres lie inside it or on its edges, with the
     // depth interpolated over the triangle's plane.
@@ -34,13 +36,15 @@ class Canvas {
     void Fill(int left, int top, int right, int bottom, TrgbColor color);
     // One pixel (no depth).
     void Point(int x, int y, TrgbColor color) { Plot(x, y, 0, color, false); }
+    // (x, y) lies on the canvas or within margin pixels of it (false for NaN).
+    bool Near(double x, double y, double margin) const;
     // Pixel at (x, y) as 0xAABBGGRR (alpha 255), 0 outside.
     uint32_t Pixel(int x, int y) const;
     // Number of pixels that differ from the background since the last Clear.
     int CountDrawn() const;
     // The pixels, rows top first, 0xAABBGGRR.
     const uint32_t* Pixels() const { return pixels_.data(); }
-    // The picture as a PNG file, or into *png.
+    // The picture as a PNG file (replacing the file: a new file renamed over it), or into *png.
     bool WritePng(const std::string& path) const;
     bool EncodePng(std::string* png) const;
 

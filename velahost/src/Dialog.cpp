@@ -10,6 +10,7 @@
 #include <string>
 
 #include "DialogEngine.h"
+#include "FileAccess.h"
 #include "Host.h"
 #include "Input.h"
 #include "RscFile.h"
@@ -974,9 +975,15 @@ std::string DialogText(int dialogId) {
     return d ? DialogJson(d) : std::string();
 }
 
-int DialogSnapshot(int dialogId, const std::string& pngPath) {
+int DialogSnapshotPng(int dialogId, std::string* png) {
     XenDialogBox* d = FindDialog(dialogId);
-    return d && DrawDialogPng(d, pngPath) ? XEN_SUCCESS : XEN_ERROR;
+    return d && DrawDialogPng(d, png) ? XEN_SUCCESS : XEN_ERROR;
+}
+
+int DialogSnapshot(int dialogId, const std::string& pngPath) {
+    std::string png, error;
+    if (DialogSnapshotPng(dialogId, &png) != XEN_SUCCESS) return XEN_ERROR;
+    return ReplaceFile(pngPath, png, &error) ? XEN_SUCCESS : XEN_ERROR;
 }
 
 }  // namespace velahost

@@ -259,7 +259,7 @@ void DrawItem(Canvas& c, const XenDialogItem* it, int ox, int oy, int fh) {
 
 }  // namespace
 
-bool DrawDialogPng(XenDialogBox* d, const std::string& path) {
+bool DrawDialogPng(XenDialogBox* d, std::string* png) {
     if (!d) return false;
     int w = std::max(d->extentWidth, 60), h = std::max(d->extentHeight, 20);
     Canvas c;
@@ -278,7 +278,7 @@ bool DrawDialogPng(XenDialogBox* d, const std::string& path) {
         Frame(c, 0, 0, c.Width(), c.Height(), kDark, kDark);
     }
     // Anything past the extent is cut off, as on the screen.
-    return c.WritePng(path);
+    return c.EncodePng(png);
 }
 
 }  // namespace velahost

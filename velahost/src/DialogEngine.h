@@ -104,8 +104,8 @@ bool OpenToolSettingsDialog(int itemListId);
 void CloseToolSettingsDialog();
 // JSON text of a dialog: a first line with the dialog, then one line per item.
 std::string DialogJson(XenDialogBox* dialog);
-// Draws the dialog as its user sees it into a PNG.
-bool DrawDialogPng(XenDialogBox* dialog, const std::string& path);
+// Draws the dialog as its user sees it: the bytes of a PNG file.
+bool DrawDialogPng(XenDialogBox* dialog, std::string* png);
 
 // Key-ins queued by hooks run after each user action.
 void RunQueuedCommands();

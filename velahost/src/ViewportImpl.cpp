@@ -19,8 +19,8 @@ DPoint3d Lerp(const DPoint3d& a, const DPoint3d& b, double t) {
 
 std::vector<DPoint3d> StrokeArc(const DEllipse3d& e, int segmentsPerTurn) {
     double sweep = e.sweep;
-    int n = std::max(2, int(std::ceil(std::fabs(sweep) / (2 * M_PI) * segmentsPerTurn)));
-    n = std::min(n, 4096);
+    double segments = std::ceil(std::fabs(sweep) / (2 * M_PI) * segmentsPerTurn);
+    int n = std::isfinite(segments) ? int(std::clamp(segments, 2.0, 4096.0)) : 2;
     std::vector<DPoint3d> pts;
     pts.reserve(n + 1);
     for (int i = 0; i <= n; ++i) {
@@ -309,6 +309,7 @@ void ViewDrawImpl::DrawSprite(ISprite* sprite, const DPoint3d* position, const D
     auto* s = static_cast<SpriteImpl*>(sprite);
     int w, h;
     s->GetSize(&w, &h);
+    if (!vp_->GetCanvas().Near(p.x, p.y, std::max(w, h) + 1.0)) return;
     int x0 = int(std::floor(p.x)) - w / 2, y0 = int(std::floor(p.y)) - h / 2;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {

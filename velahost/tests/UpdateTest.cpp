@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 
 #include "velahost/HostSession.h"
@@ -127,6 +128,41 @@ TEST_F(UpdateTest, FilledShapesBlendByTransparencyInTheSnapshot) {
     EXPECT_NEAR(int((blueOnBackground >> 16) & 0xFF), (255 + 0x30) / 2, 2);
     EXPECT_EQ(velahost::PixelAt(0, 399, 150), 0xFF302820u);  // the background
     EXPECT_EQ(velahost::PixelAt(0, 400, 150), 0u);
+}
+
+// Lines and shapes with a point far off the view (a camera typed 1e308 away, a point near the
+// horizon) draw the part that is in the view; ends that are not numbers draw nothing.
+struct FarGeometry : IViewTransients {
+    void DrawTransients(ViewContext* context, bool pre) override {
+        if (pre) return;
+        Viewport* vp = context->GetViewport();
+        TrgbColor red = vp->MakeTrgbColor(255, 0, 0, 0);
+        vp->SetSymbologyRGB(red, red, 1, 0);
+        IViewDraw* draw = context->GetIViewDraw();
+        const double far = 1e308, nan = std::nan("");
+        DPoint3d toTheEast[2] = {{0, 0, 0}, {far, 0, 0}};  // from the centre to the right edge
+        draw->DrawLineString3d(2, toTheEast, nullptr);
+        DPoint3d rising[2] = {{0, 0, 0}, {far, far / 2, 0}};  // leaves through the right edge at y 50
+        draw->DrawLineString3d(2, rising, nullptr);
+        DPoint3d broken[2] = {{0, -5000, 0}, {nan, -5000, 0}};
+        draw->DrawLineString3d(2, broken, nullptr);
+        DPoint3d wedge[3] = {{-20000, -10000, 0}, {-far, -10000, 0}, {-20000, -14000, 0}};
+        draw->DrawShape3d(3, wedge, true, nullptr);
+    }
+};
+
+TEST_F(UpdateTest, GeometryFarOffTheViewDrawsWhatIsInIt) {
+    FarGeometry geometry;
+    vm.AddViewTransientHandler(&geometry);
+    vm.RefreshAll(true);
+    vm.DropViewTransientHandler(&geometry);
+    // View 0: 100 design units a pixel, the origin at (200, 150), y up.
+    const uint32_t red = 0xFF0000FFu, background = 0xFF302820u;
+    for (int x : {201, 250, 399}) EXPECT_EQ(velahost::PixelAt(0, x, 150), red) << x;
+    EXPECT_EQ(velahost::PixelAt(0, 199, 150), background);
+    for (int x : {210, 300, 398}) EXPECT_EQ(velahost::PixelAt(0, x, 150 - (x - 200) / 2), red) << x;
+    for (int x : {0, 200, 399}) EXPECT_EQ(velahost::PixelAt(0, x, 200), background) << x;
+    EXPECT_EQ(velahost::PixelAt(0, 200, 199), background);
 }
 
 }  // namespace

@@ -29,7 +29,10 @@ int DialogFocus(const std::string& type, int id);
 // one line per item with type, id, enabled, visible, value, text, rect (and label, group, members
 // and selection where it has them). Empty for a dialog that is not open.
 std::string DialogText(int dialogId);
-// Draws the dialog into a PNG. XEN_ERROR when it is not open or the file cannot be written.
+// Draws the dialog into a PNG file (replacing it). XEN_ERROR when it is not open or the file
+// cannot be written.
 int DialogSnapshot(int dialogId, const std::string& pngPath);
+// The same drawing as the bytes of a PNG file in *png.
+int DialogSnapshotPng(int dialogId, std::string* png);
 
 }  // namespace velahost

@@ -110,7 +110,8 @@ void ClearMessages();
 // One JSON object on one line: view, cameraOn, eye, target, up, lensAngle (degrees), front, back,
 // window, origin, delta. "{}" for a bad view.
 std::string CameraJson(int view);
-// Renders the view (its model elements and transients) and writes a PNG. XEN_ERROR on failure.
+// Renders the view (its model elements and transients) and writes a PNG (replacing the file).
+// XEN_ERROR on failure.
 StatusInt Snapshot(int view, const std::string& pngPath);
 // Renders the view now, as a full update does. XEN_ERROR for a view that is not open.
 StatusInt RenderViewNow(int view);
