@@ -47,6 +47,36 @@ check_dll_zip() {   # build dir
   echo "$(basename "$zip"): DLL, header and .def present"
 }
 
+# Every test binary of navlens and the stand-in host once more, each whole in one process with its
+# cases in random order, for a few seeds (SHUFFLE_SEEDS, default three random ones, printed): a case
+# that needs another case to run before it, or leaves state behind, fails here. ctest runs each
+# case in a process of its own and cannot see that.
+shuffle_tests() {   # build dir
+  local dir seeds=${SHUFFLE_SEEDS:-"$((RANDOM + 1)) $((RANDOM + 1)) $((RANDOM + 1))"} failed=0 runs=0 binary seed
+  dir=$(cd "$1" && pwd)
+  local -A pids
+  mkdir -p "$dir/shuffle"
+  for binary in "$dir"/bin/velahost_tests "$dir"/bin/navlens_*_tests; do
+    [ -x "$binary" ] || continue
+    (for seed in $seeds; do
+       log="$dir/shuffle/$(basename "$binary").$seed.log"
+       if ! (cd "$dir" && "$binary" --gtest_shuffle --gtest_random_seed="$seed" >"$log" 2>&1); then
+         echo "shuffled: $(basename "$binary") FAILED with seed $seed ($log):"
+         grep -E '^\[  FAILED  \]|Failure$' "$log" | head -n 20
+         echo "  again: $binary --gtest_shuffle --gtest_random_seed=$seed"
+         exit 1
+       fi
+     done) &
+    pids[$binary]=$!
+  done
+  for binary in "${!pids[@]}"; do
+    wait "${pids[$binary]}" || failed=1
+    runs=$((runs + 1))
+  done
+  echo "shuffled: $runs test binaries of navlens and velahost, each in one process with seeds $seeds"
+  return "$failed"
+}
+
 check_format() {   # every tracked *.cpp and *.h as .clang-format wants it
   git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
   echo "format: $(git ls-files '*.cpp' '*.h' | wc -l) files formatted"
@@ -108,7 +138,9 @@ for stage in "${stages[@]}"; do
   case $stage in
     format) check_format ;;
     tidy) check_names ;;
-    release) configure_and_test build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo ;;
+    release)
+      configure_and_test build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo
+      shuffle_tests build/release ;;
     asan)
       ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
         configure_and_test build/asan -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=address,undefined -DBUILD_BENCHMARKS=OFF ;;
