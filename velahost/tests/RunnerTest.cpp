@@ -183,7 +183,7 @@ TEST_F(RunnerFilesTest, SnapshotsStayInsideTheOutputFolderAndViewsAreChecked) {
 
 // The dialog's picture obeys the same rules as the views'; an eye typed far out (1e308) draws.
 TEST_F(RunnerFilesTest, DialogSnapshotsStayInsideAndFarCamerasDraw) {
-    const std::string open = "keyin camera edit 3\ndialog open\ndialog iCmd 36 press\n";
+    const std::string open = "keyin camera edit 3\ndialog open\n";  // the camera section is open
     struct Case {
         std::string script;
         const char* error;  // null: the run succeeds
@@ -193,7 +193,7 @@ TEST_F(RunnerFilesTest, DialogSnapshotsStayInsideAndFarCamerasDraw) {
         {open + "snapshot dialog link/x.png", "link is not a folder"},
         {open + "snapshot dialog victim.png", "it is a symbolic link"},
         {open + "snapshot dialog fifo.png", "it is not a regular file"},
-        {open + "dialog iCmd 26 press\ndialog dTxt 101 set 1e308\nsnapshot 2 far.png\nsnapshot dialog "
+        {open + "dialog dTxt 101 set 1e308\nsnapshot 2 far.png\nsnapshot dialog "
                 "dialog.png",
          nullptr},
         {open + "dialog iCmd 28 press\ndialog dTxt 21 set 1e308\nsnapshot 2 lens.png", nullptr},

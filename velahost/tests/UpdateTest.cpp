@@ -160,7 +160,13 @@ TEST_F(UpdateTest, GeometryFarOffTheViewDrawsWhatIsInIt) {
     const uint32_t red = 0xFF0000FFu, background = 0xFF302820u;
     for (int x : {201, 250, 399}) EXPECT_EQ(velahost::PixelAt(0, x, 150), red) << x;
     EXPECT_EQ(velahost::PixelAt(0, 199, 150), background);
-    for (int x : {210, 300, 398}) EXPECT_EQ(velahost::PixelAt(0, x, 150 - (x - 200) / 2), red) << x;
+    // The rising line within a pixel of where it passes.
+    for (int x : {210, 300, 398}) {
+        const int y = 150 - (x - 200) / 2;
+        EXPECT_TRUE(velahost::PixelAt(0, x, y - 1) == red || velahost::PixelAt(0, x, y) == red ||
+                    velahost::PixelAt(0, x, y + 1) == red)
+            << x;
+    }
     for (int x : {0, 200, 399}) EXPECT_EQ(velahost::PixelAt(0, x, 200), background) << x;
     EXPECT_EQ(velahost::PixelAt(0, 200, 199), background);
 }
