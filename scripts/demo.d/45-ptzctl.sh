@@ -39,6 +39,7 @@ report="$OUT/ptzctl.txt"
   ptzctl left --for 300
   ptzctl getpos
   ptzctl -c 2 getpos --preset 5
+  ptzctl -c 2 setpos 5
   ptzctl -c 1 bright up
   ptzctl -c 1 home
   ptzctl -c 7 stop
