@@ -19,7 +19,6 @@ namespace {
 
 constexpr int kExplicitViewOnly = 6;
 constexpr uint32_t kSettingsKeepAccelerate = 0x020A0100;
-constexpr int kEyeHeightText = 1;
 
 bool FlagSet(unsigned bit) {
     return (g_guiItemsData.flags & bit) != 0;
@@ -90,20 +89,18 @@ void StartNavigationWithSettings(const char* arguments) {
             IViewManager::GetManager().SynchViewportWithViewInfo(viewport, true, true);
         }
     }
+    if (navInfo.height) {
+        // The eye height is where the eye stands above the floor now: taken before the tool settings
+        // are synchronised, which would otherwise put the eye at the old height first. The dialog
+        // shows it.
+        const double h = navigationEditor.ProbeDistance(kProbeVertical, Walk, 0.0, true, false);
+        if (IsUsableEyeHeight(h)) navInfo.eyeHeight = g_guiItemsData.eyeHeight = h;
+    }
     SynchToolSettings();
     if (navInfo.rollAngle != -1.0) {
         activeCamera.SetRoll(navInfo.rollAngle);
         navigationEditor.updateState = 1;
         navigationEditor.ApplyCamera(&activeCamera, false, true);
-    }
-    if (navInfo.height) {
-        // The eye height is where the eye stands above the floor now.
-        const double h = navigationEditor.ProbeDistance(kProbeVertical, Walk, 0.0, true, false);
-        if (IsUsableEyeHeight(h)) {
-            navInfo.eyeHeight = h;
-            if (DialogBoxP dialog = ToolSettings())
-                xenDialog_itemSynch(dialog, XEN_ITEM_TEXT, kEyeHeightText);
-        }
     }
 }
 

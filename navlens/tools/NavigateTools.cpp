@@ -142,8 +142,9 @@ bool CameraNavigationViewTool::OnInputDeviceEvent(const InputDeviceEvent& event)
 NavigateViewTool::~NavigateViewTool() {
     DisconnectCameraObjects(true);
     navInfo = savedSettings;
-    // The options' flags follow the options given back, and the tool settings show them and the
-    // user's bindings again.
+    // The shown speeds and the options' flags follow what was given back, before the tool settings
+    // are synchronised: a speed text that still showed the tool's speed would be taken as new.
+    RefreshDisplaySpeeds();
     g_guiItemsData.flags = FlagsFromMirrors(g_guiItemsData.flags);
     if (DialogBoxP dialog = xenDialog_find(XEN_DIALOG_TOOLSETTINGS, nullptr)) xenDialog_itemsSynch(dialog);
 }

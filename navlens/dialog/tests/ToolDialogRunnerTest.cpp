@@ -319,9 +319,10 @@ TEST(ToolDialogRunnerTest, TheHostPromptsInWords) {
 }
 
 TEST(ToolDialogRunnerTest, TheModeBindingsShownFollowNavigateSimpleInAndOut) {
-    SessionResult r = RunSession("simplebindings",
-                                 "dialog open\nkeyin navigate simple 3\nprint dialog\ndialog tBtn 29 set 1\n"
-                                 "keyin camera edit 3\nprint dialog\nprint navigation\n");
+    SessionResult r =
+        RunSession("simplebindings",
+                   "dialog open\nkeyin navigate simple 3\nprint dialog\ndialog tBtn 29 set 1\nkey +\n"
+                   "keyin camera edit 3\nprint dialog\nprint navigation\n");
     ASSERT_EQ(r.status, 0) << r.err;
     std::vector<int> keys;
     std::vector<std::string> left;
@@ -336,6 +337,8 @@ TEST(ToolDialogRunnerTest, TheModeBindingsShownFollowNavigateSimpleInAndOut) {
     EXPECT_EQ(left, (std::vector<std::string>{"Slide left", "Turn left"}));
     // The options come back as they were before the tool, and their toggles with them.
     EXPECT_FALSE(Navigation(r)["height"].get<bool>());
+    EXPECT_DOUBLE_EQ(Navigation(r)["mouseMoveSpeed"].get<double>(), 1.341) << "the speed raised meanwhile";
+    EXPECT_DOUBLE_EQ(Navigation(r)["keyMoveSpeed"].get<double>(), 1.341);
     EXPECT_EQ(r.Item("tBtn", 29)["value"], 0);
     EXPECT_FALSE(r.Item("dTxt", 1)["enabled"].get<bool>());
 }

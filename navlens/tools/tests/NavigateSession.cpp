@@ -6,6 +6,7 @@
 #include "frame/GuiItemsData.h"
 #include "frame/Messages.h"
 #include "navigation/MouseFilter.h"
+#include "velahost/DialogSession.h"
 #include "velahost/XenResource.h"
 #include "velahost/XenState.h"
 #include "velahost/XenView.h"
@@ -20,6 +21,8 @@ void NavigateSession::SetUp() {
     navInfo = NavInfo();
     activeCamera.Reset();
     ASSERT_EQ(XenMain(0, nullptr), XEN_SUCCESS);
+    // The tool settings window is open, as a user has it while the tools run.
+    ASSERT_EQ(velahost::OpenDialog(1), XEN_SUCCESS);
     navInfo.eyeHeight = 1727.2;
     g_guiItemsData.eyeHeight = navInfo.eyeHeight;
     mouseFilterState = MouseFilterState{};

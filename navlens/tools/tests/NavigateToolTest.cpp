@@ -6,6 +6,7 @@
 #include "NavigateSession.h"
 #include "editing/CameraHandleEditor.h"
 #include "frame/GuiItemsData.h"
+#include "frame/Settings.h"
 #include "navigation/MouseFilter.h"
 #include "tools/NavigateTools.h"
 
@@ -50,6 +51,7 @@ TEST_F(NavigateToolTest, SimpleToolInstallsItsProfileAndGivesEverySettingBack) {
     navInfo.mouseWalkSpeed = 2.5;
     navInfo.turnRate = 22.0;
     std::strcpy(navInfo.title, "mine");
+    RefreshDisplaySpeeds();  // as a speed key-in or the dialog does
     const NavInfo before = navInfo;
 
     Run(kNavigateSimple, "3");
@@ -174,7 +176,7 @@ TEST_F(NavigateToolTest, SettingsStringTakesEffectAlsoOverARunningNavigateTool) 
 
 TEST_F(NavigateToolTest, SettingsKeepVariantTakesHeightFromTheFlagsAndTheFloor) {
     g_guiItemsData.flags |= GuiFlags::kHeight;
-    PlaceCamera({3000.0, 6600.0, 1500.0}, 0.0);  // clear of the tour path, which a probe would find
+    PlaceCamera({3000.0, 6600.0, 1500.0}, 0.0);
     Run(0x020A0100, "height=0;3");
     EXPECT_TRUE(navInfo.height);  // from the flags, not the string
     // The eye height is where the eye stands above the floor.

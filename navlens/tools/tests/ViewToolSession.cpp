@@ -4,6 +4,7 @@
 
 #include "frame/PluginFrame.h"
 #include "navigation/CameraNavigation.h"
+#include "velahost/DialogSession.h"
 
 void ViewToolSession::SetUp() {
     velahost::ResetSession();
@@ -13,6 +14,8 @@ void ViewToolSession::SetUp() {
     char name[] = "navlens";
     char* argv[] = {name, nullptr};
     ASSERT_EQ(XenMain(1, argv), XEN_SUCCESS);
+    // The tool settings window is open, as a user has it while the tools run.
+    ASSERT_EQ(velahost::OpenDialog(1), XEN_SUCCESS);
     velahost::ClearMessages();
 }
 
