@@ -148,6 +148,11 @@ function renderCameras() {
   if (list.dataset.key !== key) {
     list.replaceChildren(...state.cameras.map(tileFor));
     list.dataset.key = key;
+    // The selected camera takes two columns and two rows; the fewest columns (three to six) that
+    // put the others beside it, two rows of them, and the rest below.
+    let cols = 3;
+    while (cols < 6 && 2 * (cols - 2) < state.cameras.length - 1) ++cols;
+    list.style.setProperty('--cols', String(state.cameras.length <= 1 ? 2 : cols));
   }
   for (const c of state.cameras) {
     const li = list.querySelector(`li[data-camera="${c.camera}"]`);
