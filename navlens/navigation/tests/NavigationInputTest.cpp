@@ -11,6 +11,7 @@
 #include "NavigationSession.h"
 #include "navigation/KeyboardMonitor.h"
 #include "navigation/NavigationKeys.h"
+#include "velahost/DialogSession.h"
 
 namespace {
 
@@ -437,6 +438,8 @@ TEST_F(KeyboardMonitorTest, SpeedKeys) {
 }
 
 TEST_F(KeyboardMonitorTest, ComboBoxLatch) {
+    // The window holds only the three combo boxes of this case.
+    velahost::CloseDialog();
     const ScreenRect window = [this] {
         ScreenRect r{};
         xenWindow_contentRectGetGlobal(&r, xenDialog_getWindow(toolSettings_));

@@ -3,6 +3,10 @@
 #include <cstring>
 #include <nlohmann/json.hpp>
 
+#include "velahost/DialogSession.h"
+
+extern "C" int XenMain(int argc, char* argv[]);
+
 namespace {
 
 void ResetNavigationEditor() {
@@ -30,6 +34,10 @@ void NavigationSession::SetUp() {
     velahost::ResetSession();
     std::string error;
     ASSERT_EQ(velahost::LoadScene(NAVLENS_SCENE_DIR "/building.json", &error), XEN_SUCCESS) << error;
+    // The plug-in entered and its tool settings window open, as a user navigates.
+    ASSERT_EQ(velahost::AttachTestPlugin("libnavlens", NAVLENS_RSC_PATH), XEN_SUCCESS);
+    ASSERT_EQ(XenMain(0, nullptr), XEN_SUCCESS);
+    ASSERT_EQ(velahost::OpenDialog(1), XEN_SUCCESS);
     navInfo = NavInfo();
     navInfo.eyeHeight = kEye;
     navInfo.continuous = false;

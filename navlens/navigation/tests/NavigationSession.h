@@ -1,6 +1,7 @@
 // A navigation session in the stand-in host on the sample building, shared by the engine tests:
-// the scene, the active camera on view 2, navigationEditor driving it with navInfo, and a view
-// tool that passes the host's events to navigationEditor like the navigation tools do.
+// the scene, the plug-in entered with its tool settings window open, the active camera on view 2,
+// navigationEditor driving it with navInfo, and a view tool that passes the host's events to
+// navigationEditor like the navigation tools do.
 #pragma once
 
 #include <gtest/gtest.h>
