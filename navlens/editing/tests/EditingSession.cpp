@@ -6,10 +6,13 @@
 #include "frame/Commands.h"
 #include "frame/EditorFlags.h"
 #include "frame/GuiItemsData.h"
+#include "velahost/DialogSession.h"
 #include "velahost/Tools.h"
 #include "velahost/XenState.h"
 #include "velahost/XenSystem.h"
 #include "velahost/XenView.h"
+
+extern "C" int XenMain(int argc, char* argv[]);
 
 extern "C" int XenDescribeState(const char* topic, char* out, int size);
 
@@ -44,6 +47,9 @@ void EditingSession::SetUp() {
     std::string error;
     ASSERT_EQ(velahost::LoadScene(SCENE_PATH, &error), XEN_SUCCESS) << error;
     ASSERT_EQ(velahost::AttachTestPlugin("libnavlens", NAVLENS_RSC_PATH), XEN_SUCCESS);
+    // The plug-in entered and its tool settings window open, as a user edits a camera.
+    ASSERT_EQ(XenMain(0, nullptr), XEN_SUCCESS);
+    ASSERT_EQ(velahost::OpenDialog(1), XEN_SUCCESS);
     g_guiItemsData = GuiItemsData{};
     g_guiItemsData.view = XEN_NO_VIEW;
     activeCamera.Reset();

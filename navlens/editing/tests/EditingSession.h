@@ -1,7 +1,8 @@
-// EditingSession: the sample building in the stand-in host with the plug-in's code linked in and
-// its resource file attached, and helpers to run the camera edit key-in and to find where design
-// points appear in a view. Views: 0 plan (parallel, 60 units per pixel), 1 oblique, 2 the corridor
-// camera (eye 1500, 7200, 1700 looking along +x at 10000, 7200, 1700), 3 an overview camera.
+// EditingSession: the sample building in the stand-in host with the plug-in's code linked in, its
+// resource file attached, XenMain run and the tool settings window open, and helpers to run the camera edit
+// key-in and to find where design points appear in a view. Views: 0 plan (parallel, 60 units per pixel), 1
+// oblique, 2 the corridor camera (eye 1500, 7200, 1700 looking along +x at 10000, 7200, 1700), 3 an overview
+// camera.
 #pragma once
 
 #include <gtest/gtest.h>
