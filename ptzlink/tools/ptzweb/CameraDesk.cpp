@@ -16,6 +16,7 @@ using ptzctl::HasCurrentCamera;
 
 constexpr int kPelcoD = 10;
 constexpr auto kReadyWait = std::chrono::seconds(3);
+constexpr auto kListWait = std::chrono::milliseconds(5);
 
 }  // namespace
 
@@ -37,12 +38,15 @@ CameraDesk::~CameraDesk() {
 }
 
 void CameraDesk::ReadConfig() {
-    config_ = ptzctl::SlotConfig::Load(ptzctl::kConfigPath);
-    slots_ = config_.ConfiguredSlots();
+    ptzctl::SlotConfig config = ptzctl::SlotConfig::Load(ptzctl::kConfigPath);
+    std::vector<int> slots = config.ConfiguredSlots();
+    std::lock_guard<std::mutex> state(state_);
+    config_ = std::move(config);
+    slots_ = std::move(slots);
 }
 
 bool CameraDesk::Open(std::string* message) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::timed_mutex> library(library_);
     ReadConfig();
     if (!ptzctl::ConfigUsable(config_, message)) return false;
     CameraInit(0);
@@ -51,7 +55,8 @@ bool CameraDesk::Open(std::string* message) {
 }
 
 void CameraDesk::Close() {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::timed_mutex> library(library_);
+    std::lock_guard<std::mutex> state(state_);
     if (!open_) return;
     std::set<int> zooms;
     for (const auto& [holder, held] : held_) zooms.insert(held.zooms.begin(), held.zooms.end());
@@ -62,17 +67,17 @@ void CameraDesk::Close() {
 }
 
 int CameraDesk::Count() const {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::mutex> lock(state_);
     return static_cast<int>(slots_.size());
 }
 
 int CameraDesk::Selected() const {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::mutex> lock(state_);
     return selected_;
 }
 
 bool CameraDesk::IsPelcoD(int camera) const {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::mutex> lock(state_);
     return camera >= 0 && camera < static_cast<int>(slots_.size()) &&
            config_.typeCodes[slots_[camera] - 1] == kPelcoD;
 }
@@ -95,7 +100,7 @@ std::string CameraDesk::Name(int camera) const {
 }
 
 std::optional<Reply> CameraDesk::CheckCamera(const nlohmann::json& value, int* camera) const {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::mutex> lock(state_);
     const int count = static_cast<int>(slots_.size());
     if (value.is_null()) {
         *camera = selected_;
@@ -120,7 +125,7 @@ bool CameraDesk::WhenReady(int camera, const std::function<void()>& body) {
     const auto end = std::chrono::steady_clock::now() + kReadyWait;
     for (;;) {
         {
-            std::lock_guard<std::mutex> lock(mutex_);
+            std::lock_guard<std::timed_mutex> library(library_);
             const Readiness ready = ReadyLocked(camera);
             if (ready == Readiness::kReady) {
                 body();
@@ -136,7 +141,18 @@ bool CameraDesk::WhenReady(int camera, const std::function<void()>& body) {
 }
 
 Reply CameraDesk::List() {
-    std::lock_guard<std::mutex> lock(mutex_);
+    // While another request holds the library (a stop that waits for its camera, say), the list
+    // is the one seen last instead of a wait.
+    std::unique_lock<std::timed_mutex> library(library_, kListWait);
+    if (!library.owns_lock()) {
+        std::lock_guard<std::mutex> state(state_);
+        if (!lastList_.is_null()) {
+            nlohmann::json body = lastList_;
+            body["selected"] = selected_;
+            return {200, body};
+        }
+    }
+    if (!library.owns_lock()) library.lock();
     nlohmann::json cameras = nlohmann::json::array();
     for (int i = 0; i < static_cast<int>(slots_.size()); ++i) {
         const int slot = slots_[i], type = config_.typeCodes[slot - 1];
@@ -156,13 +172,16 @@ Reply CameraDesk::List() {
                            {"can", Describe(TraitsOf(type))}});
     }
     if (open_) CameraSelCam(selected_);
-    return {200, {{"cameras", cameras}, {"selected", selected_}}};
+    nlohmann::json body = {{"cameras", cameras}, {"selected", selected_}};
+    std::lock_guard<std::mutex> state(state_);
+    lastList_ = body;
+    return {200, body};
 }
 
 Reply CameraDesk::Detail(int camera) {
     int slot = 0, type = 0;
     {
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::lock_guard<std::mutex> lock(state_);
         slot = slots_[camera];
         type = config_.typeCodes[slot - 1];
     }
@@ -196,7 +215,8 @@ Reply CameraDesk::Detail(int camera) {
 }
 
 Reply CameraDesk::Select(int camera) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::timed_mutex> library(library_);
+    std::lock_guard<std::mutex> state(state_);
     selected_ = camera;
     if (open_) CameraSelCam(camera);
     return {200, {{"selected", camera}}};
@@ -213,37 +233,47 @@ Reply CameraDesk::Run(int camera, const char* what, const std::function<int()>& 
 }
 
 void CameraDesk::Hold(const std::string& holder, int camera, bool zoom) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::mutex> lock(state_);
     Held& held = held_[holder];
     (zoom ? held.zooms : held.moves).insert(camera);
     held.heard = std::chrono::steady_clock::now();
 }
 
 void CameraDesk::Hear(const std::string& holder) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::mutex> lock(state_);
     auto it = held_.find(holder);
     if (it != held_.end()) it->second.heard = std::chrono::steady_clock::now();
 }
 
 int CameraDesk::ExpireHolds(std::chrono::steady_clock::time_point now, std::chrono::milliseconds lease) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    {
+        // A look at the holds first, which costs no wait for the library.
+        std::lock_guard<std::mutex> state(state_);
+        bool any = false;
+        for (const auto& [holder, held] : held_) any = any || now - held.heard >= lease;
+        if (!any) return 0;
+    }
+    std::lock_guard<std::timed_mutex> library(library_);
     std::set<int> zooms;
     int expired = 0;
-    for (auto it = held_.begin(); it != held_.end();) {
-        if (now - it->second.heard < lease) {
-            ++it;
-            continue;
+    {
+        std::lock_guard<std::mutex> state(state_);
+        for (auto it = held_.begin(); it != held_.end();) {
+            if (now - it->second.heard < lease) {
+                ++it;
+                continue;
+            }
+            zooms.insert(it->second.zooms.begin(), it->second.zooms.end());
+            it = held_.erase(it);
+            ++expired;
         }
-        zooms.insert(it->second.zooms.begin(), it->second.zooms.end());
-        it = held_.erase(it);
-        ++expired;
     }
     if (expired > 0) StopLocked(zooms);
     return expired;
 }
 
 void CameraDesk::Release(const std::string& holder, int camera, bool zoom) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::mutex> lock(state_);
     auto it = held_.find(holder);
     if (it == held_.end()) return;
     (zoom ? it->second.zooms : it->second.moves).erase(camera);
@@ -251,16 +281,20 @@ void CameraDesk::Release(const std::string& holder, int camera, bool zoom) {
 }
 
 void CameraDesk::Drop(const std::string& holder) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    auto it = held_.find(holder);
-    if (it == held_.end()) return;
-    const std::set<int> zooms = it->second.zooms;
-    held_.erase(it);
+    std::lock_guard<std::timed_mutex> library(library_);
+    std::set<int> zooms;
+    {
+        std::lock_guard<std::mutex> state(state_);
+        auto it = held_.find(holder);
+        if (it == held_.end()) return;
+        zooms = it->second.zooms;
+        held_.erase(it);
+    }
     StopLocked(zooms);
 }
 
 void CameraDesk::StopAll(const std::set<int>& zooms) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::timed_mutex> library(library_);
     StopLocked(zooms);
 }
 
@@ -292,14 +326,18 @@ nlohmann::json CameraDesk::HeldPosition(const std::string& holder) {
 }
 
 Reply CameraDesk::Scan() {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::timed_mutex> library(library_);
     // Held moves end before the scan: once the library lets go of the cameras, nothing could
     // stop them when their pages go away.
-    if (!held_.empty()) {
+    std::map<std::string, Held> held;
+    {
+        std::lock_guard<std::mutex> state(state_);
+        held.swap(held_);
+    }
+    if (!held.empty()) {
         std::set<int> zooms;
-        for (const auto& [holder, held] : held_) zooms.insert(held.zooms.begin(), held.zooms.end());
+        for (const auto& [holder, h] : held) zooms.insert(h.zooms.begin(), h.zooms.end());
         StopLocked(zooms);
-        held_.clear();
     }
     // The scan opens every port itself, so the library lets go of the cameras first.
     if (open_) CameraUninit();
@@ -311,13 +349,17 @@ Reply CameraDesk::Scan() {
             500, std::string("the scan found no camera or could not write ") + ptzctl::kConfigPath);
     CameraInit(0);
     open_ = true;
-    if (selected_ >= static_cast<int>(slots_.size())) selected_ = 0;
+    {
+        std::lock_guard<std::mutex> state(state_);
+        if (selected_ >= static_cast<int>(slots_.size())) selected_ = 0;
+        lastList_ = nullptr;
+    }
     CameraSelCam(selected_);
     return {200, {{"found", slots_.size()}}};
 }
 
 bool CameraDesk::WithCamera(int camera, const std::function<void()>& body) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::timed_mutex> library(library_);
     if (!open_ || CameraSelCam(camera) == CAMERA_BAD_INDEX || !HasCurrentCamera()) return false;
     body();
     CameraSelCam(selected_);

@@ -1,5 +1,6 @@
 // CameraDesk: the web panel's one way into the library. The library keeps a single current camera
-// for the whole process, so every request selects its camera and runs its calls under one lock;
+// for the whole process, so every request selects its camera and runs its calls under one lock
+// (checks, the selection, holds and a list seen while that lock is busy take another one);
 // results become an HTTP status and a message a person can read. A camera that is still starting
 // is waited for without the lock. The desk also remembers which page holds a move on which camera,
 // so that a page that goes away (or is no longer heard from) leaves no camera turning.
@@ -57,7 +58,8 @@ class CameraDesk {
     // An error reply when the value is no camera.
     std::optional<Reply> CheckCamera(const nlohmann::json& value, int* camera) const;
 
-    // Slot, type, driver and state of every camera (no camera is asked for its position).
+    // Slot, type, driver and state of every camera (no camera is asked for its position); while
+    // another command is being carried out, the list as it was last seen.
     Reply List();
     // One camera with its position and power, as far as it reports them.
     Reply Detail(int camera);
@@ -105,7 +107,13 @@ class CameraDesk {
     void ReadConfig();
     std::string Name(int camera) const;
 
-    mutable std::mutex mutex_;  // the library's calls and everything below
+    // Two locks, taken in this order: `library_` for the library's calls (and open_), held while
+    // one camera is selected and its command carried out; `state_` for what requests only read or
+    // note (the configuration, the selection, the holds, the last list), so that those never wait
+    // behind a camera. config_, slots_ and selected_ change only with both held.
+    std::timed_mutex library_;
+    mutable std::mutex state_;
+    nlohmann::json lastList_;
     ptzctl::SlotConfig config_;
     std::vector<int> slots_;
     bool open_ = false;
