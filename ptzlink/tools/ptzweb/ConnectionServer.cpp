@@ -22,6 +22,7 @@ using std::chrono::milliseconds;
 constexpr milliseconds kSlice{200};       // how often a waiting connection looks at the stop flag
 constexpr milliseconds kLingerTime{500};  // reading what a refused client still sends, before closing
 constexpr std::size_t kLingerBytes = 256 * 1024;
+constexpr int kListenBacklog = 256;
 
 thread_local bool* t_closeAfter = nullptr;
 
@@ -289,6 +290,9 @@ bool ConnectionServer::BindTo(const std::string& host, int port, int* boundPort,
                                              : "");
         return false;
     }
+    // A deeper queue of connections not yet accepted than the library's five, so that a page
+    // opening its streams at once (or many viewers) is not made to wait for SYN retries.
+    ::listen(svr_sock_, kListenBacklog);
     sockaddr_storage address{};
     socklen_t length = sizeof address;
     boundLoopback_ = getsockname(svr_sock_, reinterpret_cast<sockaddr*>(&address), &length) == 0 &&

@@ -284,6 +284,7 @@ class WebServer::Impl {
             return Reply::Error(400, "malformed Content-Length");
         const unsigned long long declared = length.empty() ? 0 : std::stoull(length);
         if (!post && declared > 0) return Reply::Error(400, "a " + req.method + " request carries no body");
+        if (post && length.empty()) return Reply::Error(411, "a POST needs a Content-Length");
         if (loopback_ && !IsLoopbackHost(req.get_header_value("Host")))
             return Reply::Error(403, "this server answers only to its loopback address");
         const bool page = !post && IsPagePath(req.path);
@@ -866,7 +867,8 @@ class WebServer::Impl {
                 } catch (...) {
                     return false;
                 }
-                return sink.write(message.data(), message.size());
+                // A page that closed its side is gone, even while its socket still takes data.
+                return sink.is_writable() && sink.write(message.data(), message.size());
             },
             [this, id](bool) {
                 {
@@ -889,7 +891,8 @@ class WebServer::Impl {
                                                  "--frame\r\nContent-Type: image/jpeg\r\n"
                                                  "Content-Length: " +
                                                  std::to_string(jpeg.size()) + "\r\n\r\n";
-                                             return sink.write(head.data(), head.size()) &&
+                                             return sink.is_writable() &&
+                                                    sink.write(head.data(), head.size()) &&
                                                     sink.write(jpeg.data(), jpeg.size()) &&
                                                     sink.write("\r\n", 2);
                                          });

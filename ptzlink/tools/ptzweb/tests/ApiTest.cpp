@@ -18,61 +18,13 @@
 #include <thread>
 #include <vector>
 
+#include "ptzlink/tools/ptzweb/tests/PtzwebProgram.h"
+
 namespace {
 
 using nlohmann::json;
+using ptzweb_test::Program;
 using Clock = std::chrono::steady_clock;
-
-// ptzweb in a child process; the port comes from its first line of output.
-class Program {
-  public:
-    explicit Program(std::vector<std::string> extra) {
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        std::vector<std::string> args = {PTZWEB_PATH, "--simulate", "--port", "0"};
-        args.insert(args.end(), extra.begin(), extra.end());
-        pid_ = fork();
-        if (pid_ == 0) {
-            dup2(fds[1], 1);
-            dup2(fds[1], 2);
-            close(fds[0]);
-            close(fds[1]);
-            std::vector<char*> argv;
-            for (auto& a : args) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
-        close(fds[1]);
-        char buffer[512];
-        ssize_t n;
-        while (output_.find('\n') == std::string::npos && (n = read(fds[0], buffer, sizeof buffer)) > 0)
-            output_.append(buffer, static_cast<std::size_t>(n));
-        close(fds[0]);
-        const auto at = output_.find("http://127.0.0.1:");
-        if (at != std::string::npos) port_ = std::stoi(output_.substr(at + 17));
-    }
-    ~Program() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    // Waits for the program to end by itself; its exit code.
-    int Wait() {
-        int status = 0;
-        waitpid(pid_, &status, 0);
-        pid_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    int port() const { return port_; }
-    const std::string& output() const { return output_; }
-
-  private:
-    pid_t pid_ = -1;
-    int port_ = 0;
-    std::string output_;
-};
 
 struct Answer {
     int status = 0;
