@@ -77,6 +77,11 @@ std::vector<double> Control(httplib::Client& client, const std::string& path, co
     return ms;
 }
 
+// A frame's arrival in microseconds since the epoch (an older build gives milliseconds only).
+long long ArrivalUs(const json& frame) {
+    return frame.contains("atUs") ? frame["atUs"].get<long long>() : frame["atMs"].get<long long>() * 1000;
+}
+
 struct Wire {
     std::size_t count = 0;
     long long lastUs = 0;
@@ -88,7 +93,7 @@ Wire WireOf(httplib::Client& client) {
     const json camera = json::parse(r->body, nullptr, false)["cameras"][kCamera];
     Wire w;
     w.count = camera["frameCount"];
-    if (!camera["frames"].empty()) w.lastUs = camera["frames"].back()["atUs"];
+    if (!camera["frames"].empty()) w.lastUs = ArrivalUs(camera["frames"].back());
     return w;
 }
 
@@ -116,7 +121,7 @@ std::vector<double> PressToWire(httplib::Client& client, int presses) {
         const json frames = json::parse(s->body, nullptr, false)["cameras"][kCamera]["frames"];
         const std::size_t fresh = after.count - before.count;
         const json& first = frames[frames.size() - std::min(fresh, frames.size())];
-        ms.push_back(static_cast<double>(first["atUs"].get<long long>() - sentUs) / 1000.0);
+        ms.push_back(static_cast<double>(ArrivalUs(first) - sentUs) / 1000.0);
     }
     return ms;
 }
@@ -124,6 +129,7 @@ std::vector<double> PressToWire(httplib::Client& client, int presses) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     int requests = 1000;
     std::string jsonOut;
     for (int i = 1; i < argc; ++i) {
