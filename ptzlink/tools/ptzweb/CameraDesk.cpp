@@ -88,7 +88,7 @@ FamilyTraits CameraDesk::Traits(int camera) const {
 }
 
 bool CameraDesk::SlotAndType(int camera, int* slot, int* type) const {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::mutex> lock(state_);
     if (camera < 0 || camera >= static_cast<int>(slots_.size())) return false;
     *slot = slots_[camera];
     *type = config_.typeCodes[*slot - 1];
@@ -309,10 +309,14 @@ void CameraDesk::StopLocked(const std::set<int>& zooms) {
 }
 
 nlohmann::json CameraDesk::HeldPosition(const std::string& holder) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    auto it = held_.find(holder);
-    if (it == held_.end() || it->second.moves.empty()) return nullptr;
-    const int camera = *it->second.moves.begin();
+    std::lock_guard<std::timed_mutex> library(library_);
+    int camera = 0;
+    {
+        std::lock_guard<std::mutex> state(state_);
+        auto it = held_.find(holder);
+        if (it == held_.end() || it->second.moves.empty()) return nullptr;
+        camera = *it->second.moves.begin();
+    }
     if (!TraitsOf(config_.typeCodes[slots_[camera] - 1]).reportsPosition ||
         ReadyLocked(camera) != Readiness::kReady) {
         if (open_) CameraSelCam(selected_);
