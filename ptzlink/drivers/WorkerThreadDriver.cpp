@@ -164,7 +164,6 @@ void WorkerThreadDriver::Dispatch(const DriverMailbox& m) {
         default:
             break;
     }
-    previousCommand_ = m.command;
 }
 
 DriverMailbox WorkerThreadDriver::TakeMailbox() {

@@ -158,8 +158,6 @@ class WorkerThreadDriver : public CameraDriver {
     virtual bool OpenWaitsForInitialise() { return false; }
 
     // --- Services for the family --------------------------------------------------------------
-    // The command carried out before the one now running (None before the first); worker only.
-    DriverCommand PreviousCommand() const { return previousCommand_; }
     // The posting rule: when running and ready, store the command, release the command semaphore
     // once and return true; otherwise change nothing and return false.
     bool Post(DriverCommand command, int param1 = 0, int param2 = 0, int param3 = 0);
@@ -208,8 +206,7 @@ class WorkerThreadDriver : public CameraDriver {
 
     const CommandSet commands_;
     SerialChannel* const familyChannel_;  // the family's member; null for a family without one
-    DriverCommand previousCommand_ = DriverCommand::None;  // worker only
-    Mutex mailboxLock_;                                    // between posters and the worker
+    Mutex mailboxLock_;                   // between posters and the worker
     DriverMailbox mailbox_ PTZ_GUARDED_BY(mailboxLock_);
     bool posted_ PTZ_GUARDED_BY(mailboxLock_) = false;  // a post came after the worker last took the mailbox
     bool keepPosted_ = false;  // worker only: carry out the mailbox again without waiting

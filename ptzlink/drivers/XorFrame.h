@@ -16,8 +16,8 @@ inline constexpr std::uint8_t kAddress = 1;
 
 // Command bytes.
 inline constexpr std::uint8_t kDrive = 0x18;     // data 1: 0 right, 1 left, 2 up, 3 down; data 2: 0x09
-inline constexpr std::uint8_t kPanStop = 0x13;   // stop after a left or right move
-inline constexpr std::uint8_t kTiltStop = 0x14;  // stop after anything else
+inline constexpr std::uint8_t kPanStop = 0x13;   // ends a left or right move
+inline constexpr std::uint8_t kTiltStop = 0x14;  // ends an up or down move
 inline constexpr std::uint8_t kZoom = 0x24;      // data 1: 0 out, 1 in, 4 stop
 inline constexpr std::uint8_t kReadZoom = 0x06;
 inline constexpr std::uint8_t kReadPan = 0x09;

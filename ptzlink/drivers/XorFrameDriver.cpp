@@ -73,21 +73,30 @@ bool XorFrameDriver::GetPos(int* pan, int* tilt, std::uint16_t* zoom) {
 }
 
 void XorFrameDriver::RunUp() {
-    Exchange(Build(kDrive, kDriveUp, kDriveData2), false);
+    Drive(kDriveUp, tiltMoving_);
 }
 void XorFrameDriver::RunDown() {
-    Exchange(Build(kDrive, kDriveDown, kDriveData2), false);
+    Drive(kDriveDown, tiltMoving_);
 }
 void XorFrameDriver::RunLeft() {
-    Exchange(Build(kDrive, kDriveLeft, kDriveData2), false);
+    Drive(kDriveLeft, panMoving_);
 }
 void XorFrameDriver::RunRight() {
-    Exchange(Build(kDrive, kDriveRight, kDriveData2), false);
+    Drive(kDriveRight, panMoving_);
 }
+
+void XorFrameDriver::Drive(std::uint8_t direction, bool& axisMoving) {
+    // Marked before the exchange: a move whose answer went missing may still have started.
+    axisMoving = true;
+    Exchange(Build(kDrive, direction, kDriveData2), false);
+}
+
 void XorFrameDriver::RunStop() {
-    const bool panning =
-        PreviousCommand() == DriverCommand::Left || PreviousCommand() == DriverCommand::Right;
-    Exchange(Build(panning ? kPanStop : kTiltStop, 0, 0), false);
+    // The axes this driver set moving, and both when it knows of none: the head may have been
+    // started by an earlier program, or before a stop whose answer went missing.
+    const bool none = !panMoving_ && !tiltMoving_;
+    if ((none || panMoving_) && Exchange(Build(kPanStop, 0, 0), false)) panMoving_ = false;
+    if ((none || tiltMoving_) && Exchange(Build(kTiltStop, 0, 0), false)) tiltMoving_ = false;
 }
 void XorFrameDriver::RunZoomIn() {
     Exchange(Build(kZoom, kZoomIn, 0), false);

@@ -1,7 +1,8 @@
 // XorFrameDriver: drives a pan/tilt/zoom head of the six-byte XOR-checksum protocol (type code
 // 4) on the serial port of its slot. Moves, stops, zoom moves and absolute positions are posted
 // to the worker, which carries out every count of the command semaphore (posts are not merged);
-// reading the position runs on the caller's thread. Every frame is answered by six bytes; reads
+// reading the position runs on the caller's thread. A stop ends each axis that a move of this
+// driver set going, and both axes when it knows of none. Every frame is answered by six bytes; reads
 // and sets need a good checksum in the answer, moves only the six bytes.
 //
 // Thread-safety: as WorkerThreadDriver; GetPos may be called from any thread at any time after
@@ -38,7 +39,8 @@ class XorFrameDriver : public WorkerThreadDriver {
     void RunDown() override;
     void RunLeft() override;
     void RunRight() override;
-    // The pan stop after a left or right move, else the tilt stop.
+    // The stop of each axis that a move of this driver set going (pan stop, then tilt stop);
+    // both stops when it knows of no such move.
     void RunStop() override;
     void RunZoomIn() override;
     void RunZoomOut() override;
@@ -52,8 +54,13 @@ class XorFrameDriver : public WorkerThreadDriver {
     bool Exchange(const xorframe::Frame& frame, bool checked, std::uint16_t* value = nullptr);
     bool ReadPosition(int* pan, int* tilt, std::uint16_t* zoom);
     bool WritePosition(int pan, int tilt, std::uint16_t zoom);
+    // Sends the drive frame for `direction` and marks its axis as moving.
+    void Drive(std::uint8_t direction, bool& axisMoving);
 
     BlockingProfile channel_ PTZ_GUARDED_BY(IoLock());
+    // Worker only: the axes that a move of this driver set going and no stop has ended since.
+    bool panMoving_ = false;
+    bool tiltMoving_ = false;
 };
 
 }  // namespace ptz

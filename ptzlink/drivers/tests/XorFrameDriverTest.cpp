@@ -26,6 +26,7 @@ const std::vector<int> kLeft{0x01, 0x00, 0x18, 0x01, 0x09, 0x11};
 const std::vector<int> kRight{0x01, 0x00, 0x18, 0x00, 0x09, 0x10};
 const std::vector<int> kPanStop{0x01, 0x00, 0x13, 0x00, 0x00, 0x12};
 const std::vector<int> kTiltStop{0x01, 0x00, 0x14, 0x00, 0x00, 0x15};
+const std::vector<int> kZoomStop{0x01, 0x00, 0x24, 0x04, 0x00, 0x21};
 const std::vector<int> kReadZoom{0x01, 0x00, 0x06, 0x00, 0x00, 0x07};
 const std::vector<int> kReadPan{0x01, 0x00, 0x09, 0x00, 0x00, 0x08};
 const std::vector<int> kReadTilt{0x01, 0x00, 0x0A, 0x00, 0x00, 0x0B};
@@ -73,25 +74,32 @@ TEST_F(XorFrameDriverTest, OpenFailsWithoutThreeGoodAnswers) {
     EXPECT_EQ(absent.Open(kCamera), DriverState::PortFailed);
 }
 
-TEST_F(XorFrameDriverTest, StopSendsThePanStopOnlyAfterLeftOrRight) {
+// The stop ends what the driver's own moves set going, whatever came between, and both axes when
+// it knows of no move (a head started by an earlier program, a second stop).
+TEST_F(XorFrameDriverTest, StopEndsTheAxesThatMovesSetGoing) {
     OpenReady();
     using Op = std::function<bool(XorFrameDriver&)>;
     const Op up = &XorFrameDriver::Up, down = &XorFrameDriver::Down, left = &XorFrameDriver::Left,
-             right = &XorFrameDriver::Right, stop = &XorFrameDriver::Stop, zoomIn = &XorFrameDriver::ZoomIn;
+             right = &XorFrameDriver::Right, stop = &XorFrameDriver::Stop, zoomIn = &XorFrameDriver::ZoomIn,
+             zoomStop = &XorFrameDriver::ZoomStop;
     const struct {
         const char* name;
         std::vector<Op> ops;
         Wire wire;
     } cases[] = {
-        {"stop first", {stop}, {kTiltStop}},
+        {"stop first", {stop}, {kPanStop, kTiltStop}},
         {"after left", {left, stop}, {kLeft, kPanStop}},
         {"after right", {right, stop}, {kRight, kPanStop}},
         {"after up", {up, stop}, {kUp, kTiltStop}},
         {"after down", {down, stop}, {kDown, kTiltStop}},
-        {"after a stop that followed left", {left, stop, stop}, {kLeft, kPanStop, kTiltStop}},
+        {"after a stop that followed left", {left, stop, stop}, {kLeft, kPanStop, kPanStop, kTiltStop}},
         {"after a zoom that followed left",
          {left, zoomIn, stop},
-         {kLeft, {1, 0, 0x24, 1, 0, 0x24}, kTiltStop}},
+         {kLeft, {1, 0, 0x24, 1, 0, 0x24}, kPanStop}},
+        {"after right, then up", {right, up, stop}, {kRight, kUp, kPanStop, kTiltStop}},
+        {"after up, a zoom stop, then left",
+         {up, zoomStop, left, stop},
+         {kUp, kZoomStop, kLeft, kPanStop, kTiltStop}},
     };
     for (const auto& c : cases) {
         head_.ClearFrames();
@@ -100,6 +108,8 @@ TEST_F(XorFrameDriverTest, StopSendsThePanStopOnlyAfterLeftOrRight) {
             head_.WaitForFrames(i + 1, std::chrono::seconds(3));  // one post at a time: no overwrite
         }
         EXPECT_EQ(WaitForWire(head_, c.wire.size()), c.wire) << c.name;
+        EXPECT_EQ(head_.State().panDirection, 0) << c.name;
+        EXPECT_EQ(head_.State().tiltDirection, 0) << c.name;
     }
 }
 
