@@ -5,6 +5,7 @@
 
 #include "ptzlink/drivers/CanonVccProtocol.h"
 #include "ptzlink/drivers/DriverState.h"
+#include "ptzlink/platform/Clock.h"
 #include "ptzlink/platform/DebugOutput.h"
 
 namespace ptz {
@@ -239,19 +240,19 @@ void CanonVccDriver::ComputeRampLimits(uint16_t z) {
 
 void CanonVccDriver::RunUp() {
     MoveStart(true, canon::TiltUpFrame());
-    SpeedRamp(true);
+    SpeedRamp(DriverCommand::Up);
 }
 void CanonVccDriver::RunDown() {
     MoveStart(true, canon::TiltDownFrame());
-    SpeedRamp(true);
+    SpeedRamp(DriverCommand::Down);
 }
 void CanonVccDriver::RunLeft() {
     MoveStart(false, canon::PanLeftFrame());
-    SpeedRamp(false);
+    SpeedRamp(DriverCommand::Left);
 }
 void CanonVccDriver::RunRight() {
     MoveStart(false, canon::PanRightFrame());
-    SpeedRamp(false);
+    SpeedRamp(DriverCommand::Right);
 }
 
 bool CanonVccDriver::PowerStatus(uint8_t* on) {
@@ -305,22 +306,26 @@ bool CanonVccDriver::MoveStart(bool tilt, const Bytes& driveFrame) {
     return Send(driveFrame);
 }
 
-void CanonVccDriver::SpeedRamp(bool tilt) {
+void CanonVccDriver::SpeedRamp(DriverCommand move) {
+    const bool tilt = move == DriverCommand::Up || move == DriverCommand::Down;
     uint16_t& speed = tilt ? tiltRampSpeed_ : panRampSpeed_;
     const uint16_t limit = tilt ? tiltRampLimit_ : panRampLimit_;
     speed = tilt ? tiltSpeedMin_ : panSpeedMin_;
-    bool interrupted = false;
+    std::int64_t due = GetClock().NowMs() + kRampStepMs;
     while (speed <= limit) {
-        if (WaitForCommand(kRampStepMs)) {
-            interrupted = true;
-            break;
+        if (WaitForCommand(due - GetClock().NowMs())) {
+            if (IsStopping()) return;
+            // A repeat of this very move (a held key) is dropped and the ramp goes on at its pace.
+            // Anything else ends the ramp and is carried out next: the count the wait took is
+            // given back, so that every post still carries out the mailbox once.
+            if (Mailbox().command == move) continue;
+            Repost(Mailbox().command);
+            return;
         }
         speed = static_cast<uint16_t>(speed + kRampIncrement);
         tilt ? SetTiltSpeed(speed) : SetPanSpeed(speed);
+        due += kRampStepMs;
     }
-    // A stop that ended the ramp is carried out at once; any other command that ended it is
-    // dropped (its count was taken by the wait).
-    if (interrupted && !IsStopping() && Mailbox().command == DriverCommand::Stop) StopCommand();
 }
 
 bool CanonVccDriver::StopCommand() {

@@ -1,7 +1,8 @@
 // CanonVccDriver: drives a Canon VC-C4, VC-C50i or VC-C50iR over the overlapped serial profile
 // with terminator 0xEF. Moves, zoom, power, home, brightness, absolute and relative positions
 // are posted to the worker; GetPowerStatus and GetPos run on the caller's thread. Continuous
-// moves ramp their speed up every 100 milliseconds until the next command.
+// moves ramp their speed up every 100 milliseconds until the next command, which is carried out
+// after the ramp (a repeat of the move being ramped is dropped).
 //
 // Thread-safety: as WorkerThreadDriver. Every exchange holds the I/O lock; the caller's queries
 // and the worker's exchanges are serialised exchange by exchange.
@@ -91,7 +92,9 @@ class CanonVccDriver final : public WorkerThreadDriver {
     bool PowerOffCommand();
     bool PowerToggleCommand();
     bool MoveStart(bool tilt, const Bytes& driveFrame);
-    void SpeedRamp(bool tilt);
+    // Raises the speed of `move`'s axis every 100 ms up to the ramp limit. A post of `move` again
+    // is dropped; any other post ends the ramp and is carried out right after it.
+    void SpeedRamp(DriverCommand move);
     bool StopCommand();
     bool HomeCommand();
     bool ZoomDriveCommand(const Bytes& frame);

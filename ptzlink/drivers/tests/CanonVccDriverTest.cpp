@@ -284,27 +284,58 @@ TEST_F(CanonRampTest, TiltRampSendsSixtyHundredHundredFortyAHundredMillisecondsA
     EXPECT_EQ(camera_->State().tiltSpeed, 140);
 }
 
-TEST_F(CanonRampTest, APostingEndsTheRampAndOnlyStopIsCarriedOut) {
+TEST_F(CanonRampTest, APostEndsTheRampAndIsCarriedOutARepeatOfTheMoveIsDropped) {
     const std::int64_t base = clock_.WaitEntries();
     ASSERT_TRUE(driver_.Up());
     AwaitWait(base + 1);
     camera_->ClearFrames();
-    ASSERT_TRUE(driver_.Left());  // ends the ramp, not carried out
-    AwaitWait(base + 1);
+
+    // A held key: the repeat sends nothing and the ramp keeps its pace (its step is still due 100 ms
+    // after the move began, not after the repeat).
+    clock_.Advance(40);
+    ASSERT_TRUE(driver_.Up());
+    AwaitWait(base + 2);
     EXPECT_TRUE(testing::Quiet(*camera_, 80).empty());
-    EXPECT_EQ(camera_->State().panDirection, 0);
-    ASSERT_TRUE(driver_.Stop());
-    camera_->WaitForFrames(2, std::chrono::seconds(5));
-    EXPECT_EQ(testing::Quiet(*camera_), (Frames{Lit({0x60, 0x30, 0x30}), Lit({0x90, 0x31})}));
+    clock_.Advance(60);
+    camera_->WaitForFrames(1, std::chrono::seconds(5));
+    EXPECT_EQ(testing::Quiet(*camera_, 30), (Frames{Lit({0x51, '0', '3', 'C'})}));
+    AwaitWait(base + 3);
+
+    // Any other post ends the ramp and is carried out after it: here a pan, with its own ramp.
+    camera_->ClearFrames();
+    ASSERT_TRUE(driver_.Left());
+    AwaitWait(base + 4);
+    camera_->WaitForFrames(3, std::chrono::seconds(5));
+    testing::Quiet(*camera_, 30);
+    EXPECT_EQ(camera_->State().panDirection, -1);
     EXPECT_EQ(camera_->State().tiltDirection, 0);
 
-    // A stop posted during a ramp is carried out at once when it ends the ramp.
-    ASSERT_TRUE(driver_.Down());
-    AwaitWait(clock_.WaitEntries() + 1);
+    // A stop that ends a ramp likewise.
     camera_->ClearFrames();
     ASSERT_TRUE(driver_.Stop());
     camera_->WaitForFrames(2, std::chrono::seconds(5));
     EXPECT_EQ(testing::Quiet(*camera_), (Frames{Lit({0x60, 0x30, 0x30}), Lit({0x90, 0x31})}));
+    EXPECT_EQ(camera_->State().panDirection, 0);
+    EXPECT_EQ(camera_->State().tiltDirection, 0);
+
+    // A zoom posted during a ramp is not lost either; the pan goes on until the stop. (The VC-C4
+    // pauses after a zoom starts: the clock is moved on until the camera shows each result.)
+    const auto advanceUntil = [&](auto done) {
+        for (int i = 0; i < 2000 && !done(); ++i) {
+            clock_.Advance(10);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return done();
+    };
+    ASSERT_TRUE(driver_.Right());
+    AwaitWait(clock_.WaitEntries() + 1);
+    ASSERT_TRUE(driver_.ZoomIn());
+    ASSERT_TRUE(advanceUntil([&] { return camera_->State().zoomDirection == 1; }));
+    EXPECT_EQ(camera_->State().panDirection, 1);
+    ASSERT_TRUE(driver_.ZoomStop());
+    ASSERT_TRUE(advanceUntil([&] { return camera_->State().zoomDirection == 0; }));
+    ASSERT_TRUE(driver_.Stop());
+    ASSERT_TRUE(advanceUntil([&] { return camera_->State().panDirection == 0; }));
 }
 
 TEST(CanonFaults, SilentNoisyOrVanishingCamerasFailWithoutHanging) {
