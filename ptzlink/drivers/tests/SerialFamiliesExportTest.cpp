@@ -1,7 +1,7 @@
 // The XOR-frame, Pelco-D and asterisk-frame cameras through the exported functions of the shared
 // library, next to the other serial families: the detection scan over all six, the frames that
-// the exports produce, position calls with null pointers on every family, and stops that fall on
-// a running command.
+// the exports produce, position calls with null pointers on every family, stops that fall on
+// a running command, and stops after sequences of moves and zooms.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -263,6 +263,83 @@ TEST_F(SerialFamiliesExportTest, AStopPostedWhileACommandRunsReachesTheWire) {
         camera.SetReplyShaper(nullptr);
     }
 }
+
+// Sequences of moves, zooms and stops through the exports, on every serial family: whatever came
+// before, CameraStop reaches the wire and leaves pan and tilt still, and CameraZoomStop leaves the
+// zoom still. Each step waits until its command reached the wire, so that every move of a sequence
+// is carried out (a newer post does not replace it first).
+struct StopFamily {
+    const char* model;
+    int type;
+    std::chrono::milliseconds settle;  // longer than anything a stop may leave to come
+};
+
+void PrintTo(const StopFamily& family, std::ostream* out) {
+    *out << family.model;
+}
+
+class StopSequenceTest : public SerialFamiliesExportTest, public ::testing::WithParamInterface<StopFamily> {};
+
+TEST_P(StopSequenceTest, StopsLeaveTheCameraStillAfterAnySequence) {
+    using Export = _CAMERA_RETURN (*)();
+    const Export right = &CameraRight, left = &CameraLeft, up = &CameraUp, down = &CameraDown,
+                 zoomIn = &CameraZoomIn, zoomOut = &CameraZoomOut, stop = &CameraStop,
+                 zoomStop = &CameraZoomStop;
+    const struct {
+        const char* name;
+        std::vector<Export> steps;  // the last one is the stop whose effect is checked
+    } sequences[] = {
+        {"stop alone", {stop}},
+        {"right, stop", {right, stop}},
+        {"right, up, stop", {right, up, stop}},
+        {"left, zoom in, zoom stop, stop", {left, zoomIn, zoomStop, stop}},
+        {"up, zoom out, stop", {up, zoomOut, stop}},
+        {"down, stop, left, stop", {down, stop, left, stop}},
+        {"left, right, down, stop", {left, right, down, stop}},
+        {"zoom in, zoom stop", {zoomIn, zoomStop}},
+        {"right, zoom out, zoom stop", {right, zoomOut, zoomStop}},
+        {"zoom in, left, zoom stop", {zoomIn, left, zoomStop}},
+        {"zoom out, stop, zoom stop", {zoomOut, stop, zoomStop}},
+    };
+    const StopFamily& family = GetParam();
+    camsim::SimulatedCamera& camera = Add(1, family.model);
+    Configure(1, family.type);
+    folder_.Set("Ptzlink", "Total", "1");
+    ASSERT_EQ(CameraInit(0), CAMERA_NOT_READY);
+    SelectReady(0);
+    for (const auto& sequence : sequences) {
+        SCOPED_TRACE(sequence.name);
+        for (const Export step : sequence.steps) {
+            camera.WaitForQuiet(30ms, 5s);
+            const size_t before = camera.Frames().size();
+            ASSERT_EQ(step(), CAMERA_OK);
+            EXPECT_GT(camera.WaitForFrames(before + 1, 5s).size(), before) << "nothing reached the wire";
+        }
+        camera.WaitForQuiet(family.settle, 10s);
+        const camsim::CameraState state = camera.State();
+        if (sequence.steps.back() == stop) {
+            EXPECT_EQ(state.panDirection, 0);
+            EXPECT_EQ(state.tiltDirection, 0);
+        } else {
+            EXPECT_EQ(state.zoomDirection, 0);
+        }
+        CameraStop();
+        CameraZoomStop();
+    }
+}
+
+// The VISCA ramp ticks every 300 ms.
+INSTANTIATE_TEST_SUITE_P(EverySerialFamily, StopSequenceTest,
+                         ::testing::Values(StopFamily{"vc-c4", 2, 150ms},
+                                           StopFamily{"visca-0001-0439", 1, 350ms},
+                                           StopFamily{"visca-0005-0501", 3, 350ms},
+                                           StopFamily{"xor-head", 4, 150ms}, StopFamily{"star-2b", 5, 150ms},
+                                           StopFamily{"pelco-d", 10, 150ms}),
+                         [](const ::testing::TestParamInfo<StopFamily>& info) {
+                             std::string name = info.param.model;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
 
 // Every export with hostile arguments on every serial family: null pointers, the ends of the int
 // range and the values around the percent and pixel scales. Nothing may crash or overflow (the

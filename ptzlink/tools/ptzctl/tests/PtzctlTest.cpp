@@ -1,6 +1,6 @@
 // The real ptzctl binary, with the real shared library, against simulated cameras on
 // pseudo-terminals: scanning, listing, moving, the position round trip, the interactive mode fed
-// from a pipe, and the exit code and message of every error.
+// from a pipe, the exit code and message of every error, and a stop from a second program.
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -9,12 +9,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "ptzlink/testing/process/RunProgram.h"
+#include "ptzlink/tools/camsim/Catalog.h"
 #include "ptzlink/tools/camsim/PelcoDDome.h"
 #include "ptzlink/tools/camsim/StarFrameCamera.h"
 #include "ptzlink/tools/camsim/WorkFolder.h"
@@ -181,5 +184,47 @@ TEST_F(PtzctlTest, ErrorsHaveTheirExitCodesAndMessages) {
     for (const char* word : {"scan", "list", "setpos", "getpos", "interactive", "power", "Exit codes"})
         EXPECT_THAT(help.out, HasSubstr(word));
 }
+
+// `ptzctl right` and then `ptzctl stop`, each a program of its own: the second knows nothing of
+// the move the first began, and its stop must still leave the camera still, on every family.
+struct MoveFamily {
+    const char* model;
+    int type;
+};
+
+void PrintTo(const MoveFamily& family, std::ostream* out) {
+    *out << family.model;
+}
+
+class PtzctlStopTest : public ::testing::TestWithParam<MoveFamily> {};
+
+TEST_P(PtzctlStopTest, AStopFromAnotherProgramStopsTheMove) {
+    camsim::WorkFolder folder;
+    for (int n = 1; n <= 30; ++n) folder.MapPort(n, folder.path() + "/absent" + std::to_string(n));
+    std::unique_ptr<camsim::SimulatedCamera> camera = camsim::MakeCamera(GetParam().model);
+    ASSERT_TRUE(camera->Start());
+    folder.MapPort(1, camera->Path());
+    folder.Set("Ptzlink", "Total", "1");
+    folder.Set("Ptzlink", "CameraDevice1", std::to_string(GetParam().type));
+
+    const Outcome right = Ptzctl(folder, {"right"});
+    ASSERT_EQ(right.code, 0) << right.err;
+    EXPECT_NE(camera->State().panDirection, 0) << "the camera turns after the first program ended";
+    const Outcome stop = Ptzctl(folder, {"stop"});
+    ASSERT_EQ(stop.code, 0) << stop.err;
+    camera->WaitForQuiet(std::chrono::milliseconds(150), std::chrono::seconds(5));
+    EXPECT_EQ(camera->State().panDirection, 0);
+    EXPECT_EQ(camera->State().tiltDirection, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(EverySerialFamily, PtzctlStopTest,
+                         ::testing::Values(MoveFamily{"vc-c4", 2}, MoveFamily{"visca-0001-0439", 1},
+                                           MoveFamily{"visca-0005-0501", 3}, MoveFamily{"xor-head", 4},
+                                           MoveFamily{"star-2b", 5}, MoveFamily{"pelco-d", 10}),
+                         [](const ::testing::TestParamInfo<MoveFamily>& info) {
+                             std::string name = info.param.model;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
 
 }  // namespace
