@@ -203,9 +203,11 @@ int CameraSlotTable::Refresh() {
         const int code = typeCodes_[static_cast<std::size_t>(i)].load();
         if (code == 0) continue;
         if (std::shared_ptr<CameraDriver> held = SlotDriver(i)) {
-            if (!held->ConnectionLost()) continue;
-            // The camera was unplugged (or its adapter was): its driver is let go, and a new one is
-            // created as for a camera that was missing at start, now or when the camera is back.
+            if (!DriverState::IsFailure(held->GetState()) && !held->ConnectionLost()) continue;
+            // The camera was unplugged (or its adapter was), or its initialisation failed after Open
+            // had answered (pulled in the middle of it, or not yet the camera it became): its
+            // driver is let go, and a new one is created as for a camera that was missing at start,
+            // now or when the camera is back.
             ReleaseDriver(i, std::move(held));
         }
         std::shared_ptr<CameraDriver> driver = CreateDriver(i, code);

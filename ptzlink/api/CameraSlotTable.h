@@ -1,7 +1,8 @@
 // CameraSlotTable: the process's camera registry. Up to 30 slots, each configured with a type code
 // and holding at most one driver; one driver is the current camera that the forwarding exports use;
 // a background thread re-creates missing drivers every 10 seconds, and replaces a driver whose
-// camera connection has gone (a camera unplugged and plugged back is steerable again without a new
+// camera connection has gone or whose initialisation failed after Open (a camera unplugged and
+// plugged back, also in the middle of its initialisation, is steerable again without a new
 // CameraInit).
 //
 // Locks, in the order they may be taken:
