@@ -219,6 +219,13 @@ void StopMoves() {
         KillLocked(static_cast<int>(m));
 }
 
+bool DeviceGone() {
+    RecursiveMutexLock lock(g_stateLock);
+    if (!GetCaptureDevices().ReleaseSelectedIfGone()) return false;
+    for (int i = 0; i < kTimerCount; ++i) KillLocked(i);
+    return true;
+}
+
 void StopZooms() {
     RecursiveMutexLock lock(g_stateLock);
     KillLocked(static_cast<int>(CaptureMove::kZoomIn));

@@ -61,6 +61,9 @@ int WriteTrace(std::int32_t value);
 bool StartRepeating(CaptureMove move);
 // Kills the repeat timers of the four pan/tilt moves, or of the two zoom moves.
 void StopMoves();
+// True when the selected device has gone from the system; its repeats are stopped and its
+// selection let go (CaptureDevices::ReleaseSelectedIfGone).
+bool DeviceGone();
 void StopZooms();
 // True while the repeat timer of `move` runs.
 bool IsRepeating(CaptureMove move);

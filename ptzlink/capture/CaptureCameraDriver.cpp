@@ -51,6 +51,12 @@ int CaptureCameraDriver::Open(int cameraNumber) {
     return state_;
 }
 
+bool CaptureCameraDriver::ConnectionLost() {
+    if (!DriverState::IsPresent(state_)) return false;
+    if (gone_ || capture::DeviceGone()) gone_ = true;
+    return gone_;
+}
+
 bool CaptureCameraDriver::GetPowerStatus(std::uint8_t* on) {
     if (capture::StatusValue() == 0) return false;
     if (on) *on = 1;

@@ -8,6 +8,8 @@
 // capture state's lock.
 #pragma once
 
+#include <atomic>
+
 #include "ptzlink/drivers/CameraDriver.h"
 
 namespace ptz {
@@ -53,10 +55,15 @@ class CaptureCameraDriver final : public CameraDriver {
     bool StartTrace() override;
     bool StopTrace() override;
     int GetAbility() override { return ability_; }
+    // True once the device that Open selected has gone from the system (its repeats are stopped
+    // and its filter released); the registry then replaces the driver, and a new Open finds the
+    // device when it is back.
+    bool ConnectionLost() override;
 
   private:
     int state_ = -1;
     int ability_ = 0;
+    std::atomic<bool> gone_{false};  // its device went away: the driver stays lost
 };
 
 }  // namespace ptz

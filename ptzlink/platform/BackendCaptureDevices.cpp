@@ -57,6 +57,17 @@ int BackendCaptureDevices::Selected() {
     return -1;
 }
 
+bool BackendCaptureDevices::ReleaseSelectedIfGone() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!selected_) return false;
+    const std::string name = selected_->DisplayName();
+    for (const auto& device : source_ ? source_() : CaptureBackendList{})
+        if (device && device->DisplayName() == name) return false;
+    selected_.reset();
+    hasFilter_ = false;
+    return true;
+}
+
 int BackendCaptureDevices::Check() {
     if (!selected_ || !hasFilter_) return kPropertyNoFilter;
     if (!selected_->HasPropertyInterface()) return kPropertyNoInterface;

@@ -63,6 +63,10 @@ class CaptureDevices {
     virtual void Select(int index) = 0;
     // The entry of the selected device, or -1.
     virtual int Selected() = 0;
+    // True when a device is selected and the system no longer has it (unplugged); then the selection
+    // and its filter are let go, so that a device that comes back is selected and built anew. Asks
+    // the system afresh; the list stays as it is.
+    virtual bool ReleaseSelectedIfGone() = 0;
 
     // Reads property `id` of `set` on the selected filter into *value (pre-loaded with *value).
     virtual int GetProperty(const PropertySetId& set, std::uint32_t id, std::int32_t* value) = 0;

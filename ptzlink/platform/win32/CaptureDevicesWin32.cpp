@@ -126,6 +126,31 @@ class DirectShowDevices final : public CaptureDevices {
         return -1;
     }
 
+    bool ReleaseSelectedIfGone() override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!current_) return false;
+        CoInitialize(nullptr);
+        ICreateDevEnum* devEnum = nullptr;
+        if (FAILED(CoCreateInstance(CLSID_SystemDeviceEnum, nullptr, CLSCTX_INPROC_SERVER, IID_ICreateDevEnum,
+                                    reinterpret_cast<void**>(&devEnum))))
+            return false;  // the system cannot tell: nothing is known to be gone
+        IEnumMoniker* category = nullptr;
+        HRESULT hr = devEnum->CreateClassEnumerator(CLSID_VideoInputDeviceCategory, &category, 0);
+        Release(devEnum);
+        if (FAILED(hr)) return false;
+        bool present = false;
+        IMoniker* moniker = nullptr;
+        while (!present && category && category->Next(1, &moniker, nullptr) == S_OK) {
+            present = moniker->IsEqual(current_) == S_OK;
+            Release(moniker);
+        }
+        Release(category);  // S_FALSE leaves none: the category is empty
+        if (present) return false;
+        ReleaseGraph();
+        Release(current_);
+        return true;
+    }
+
     int GetProperty(const PropertySetId& set, std::uint32_t id, std::int32_t* value) override {
         std::lock_guard<std::mutex> lock(mutex_);
         IKsPropertySet* properties = nullptr;
