@@ -2,6 +2,8 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "ptzlink/api/DriverFactory.h"
 #include "ptzlink/api/IniFile.h"
@@ -29,19 +31,23 @@ int ProbePort(int n, int detectAll) {
 void DetectCameras(int /*option*/, int detectAll) {
     const ProfileReadScope readOnce;  // the file is read once, not per key and per probed port
     const IniFile file(kConfigurationPath);
+    std::vector<std::pair<std::string, int>> values;
+    values.reserve(31);
     int found = 0;
     for (int n = 1; n <= 30; ++n) {
         const std::string key = "CameraDevice" + std::to_string(n);
         if (ProfileGetInt("SpeedDome", key.c_str(), 0, file.Path()) == TypeCode::PelcoD) {
             ++found;
-            file.PutInt("Ptzlink", key.c_str(), TypeCode::PelcoD);
+            values.emplace_back(key, TypeCode::PelcoD);
             continue;
         }
         const int code = ProbePort(n, detectAll);
         if (code != TypeCode::None) ++found;
-        file.PutInt("Ptzlink", key.c_str(), code);
+        values.emplace_back(key, code);
     }
-    file.PutInt("Ptzlink", "Total", found);
+    values.emplace_back("Total", found);
+    // One write of the file for the whole scan: the slot keys and the count appear together.
+    file.PutInts("Ptzlink", values);
 }
 
 }  // namespace ptz

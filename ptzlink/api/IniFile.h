@@ -5,6 +5,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace ptz {
 
@@ -20,6 +23,9 @@ class IniFile {
     unsigned int GetInt(const char* section, const char* key, int defaultValue) const;
     // Writes `value` in decimal; a failed write is not reported.
     void PutInt(const char* section, const char* key, int value) const;
+    // Writes every (key, value) in decimal, in one write of the file (ProfileWriteStrings); a failed
+    // write is not reported.
+    void PutInts(const char* section, const std::vector<std::pair<std::string, int>>& values) const;
 
     const char* Path() const { return path_; }
 

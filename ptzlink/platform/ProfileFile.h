@@ -7,12 +7,14 @@
 // a symbolic link is written through to its target; a file without any write permission bit is
 // read-only, also for root; a write replaces the file in one step (a temporary file beside it,
 // renamed over it), so a reader never sees a half-written file, and a temporary file left by a
-// killed process is removed by the next write into that folder.
+// killed process is removed by the next write of that file (one left by an earlier version, named
+// <file>.XXXXXX, once it is ten minutes old).
 // Thread-safe: calls may come from any thread.
 #pragma once
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace ptz {
 
@@ -31,6 +33,18 @@ std::string ProfileGetString(const char* section, const char* key, const char* p
 // never created. Every other line of the file is kept. Returns false when nothing was written (the
 // folder is missing, the file or folder is not writable, or the names or value would break the file).
 bool ProfileWriteString(const char* section, const char* key, const char* value, const char* path);
+
+// One key and its value for ProfileWriteStrings.
+struct ProfileEntry {
+    std::string key;
+    std::string value;
+};
+
+// Sets every key of `entries` in `section` (in their order) as ProfileWriteString does. On POSIX
+// that is one replacement of the file, so that a reader sees all of them or none, and nothing is
+// written when one entry cannot be; on Windows the system's function writes them one by one.
+// False when not every entry was written.
+bool ProfileWriteStrings(const char* section, const std::vector<ProfileEntry>& entries, const char* path);
 
 // While an object of this class lives, the calling thread's reads take each file once: the first
 // ProfileGetInt of a path reads and splits the file, the later ones look up the same text, and a

@@ -1,8 +1,10 @@
 // The XOR-frame, Pelco-D and asterisk-frame cameras through the exported functions of the shared
-// library, next to the other serial families: the detection scan over all six, the frames that
-// the exports produce, position calls with null pointers on every family, stops that fall on
-// a running command, and stops after sequences of moves and zooms.
+// library, next to the other serial families: the detection scan over all six (and its one write
+// of the file), the frames that the exports produce, position calls with null pointers on every
+// family, stops that fall on a running command, and stops after sequences of moves and zooms.
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -83,7 +85,25 @@ TEST_F(SerialFamiliesExportTest, TheScanFindsEverySerialFamily) {
     };
     for (const auto& c : cases) {
         folder_.Set("Ptzlink", "DetectAll", c.detectAll);
+        // The file is written once per scan: one replacement, one rename onto its name.
+        const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        ASSERT_GE(watch, 0);
+        ASSERT_GE(inotify_add_watch(watch, (folder_.path() + "/VN").c_str(), IN_MOVED_TO | IN_CLOSE_WRITE),
+                  0);
         EXPECT_EQ(CameraDetect(), CAMERA_OK);
+        int replacements = 0, writtenInPlace = 0;
+        alignas(inotify_event) char events[64 * 1024];
+        for (ssize_t n; (n = read(watch, events, sizeof events)) > 0;) {
+            for (ssize_t at = 0; at < n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+                if (event->len != 0 && std::string(event->name) == "Vireon.ini")
+                    ++((event->mask & IN_MOVED_TO) ? replacements : writtenInPlace);
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+        close(watch);
+        EXPECT_EQ(replacements, 1) << "DetectAll=" << c.detectAll;
+        EXPECT_EQ(writtenInPlace, 0) << "DetectAll=" << c.detectAll;
         const std::string ini = folder_.IniText();
         for (const auto& line : c.lines)
             EXPECT_NE(ini.find(line + "\n"), std::string::npos)

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <ctime>
 #include <exception>
 #include <map>
 #include <memory>
@@ -14,6 +15,7 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ptzlink/platform/IniText.h"
 #include "ptzlink/platform/ProfileFile.h"
@@ -33,6 +35,9 @@ thread_local ReadCache* t_readCache = nullptr;
 
 // Temporary files are named <file>~<pid>.XXXXXX, so that a later write can tell whose they are.
 constexpr char kTempMark = '~';
+// Earlier versions named them <file>.XXXXXX, which tells nobody's: such a file is taken for a
+// leftover once it has not changed for this long (a write takes milliseconds).
+constexpr time_t kOldTemporaryAgeSeconds = 600;
 constexpr int kMaxLinkDepth = 40;
 
 std::string LocalPath(const char* path) {
@@ -119,16 +124,48 @@ bool WriteAll(int fd, const std::string& text) {
     return true;
 }
 
+// True for the suffix that mkstemp gave the temporary files of earlier versions: six letters and
+// digits with capitals and small letters both (as nearly all of its random suffixes have, and as a
+// user's own ".backup" or ".old123" has not).
+bool IsOldTemporarySuffix(std::string_view suffix) {
+    if (suffix.size() != 6) return false;
+    bool upper = false, lower = false;
+    for (char c : suffix) {
+        if (c >= 'A' && c <= 'Z')
+            upper = true;
+        else if (c >= 'a' && c <= 'z')
+            lower = true;
+        else if (c < '0' || c > '9')
+            return false;
+    }
+    return upper && lower;
+}
+
+// Removes an old-style temporary file `stale` when it is a regular file of this user that has not
+// changed for kOldTemporaryAgeSeconds.
+void RemoveOldTemporary(const std::string& stale) {
+    struct stat st {};
+    if (::lstat(stale.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) return;
+    if (::time(nullptr) - st.st_mtime < kOldTemporaryAgeSeconds) return;
+    ::unlink(stale.c_str());
+}
+
 // Removes the temporary files of `path` that were left by processes that no longer exist (killed
-// between creating and renaming them).
+// between creating and renaming them), and those of earlier versions that are old enough.
 void RemoveStaleTemporaries(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-    const std::string prefix = (slash == std::string::npos ? path : path.substr(slash + 1)) + kTempMark;
+    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    const std::string prefix = base + kTempMark;
     DIR* d = ::opendir(dir.c_str());
     if (d == nullptr) return;
     while (const dirent* entry = ::readdir(d)) {
         const std::string_view name(entry->d_name);
+        if (name.size() == base.size() + 7 && name.starts_with(base) && name[base.size()] == '.' &&
+            IsOldTemporarySuffix(name.substr(base.size() + 1))) {
+            RemoveOldTemporary((slash == std::string::npos ? std::string() : dir) + std::string(name));
+            continue;
+        }
         if (!name.starts_with(prefix)) continue;
         const std::string_view rest = name.substr(prefix.size());  // <pid>.XXXXXX
         const std::size_t dot = rest.find('.');
@@ -169,7 +206,7 @@ bool ReplaceFile(const std::string& path, const std::string& text, const struct 
     return ok;
 }
 
-bool WriteLocked(const char* section, const char* key, const char* value, const std::string& local,
+bool WriteLocked(const char* section, const std::vector<ProfileEntry>& entries, const std::string& local,
                  std::string& updated) {
     std::string target;
     if (!WriteTarget(local, target)) return false;
@@ -186,7 +223,9 @@ bool WriteLocked(const char* section, const char* key, const char* value, const 
             exists = true;
             break;
     }
-    updated = ini::SetValue(text, section, key, value);
+    updated = text;
+    for (const ProfileEntry& entry : entries)
+        updated = ini::SetValue(updated, section, entry.key, entry.value);
     if (exists && updated == text) return true;
     return ReplaceFile(target, updated, exists ? &st : nullptr);
 }
@@ -242,15 +281,25 @@ std::string ProfileGetString(const char* section, const char* key, const char* p
 }
 
 bool ProfileWriteString(const char* section, const char* key, const char* value, const char* path) {
-    if (section == nullptr || key == nullptr || value == nullptr || path == nullptr) return false;
-    if (!ini::CanWrite(section, key, value)) return false;
+    if (key == nullptr || value == nullptr) return false;
+    try {
+        return ProfileWriteStrings(section, {{key, value}}, path);
+    } catch (const std::exception&) {  // out of memory for the entry: nothing written
+        return false;
+    }
+}
+
+bool ProfileWriteStrings(const char* section, const std::vector<ProfileEntry>& entries, const char* path) {
+    if (section == nullptr || path == nullptr) return false;
+    for (const ProfileEntry& entry : entries)
+        if (!ini::CanWrite(section, entry.key, entry.value)) return false;
     try {
         const std::string local = LocalPath(path);
         std::string updated;
         bool ok;
         {
             std::lock_guard<std::mutex> lock(g_profileMutex);
-            ok = WriteLocked(section, key, value, local, updated);
+            ok = WriteLocked(section, entries, local, updated);
         }
         if (ReadCache* cache = t_readCache) {
             if (ok)

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -225,6 +226,55 @@ TEST_F(ProfileFileTest, WritersKilledAtAnyMomentLeaveNoTemporaryFileBehind) {
     const std::string text = Read(file);
     EXPECT_EQ(text.substr(0, 16), "[Ptzlink]\nTotal=") << text;
     EXPECT_NE(text.find("\nCameraDevice1=2\nCameraDevice2=1\n"), std::string::npos) << text;
+}
+
+// Earlier versions named their temporary files <file>.XXXXXX (mkstemp): a leftover of that kind is
+// removed by a write once it is old, while a fresh one (a writer of an old version at work) and
+// files that only look alike (a user's backup, another file's temporaries) stay.
+TEST_F(ProfileFileTest, OldTemporaryFilesAreRemovedOnceTheyAreOld) {
+    const std::string file = Path("Vireon.ini");
+    Write(file, "; kept\n[Ptzlink]\nTotal=1\n");
+    const auto age = [&](const std::string& name, int seconds) {
+        Write(Path(name), "[Ptzlink]\nTotal=9\n");
+        const auto when = fs::file_time_type::clock::now() - std::chrono::seconds(seconds);
+        fs::last_write_time(Path(name), when);
+    };
+    age("Vireon.ini.aB3xYz", 3600);   // old leftover: removed
+    age("Vireon.ini.Qw9Er2", 700);    // old leftover: removed
+    age("Vireon.ini.Fresh1", 5);      // an old version's write under way: stays
+    age("Vireon.ini.backup", 3600);   // a user's own copy: stays
+    age("Vireon.ini.OLD123", 3600);   // likewise
+    age("Other.ini.aB3xYz", 3600);    // another file's: stays
+    age("Vireon.ini.aB3xYzq", 3600);  // not six characters: stays
+    EXPECT_TRUE(ProfileWriteString("Ptzlink", "Total", "2", file.c_str()));
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir_)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"Other.ini.aB3xYz", "Vireon.ini", "Vireon.ini.Fresh1",
+                                        "Vireon.ini.OLD123", "Vireon.ini.aB3xYzq", "Vireon.ini.backup"}));
+    EXPECT_EQ(Read(file), "; kept\n[Ptzlink]\nTotal=2\n");
+}
+
+// Several keys in one write: one replacement of the file (a new inode, once), every other line
+// kept; an entry that cannot be written leaves the file as it was.
+TEST_F(ProfileFileTest, SeveralKeysAreWrittenInOneReplacement) {
+    const std::string file = Path("Vireon.ini");
+    Write(file, "; comment of another program\n[Ptzlink]\nCameraDevice1=2\nMine=yes\n[Other]\nKey=1\n");
+    struct stat before {};
+    ASSERT_EQ(stat(file.c_str(), &before), 0);
+    EXPECT_TRUE(ProfileWriteStrings(
+        "Ptzlink", {{"CameraDevice1", "0"}, {"CameraDevice2", "4"}, {"Total", "1"}}, file.c_str()));
+    EXPECT_EQ(Read(file),
+              "; comment of another program\n[Ptzlink]\nCameraDevice1=0\nMine=yes\nCameraDevice2=4\n"
+              "Total=1\n[Other]\nKey=1\n");
+    struct stat after {};
+    ASSERT_EQ(stat(file.c_str(), &after), 0);
+    EXPECT_NE(after.st_ino, before.st_ino) << "replaced, not written in place";
+
+    const std::string text = Read(file);
+    EXPECT_FALSE(ProfileWriteStrings("Ptzlink", {{"Total", "2"}, {"Bad\nKey", "1"}}, file.c_str()));
+    EXPECT_EQ(Read(file), text);
 }
 
 TEST_F(ProfileFileTest, AReadScopeReadsTheFileOnceAndSeesItsOwnWrites) {

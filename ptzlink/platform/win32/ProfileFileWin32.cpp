@@ -19,6 +19,13 @@ bool ProfileWriteString(const char* section, const char* key, const char* value,
     return WritePrivateProfileStringA(section, key, value, path) != FALSE;
 }
 
+bool ProfileWriteStrings(const char* section, const std::vector<ProfileEntry>& entries, const char* path) {
+    // The system's profile functions write one key at a time; they keep their own cache of the file.
+    for (const ProfileEntry& entry : entries)
+        if (!ProfileWriteString(section, entry.key.c_str(), entry.value.c_str(), path)) return false;
+    return true;
+}
+
 ProfileReadScope::ProfileReadScope() = default;
 
 ProfileReadScope::~ProfileReadScope() = default;
