@@ -12,6 +12,7 @@
 #include "ptzlink/platform/Clock.h"
 #include "ptzlink/platform/ProfileFile.h"
 #include "ptzlink/platform/ThreadEnd.h"
+#include "ptzlink/platform/WindowlessTimer.h"
 
 namespace ptz {
 namespace {
@@ -193,6 +194,9 @@ int CameraSlotTable::Uninit() {
     }
     // Outside the registry lock, which the thread takes once more to see that it is to end.
     StopRefreshThread();
+    // With the drivers gone no timer runs (unless a call still holds a driver): the timer thread
+    // ends too, and the next camera session's first timer starts it again.
+    PlatformTimers().EndIdleThread();
     return kNotSelected;
 }
 

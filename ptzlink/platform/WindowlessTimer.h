@@ -4,7 +4,8 @@
 //
 // On Windows the ticks come from SetTimer and arrive only while the thread that started the
 // timer dispatches window messages. On POSIX a timer service thread delivers them; no message
-// loop is needed. Tests install their own service and tick it by hand.
+// loop is needed; it starts with the first timer and ends when the library's last camera session
+// does (EndIdleThread). Tests install their own service and tick it by hand.
 //
 // Thread-safety: Start and Stop may be called from any thread, also from inside a callback.
 #pragma once
@@ -20,6 +21,9 @@ class TimerService {
     virtual unsigned Start(unsigned periodMs, TimerCallback callback) = 0;
     // Stops a timer; an unknown id or 0 is ignored. A tick already under way may still finish.
     virtual void Stop(unsigned timerId) = 0;
+    // A service with a thread of its own (POSIX) ends that thread when no timer runs, and waits
+    // for it unless called from a tick; the next Start begins a new one. Others do nothing.
+    virtual void EndIdleThread() {}
 };
 
 // The process's timer service: the platform's own, or the one installed for tests.

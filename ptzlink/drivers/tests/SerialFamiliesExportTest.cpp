@@ -10,6 +10,8 @@
 #include <chrono>
 #include <climits>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -360,6 +362,34 @@ INSTANTIATE_TEST_SUITE_P(EverySerialFamily, StopSequenceTest,
                              std::replace(name.begin(), name.end(), '-', '_');
                              return name;
                          });
+
+// True while the library's timer thread (named "ptz-timers") exists in this process.
+bool TimerThreadRuns() {
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        if (std::getline(comm, name) && name == "ptz-timers") return true;
+    }
+    return false;
+}
+
+// The VISCA speed ramp runs on the library's timer thread. The thread ends with CameraUninit (not
+// only when the library is unloaded) and comes back with the next session's first timer.
+TEST_F(SerialFamiliesExportTest, TheTimerThreadEndsWithCameraUninitAndReturnsWithTheNextSession) {
+    Add(1, "visca-0001-0439");
+    Configure(1, 1);
+    folder_.Set("Ptzlink", "Total", "1");
+    for (int session = 0; session < 2; ++session) {
+        SCOPED_TRACE("session " + std::to_string(session));
+        ASSERT_EQ(CameraInit(0), CAMERA_NOT_READY);
+        SelectReady(0);
+        ASSERT_EQ(CameraRight(), CAMERA_OK);
+        EXPECT_TRUE(Eventually(TimerThreadRuns)) << "the ramp's timer runs on it";
+        ASSERT_EQ(CameraStop(), CAMERA_OK);
+        EXPECT_EQ(CameraUninit(), CAMERA_NOT_SELECTED);
+        EXPECT_FALSE(TimerThreadRuns());
+    }
+}
 
 // Every export with hostile arguments on every serial family: null pointers, the ends of the int
 // range and the values around the percent and pixel scales. Nothing may crash or overflow (the

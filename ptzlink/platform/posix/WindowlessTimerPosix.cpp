@@ -1,9 +1,12 @@
 // The POSIX timer service: one thread that sleeps until the next due timer and calls it.
+#include <pthread.h>
+
 #include <chrono>
 #include <condition_variable>
 #include <map>
 #include <mutex>
 #include <new>
+#include <system_error>
 #include <thread>
 
 #include "ptzlink/platform/WindowlessTimer.h"
@@ -32,7 +35,13 @@ class PosixTimerService final : public TimerService {
         if (!callback) return 0;
         std::lock_guard<std::mutex> lock(mutex_);
         if (quit_) return 0;
-        if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
+        if (!thread_.joinable()) {
+            try {
+                thread_ = std::thread([this, generation = generation_] { Run(generation); });
+            } catch (const std::system_error&) {
+                return 0;  // no thread: no timer
+            }
+        }
         unsigned id = nextId_++;
         if (nextId_ == 0) nextId_ = 1;
         auto period = std::chrono::milliseconds(periodMs == 0 ? 1 : periodMs);
@@ -46,6 +55,21 @@ class PosixTimerService final : public TimerService {
         timers_.erase(timerId);
     }
 
+    void EndIdleThread() override {
+        std::thread ending;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (!timers_.empty() || !thread_.joinable()) return;
+            ++generation_;  // the running thread sees it and ends; a Start from now on makes a new one
+            ending = std::move(thread_);
+        }
+        wake_.notify_all();
+        if (ending.get_id() == std::this_thread::get_id())
+            ending.detach();  // called from a tick: the thread ends as that tick returns
+        else
+            ending.join();
+    }
+
   private:
     struct Entry {
         SteadyClock::duration period;
@@ -53,9 +77,10 @@ class PosixTimerService final : public TimerService {
         TimerCallback callback;
     };
 
-    void Run() {
+    void Run(unsigned generation) {
+        pthread_setname_np(pthread_self(), "ptz-timers");
         std::unique_lock<std::mutex> lock(mutex_);
-        while (!quit_) {
+        while (!quit_ && generation == generation_) {
             if (timers_.empty()) {
                 wake_.wait(lock);
                 continue;
@@ -81,11 +106,12 @@ class PosixTimerService final : public TimerService {
         }
     }
 
-    std::mutex mutex_;  // guards timers_, nextId_, quit_ and the start of thread_
+    std::mutex mutex_;  // guards timers_, nextId_, quit_, generation_ and thread_
     std::condition_variable wake_;
     std::map<unsigned, Entry> timers_;
     unsigned nextId_ = 1;
     bool quit_ = false;
+    unsigned generation_ = 0;  // the thread started in generation g runs while this is g
     std::thread thread_;
 };
 
