@@ -9,8 +9,10 @@
 
 namespace {
 
+// Up to 25 s: on a loaded machine the head may miss the start-up read's 40 ms time-outs at
+// CameraInit, and then the refresh that follows 10 s later is the one that opens it.
 bool WaitForAbility(int ability) {
-    for (int i = 0; i < 400; ++i) {
+    for (int i = 0; i < 1000; ++i) {
         if (CameraGetAbility() == ability) return true;
         Sleep(25);
     }
