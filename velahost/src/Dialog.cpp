@@ -536,6 +536,10 @@ std::string DialogJson(XenDialogBox* d) {
                   {"rect", {it->rect.left, it->rect.top, it->rect.right, it->rect.bottom}}};
         if (it->groupKey) j["group"] = it->groupKey;
         if (!it->label.empty()) j["label"] = it->label;
+        if (TypeToString(it->type) == "scle") {
+            j["min"] = it->minimum;
+            j["max"] = it->maximum;
+        }
         int n = MemberCount(it.get());
         if (n > 0) {
             json members = json::array();
@@ -550,6 +554,11 @@ std::string DialogJson(XenDialogBox* d) {
             }
             j["members"] = members;
             j["selected"] = it->selected;
+            if (!IsListType(it->type)) {
+                json values = json::array();
+                for (int i = 0; i < n; ++i) values.push_back(it->members[size_t(i)].info);
+                j["memberValues"] = values;
+            }
         }
         out += j.dump() + "\n";
     }
@@ -973,6 +982,13 @@ int DialogFocus(const std::string& type, int id) {
 std::string DialogText(int dialogId) {
     XenDialogBox* d = FindDialog(dialogId);
     return d ? DialogJson(d) : std::string();
+}
+
+std::vector<int> OpenDialogIds() {
+    std::vector<int> ids;
+    for (auto& d : Dialogs().dialogs)
+        if (d.get() != Dialogs().toolSettings || d->window.visible) ids.push_back(d->id);
+    return ids;
 }
 
 int DialogSnapshotPng(int dialogId, std::string* png) {

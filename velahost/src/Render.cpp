@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "Host.h"
 #include "MeshDrawData.h"
 #include "ViewportImpl.h"
+#include "velahost/HostSession.h"
 #include "velahost/XenGeometry.h"
 
 namespace velahost {
@@ -112,6 +114,17 @@ void DrawElement(ViewportImpl& vp, const Element& e, MeshScratch& scratch) {
 
 }  // namespace
 
+namespace {
+std::function<void(int)>& RedrawListener() {
+    static std::function<void(int)> listener;
+    return listener;
+}
+}  // namespace
+
+void SetRedrawListener(std::function<void(int view)> listener) {
+    RedrawListener() = std::move(listener);
+}
+
 int RenderView(ViewportImpl& vp, int purpose) {
     Host& host = Host::Get();
     View& v = vp.GetView();
@@ -140,6 +153,7 @@ int RenderView(ViewportImpl& vp, int purpose) {
     if (host.primitiveTool) host.primitiveTool->DrawDecorations(&vp);
     if (host.viewTool) host.viewTool->DrawDecorations(&vp);
     vp.SetSymbologyRGB(line, fill, width, 0);
+    if (RedrawListener()) RedrawListener()(vp.GetViewNumber());
     return d.drawCount;
 }
 

@@ -8,6 +8,7 @@
 #include "FileAccess.h"
 #include "Host.h"
 #include "LocateIndex.h"
+#include "PngEncoder.h"
 #include "Render.h"
 #include "ViewportImpl.h"
 #include "velahost/HostSession.h"
@@ -269,6 +270,22 @@ StatusInt Snapshot(int view, const std::string& pngPath) {
     return v->viewport->GetCanvas().WritePng(pngPath) ? XEN_SUCCESS : XEN_ERROR;
 }
 
+StatusInt SetViewSize(int width, int height) {
+    if (width < 16 || height < 16 || width > 4096 || height > 4096) return XEN_ERROR;
+    Host& h = Host::Get();
+    for (int i = 0; i < XEN_MAX_VIEWS; ++i) {
+        View& v = h.views[i];
+        int left = 10 + (i % 4) * (width + 10), top = 10 + (i / 4) * (height + 30);
+        v.model.rect = {left, top, left + width, top + height};
+        DRange2d& w = v.model.camera.window;
+        double middle = (w.low.y + w.high.y) * 0.5, half = (w.high.x - w.low.x) * 0.5 * height / width;
+        w.low.y = middle - half;
+        w.high.y = middle + half;
+        v.viewport->SetNeedsRefresh();
+    }
+    return XEN_SUCCESS;
+}
+
 StatusInt RenderViewNow(int view) {
     View* v = Host::Get().GetActiveView(view);
     if (!v) return XEN_ERROR;
@@ -290,6 +307,10 @@ StatusInt EncodeLastPicture(int view, std::string* png) {
     View* v = Host::Get().GetView(view);
     if (!v || !png) return XEN_ERROR;
     return v->viewport->GetCanvas().EncodePng(png) ? XEN_SUCCESS : XEN_ERROR;
+}
+
+bool EncodePicture(const uint32_t* pixels, int width, int height, std::string* png) {
+    return png && EncodePng(pixels, width, height, png);
 }
 
 bool PointToViewPixel(int view, const DPoint3d& point, double* x, double* y, double* depth) {

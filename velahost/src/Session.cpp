@@ -109,7 +109,7 @@ void Motion(int view, int x, int y, int qualifier) {
     DispatchQueue();
 }
 
-void Rest(int view, int x, int y, uint32_t ms) {
+void Rest(int view, int x, int y, uint32_t ms, bool motionStopped) {
     Host& h = Host::Get();
     View* v = h.GetActiveView(view);
     if (!v) return;
@@ -119,7 +119,8 @@ void Rest(int view, int x, int y, uint32_t ms) {
     statedataP->cursorWindow = &v->window;
     h.resting = true;
     h.restUntil = h.clock + ms;
-    if (ToolRef t{ActiveTool()}) t->OnModelMotionStopped(0);
+    if (motionStopped)
+        if (ToolRef t{ActiveTool()}) t->OnModelMotionStopped(0);
     h.FlushReleasedTools();
     while (h.clock < h.restUntil) {
         uint32_t before = h.clock;

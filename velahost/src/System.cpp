@@ -171,6 +171,20 @@ StatusInt Keyin(const std::string& text) {
     return RunCommand(best->number, args);
 }
 
+std::vector<std::string> KeyinWords() {
+    std::vector<std::string> words;
+    Host& h = Host::Get();
+    for (auto& p : h.plugins) {
+        Plugin* saved = h.currentPlugin;
+        h.currentPlugin = p.get();
+        const std::vector<CommandWord>* table = PluginCommandTable();
+        h.currentPlugin = saved;
+        if (table)
+            for (const CommandWord& w : *table) words.push_back(w.keyin);
+    }
+    return words;
+}
+
 void SendNewModelEvent(int reason) {
     SendSystemEvent(XEN_SYSTEM_NEW_MODEL, reason);
 }

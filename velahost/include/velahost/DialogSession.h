@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace velahost {
 
@@ -29,6 +30,8 @@ int DialogFocus(const std::string& type, int id);
 // one line per item with type, id, enabled, visible, value, text, rect (and label, group, members
 // and selection where it has them). Empty for a dialog that is not open.
 std::string DialogText(int dialogId);
+// The ids of the open dialogs (-79 while the tool settings window shows), oldest first.
+std::vector<int> OpenDialogIds();
 // Draws the dialog into a PNG file (replacing it). XEN_ERROR when it is not open or the file
 // cannot be written.
 int DialogSnapshot(int dialogId, const std::string& pngPath);

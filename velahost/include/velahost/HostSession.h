@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,10 @@ void ResetSession();
 // Loads a scene (JSON: units, views, elements, OBJ meshes relative to the scene file). On failure
 // returns XEN_ERROR with a reason in *error; the previous model stays.
 StatusInt LoadScene(const std::string& path, std::string* error);
+// Makes every view width x height pixels (16 .. 4096 each), laid out on the screen as four
+// columns of two rows. Each view keeps the width and centre of its window; the window's height
+// follows the new shape. XEN_ERROR for a size out of range.
+StatusInt SetViewSize(int width, int height);
 // Creates an empty model: design units per metre, metric or not, 3-D or not; all views open
 // looking down at the origin.
 void CreateEmptyModel(double uorPerMeter, bool metric, bool is3d);
@@ -61,6 +66,8 @@ StatusInt CallDialogHook(int hookId, DialogItemMessage* message);
 // number is not registered (a message is shown).
 StatusInt RunCommand(uint32_t number, const std::string& arguments);
 StatusInt Keyin(const std::string& text);
+// The key-in words of every loaded plug-in's command table ("camera edit", ...), in table order.
+std::vector<std::string> KeyinWords();
 // Sends the new-model event (reason) and the save-settings event to every plug-in.
 void SendNewModelEvent(int reason);
 void SendSaveSettingsEvent();
@@ -82,7 +89,9 @@ void ResetButton(int view, int x, int y, int qualifier);
 // The cursor moves to (x, y) of the view (one mouse message, dispatched).
 void Motion(int view, int x, int y, int qualifier);
 // The cursor rests at (x, y) for ms milliseconds (no-motion events while the clock advances).
-void Rest(int view, int x, int y, uint32_t ms);
+// With motionStopped false it goes on resting where an earlier Rest left it: no new motion-stopped
+// event, as the idle time of a window system goes on.
+void Rest(int view, int x, int y, uint32_t ms, bool motionStopped = true);
 // A key typed in the window with the input focus (code: character or 0xF00000VV), qualifier.
 void Key(uint32_t code, int qualifier);
 // Queues raw mouse messages without dispatching them (for tests of queue handling).
@@ -113,6 +122,9 @@ std::string CameraJson(int view);
 // Renders the view (its model elements and transients) and writes a PNG (replacing the file).
 // XEN_ERROR on failure.
 StatusInt Snapshot(int view, const std::string& pngPath);
+// Called on the session's thread after each render of a view (full, dynamic or a snapshot), with
+// the view's number; its picture is then LastPicture's. An empty function removes it.
+void SetRedrawListener(std::function<void(int view)> listener);
 // Renders the view now, as a full update does. XEN_ERROR for a view that is not open.
 StatusInt RenderViewNow(int view);
 // The view's last render: its pixels (0xAABBGGRR, rows top first, valid until the next render) and
@@ -120,6 +132,9 @@ StatusInt RenderViewNow(int view);
 bool LastPicture(int view, const uint32_t** pixels, int* width, int* height);
 // The view's last render as a PNG in *png. XEN_ERROR for a view that has no picture.
 StatusInt EncodeLastPicture(int view, std::string* png);
+// A picture (0xAABBGGRR pixels, rows top first) as a PNG in *png, encoded as the host's own
+// pictures are. May be called on any thread. False for an empty picture.
+bool EncodePicture(const uint32_t* pixels, int width, int height, std::string* png);
 // Where a design point appears in a view: view pixels (0, 0 top left) and depth 0 (back) .. 1
 // (front). False for a view that is not open or a point behind the eye.
 bool PointToViewPixel(int view, const DPoint3d& point, double* x, double* y, double* depth);
