@@ -98,7 +98,8 @@ std::optional<Refusal> CheckRequest(const GuardSettings& s, const RequestHeaders
         // The page's own origin: http, then exactly the authority of the Host header.
         const std::string scheme = "http://";
         std::optional<Authority> origin;
-        if (r.origin.compare(0, scheme.size(), scheme) == 0) origin = ParseAuthority(r.origin.substr(scheme.size()));
+        if (r.origin.compare(0, scheme.size(), scheme) == 0)
+            origin = ParseAuthority(r.origin.substr(scheme.size()));
         if (!origin || origin->host != host->host || (origin->port == -1 ? 80 : origin->port) != s.port)
             return Refusal{403, "cross-origin request refused"};
     }

@@ -171,7 +171,8 @@ json HostLoop::Describe() {
         velahost::LastPicture(v, &pixels, &width, &height);
         char projection[64];
         if (camera.value("cameraOn", false))
-            std::snprintf(projection, sizeof projection, "camera, lens %.1f\u00b0", camera.value("lensAngle", 0.0));
+            std::snprintf(projection, sizeof projection, "camera, lens %.1f\u00b0",
+                          camera.value("lensAngle", 0.0));
         else
             std::snprintf(projection, sizeof projection, "parallel");
         views.push_back({{"view", v},
@@ -188,9 +189,12 @@ json HostLoop::Describe() {
     // the last of their kind.
     for (const velahost::SessionMessage& m : velahost::Messages()) {
         messages_.push_back({{"n", ++messageCount_}, {"field", m.field}, {"type", m.type}, {"text", m.text}});
-        if (m.field == "prompt") prompt_ = m.text;
-        else if (m.field == "tooltip") tooltip_ = m.text;
-        else message_ = {{"field", m.field}, {"type", m.type}, {"text", m.text}};
+        if (m.field == "prompt")
+            prompt_ = m.text;
+        else if (m.field == "tooltip")
+            tooltip_ = m.text;
+        else
+            message_ = {{"field", m.field}, {"type", m.type}, {"text", m.text}};
     }
     velahost::ClearMessages();
     while (messages_.size() > kMessagesKept) messages_.erase(messages_.begin());

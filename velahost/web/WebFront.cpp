@@ -48,19 +48,20 @@ class Fields {
         }
         const json& v = body_[key];
         if (!v.is_number_integer() || v.get<long long>() < lo || v.get<long long>() > hi)
-            return Reply::Error(400, std::string(key) + ": expected a whole number from " + std::to_string(lo) +
-                                         " to " + std::to_string(hi));
+            return Reply::Error(400, std::string(key) + ": expected a whole number from " +
+                                         std::to_string(lo) + " to " + std::to_string(hi));
         *out = v.get<long long>();
         return std::nullopt;
     }
     std::optional<Reply> Text(const char* key, size_t most, std::string* out, bool required = true) {
         taken_.insert(key);
-        if (!Has(key)) return required ? std::optional<Reply>(Reply::Error(400, std::string(key) + ": missing"))
-                                       : std::nullopt;
+        if (!Has(key))
+            return required ? std::optional<Reply>(Reply::Error(400, std::string(key) + ": missing"))
+                            : std::nullopt;
         const json& v = body_[key];
         if (!v.is_string() || v.get<std::string>().size() > most)
-            return Reply::Error(400, std::string(key) + ": expected a text of at most " + std::to_string(most) +
-                                         " characters");
+            return Reply::Error(400, std::string(key) + ": expected a text of at most " +
+                                         std::to_string(most) + " characters");
         *out = v.get<std::string>();
         return std::nullopt;
     }
@@ -111,6 +112,9 @@ class WebFront::Impl {
     Impl(HostLoop& host, FrontOptions options) : host_(host), options_(std::move(options)) {
         server_.new_task_queue = [] { return new httplib::ThreadPool(kThreads); };
         server_.set_payload_max_length(kMaxBody);
+        // Answers go out at once: with Nagle's algorithm a picture's body waits for the ACK of
+        // its headers, which the browser delays (tens of milliseconds a frame).
+        server_.set_tcp_nodelay(true);
         server_.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
             RequestHeaders h;
             h.method = req.method;
@@ -135,8 +139,9 @@ class WebFront::Impl {
     }
 
     bool Bind(std::string* message) {
-        int port = options_.port == 0 ? server_.bind_to_any_port(options_.listen)
-                                      : (server_.bind_to_port(options_.listen, options_.port) ? options_.port : -1);
+        int port = options_.port == 0
+                       ? server_.bind_to_any_port(options_.listen)
+                       : (server_.bind_to_port(options_.listen, options_.port) ? options_.port : -1);
         if (port <= 0) {
             *message = "cannot listen on " + options_.listen + " port " + std::to_string(options_.port);
             return false;
@@ -164,7 +169,8 @@ class WebFront::Impl {
     void Control(const std::string& path, std::function<Reply(Fields&)> action) {
         server_.Post(path, [action](const httplib::Request& req, httplib::Response& res) {
             json body = json::parse(req.body, nullptr, false);
-            if (body.is_discarded() || !body.is_object()) return Send(res, Reply::Error(400, "expected a JSON object"));
+            if (body.is_discarded() || !body.is_object())
+                return Send(res, Reply::Error(400, "expected a JSON object"));
             Fields fields(std::move(body));
             Send(res, action(fields));
         });
@@ -193,21 +199,23 @@ class WebFront::Impl {
             res.set_content(host_.State(nullptr), "application/json");
             res.set_header("Cache-Control", "no-store");
         });
-        server_.Get(R"(/api/views/([0-7])\.png)", [this](const httplib::Request& req, httplib::Response& res) {
-            std::string png;
-            uint64_t sequence = 0;
-            if (!host_.Picture(std::stoi(req.matches[1].str()), &png, &sequence))
-                return Send(res, Reply::Error(404, "the view has no picture"));
-            res.set_content(png, "image/png");
-            res.set_header("Cache-Control", "no-store");
-            res.set_header("X-Sequence", std::to_string(sequence));
-        });
+        server_.Get(R"(/api/views/([0-7])\.png)",
+                    [this](const httplib::Request& req, httplib::Response& res) {
+                        std::string png;
+                        uint64_t sequence = 0;
+                        if (!host_.Picture(std::stoi(req.matches[1].str()), &png, &sequence))
+                            return Send(res, Reply::Error(404, "the view has no picture"));
+                        res.set_content(png, "image/png");
+                        res.set_header("Cache-Control", "no-store");
+                        res.set_header("X-Sequence", std::to_string(sequence));
+                    });
         server_.Get("/api/events", [this](const httplib::Request&, httplib::Response& res) { Events(res); });
 
         Control("/api/input", [this](Fields& f) -> Reply {
             std::string kind;
             long long view = 0, x = 0, y = 0, qualifier = 0, button = 1, code = 0;
-            if (auto bad = f.Choice("kind", {"press", "release", "motion", "tentative", "leave", "key"}, &kind))
+            if (auto bad =
+                    f.Choice("kind", {"press", "release", "motion", "tentative", "leave", "key"}, &kind))
                 return *bad;
             if (kind == "key") {
                 if (auto bad = f.Int("code", 0, 0xFFFFFFFFLL, &code)) return *bad;
@@ -358,7 +366,8 @@ class WebFront::Impl {
     std::atomic<int> streams_{0};
 };
 
-WebFront::WebFront(HostLoop& host, FrontOptions options) : impl_(std::make_unique<Impl>(host, std::move(options))) {}
+WebFront::WebFront(HostLoop& host, FrontOptions options)
+    : impl_(std::make_unique<Impl>(host, std::move(options))) {}
 WebFront::~WebFront() = default;
 bool WebFront::Bind(std::string* message) {
     return impl_->Bind(message);

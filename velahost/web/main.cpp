@@ -4,9 +4,9 @@
 // settings dialog and the state the runner prints.
 //   velahost-web --scene FILE [--plugin LIB] [--prefs FILE] [--view-size WxH]
 //                [--listen ADDR] [--port N] [--token T | --token-file F]
-#include <CLI/CLI.hpp>
 #include <pthread.h>
 
+#include <CLI/CLI.hpp>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -107,7 +107,8 @@ int main(int argc, char** argv) {
         sigwait(&stopSignals, &signal);
         if (signal != SIGUSR1) front.Stop();
     });
-    std::string shown = options.listen.find(':') != std::string::npos ? "[" + options.listen + "]" : options.listen;
+    std::string shown =
+        options.listen.find(':') != std::string::npos ? "[" + options.listen + "]" : options.listen;
     std::cout << "velahost-web: listening on http://" << shown << ":" << front.Port() << "/" << std::endl;
     front.Serve();
     pthread_kill(signals.native_handle(), SIGUSR1);  // ended otherwise: the waiter ends too

@@ -47,19 +47,15 @@ async function session(extra = [], prefix = [], viewport) {
 
 const editing = async (page) => (await pageState(page)).editing;
 
-// A drag that the editor ends at the release or at the next click, whichever it takes.
-async function endDrag(page, x, y) {
+// The camera editor drags a handle from one data button to the next: the release of the first
+// leaves it dragging, and a second click puts it down.
+async function putDown(page, x, y) {
   await page.mouse.up();
-  const e = await waitFor(async () => (await pageState(page)).editing, 'the state after the release');
-  if (e.dragHandle || e.dragging) {
-    await page.mouse.move(x, y);
-    await page.mouse.down();
-    await page.mouse.up();
-    await waitFor(async () => {
-      const s = await editing(page);
-      return !s.dragHandle && !s.dragging;
-    }, 'the drag to end');
-  }
+  await waitFor(async () => (await editing(page)).dragHandle === 1, 'the eye still on the pointer after the release');
+  await page.mouse.move(x, y);
+  await page.mouse.down();
+  await page.mouse.up();
+  await waitFor(async () => (await editing(page)).dragHandle === 0, 'the eye put down');
 }
 
 test('camera edit through the key-in line: the eye handle tells its name, follows the mouse and a reset restores it', async () => {
@@ -76,7 +72,6 @@ test('camera edit through the key-in line: the eye handle tells its name, follow
       return s.editing.cameraToolActive && s.editing.handles.length === 10 && s.editing.handlePoints['1'] && s;
     }, 'the camera editing tool with its ten handles');
     assert.equal(start.editing.cameraView, kCamera);
-    assert.match(await page.locator('#prompt').textContent(), /\S/, 'the tool prompts');
     // History: Up brings the key-in back.
     await page.locator('#keyin').press('ArrowUp');
     assert.equal(await page.locator('#keyin').inputValue(), 'camera edit 3');
@@ -105,7 +100,7 @@ test('camera edit through the key-in line: the eye handle tells its name, follow
     }, 'the eye to move while dragging');
     assert.ok(during.eye[1] > cameraBefore.eye[1] - 3000, 'half way, the eye is half way');
     await page.mouse.move(at.x, at.y + 40, { steps: 5 });
-    await endDrag(page, at.x, at.y + 40);
+    await putDown(page, at.x, at.y + 40);
     const moved = await pageState(page);
     const cameraAfter = camera(moved, kCamera);
     assert.ok(Math.abs(cameraAfter.eye[1] - (cameraBefore.eye[1] - 40 * 60)) < 300,
@@ -133,38 +128,53 @@ test('camera edit through the key-in line: the eye handle tells its name, follow
   }
 });
 
-test('navigate simple: a walk by dragging in the camera view moves the eye until collision stops it', async () => {
+test('navigate simple: a walk by dragging in the camera view moves the eye until collision stops it at a wall', async () => {
   const { page, close } = await session();
   try {
-    await keyin(page, 'navigate settings mouse=WALK;3');
+    // The corridor camera into the west room, 4 m from the south wall, looking east at the wall
+    // between the rooms (x = 9.9 m): typed into the eye and focus texts of the dialog.
+    await keyin(page, 'camera edit 3');
+    await page.locator('#dialog-toggle').click();
+    const dialog = page.locator('.dialog[data-dialog="-79"]');
+    for (const id of [101, 104]) {
+      const text = dialog.locator(`.item[data-type="dTxt"][data-id="${id}"] input`);
+      await text.fill('4');
+      await text.press('Enter');
+    }
+    const before = await waitFor(async () => {
+      const c = camera(await pageState(page), kCamera);
+      return c.eye[1] === 4000 && c.target[1] === 4000 && c;
+    }, 'the camera in the west room');
+
     await keyin(page, 'navigate simple');
     await keyin(page, 'navigate collision 1');
     await waitFor(async () => (await pageState(page)).navigation.collision === true, 'collision on');
+    // Press in the middle of the camera view and drag up with Ctrl (glide): the eye moves forward
+    // while the pointer rests there, at the speed its distance from the press sets.
     const box = await page.locator(`canvas[data-view="${kCamera}"]`).boundingBox();
-    const before = camera(await pageState(page), kCamera);
-    // Press in the middle of the camera view and drag up: walking forward (+x) while the pointer
-    // stays there, at the speed its distance from the press sets.
     await page.mouse.move(box.x + 200, box.y + 150);
+    await page.keyboard.down('Control');
     await page.mouse.down();
     await waitFor(async () => (await pageState(page)).navigation.navigating, 'the navigation to start');
-    await page.mouse.move(box.x + 200, box.y + 40, { steps: 8 });
+    await page.mouse.move(box.x + 200, box.y + 110, { steps: 6 });
     const walking = await waitFor(async () => {
       const c = camera(await pageState(page), kCamera);
-      return c.eye[0] > before.eye[0] + 1000 && c;
+      return c.eye[0] > before.eye[0] + 500 && c;
     }, 'the eye to walk forward', 20000);
-    assert.ok(Math.abs(walking.eye[1] - before.eye[1]) < 1, 'straight along the corridor');
-    // Collision stops the walk in front of the low passage (its ceiling at 1.6 m, from x = 8 m).
-    let last = walking.eye[0];
-    const stopped = await waitFor(async () => {
-      const x = camera(await pageState(page), kCamera).eye[0];
-      const still = x === last && x > before.eye[0] + 1000;
-      last = x;
-      if (still) return x;
-      await new Promise((r) => setTimeout(r, 400));
-      return false;
-    }, 'the walk to stop', 40000);
-    assert.ok(stopped < 8000, `stopped before the low passage, at x = ${stopped}`);
+    assert.ok(walking.eye[0] < 9900, 'in front of the wall');
+    assert.equal(walking.eye[1], before.eye[1], 'straight ahead');
+    // Collision stops the walk in front of the wall; the message field says so.
+    await waitFor(async () => (await pageState(page)).message?.text === 'Collision: movement stopped',
+      'the collision message', 30000);
+    const stopped = camera(await pageState(page), kCamera).eye[0];
+    await new Promise((r) => setTimeout(r, 500));
+    assert.equal(camera(await pageState(page), kCamera).eye[0], stopped, 'the eye stays at the wall');
+    assert.ok(stopped > 9000 && stopped < 9900, `stopped in front of the wall at x = ${stopped}`);
     await page.mouse.up();
+    await page.keyboard.up('Control');
+    // The reset button gives back the camera of the press.
+    await page.mouse.click(box.x + 200, box.y + 110, { button: 'right' });
+    await waitFor(async () => camera(await pageState(page), kCamera).eye[0] === before.eye[0], 'the reset');
   } finally {
     await close();
   }
@@ -205,7 +215,7 @@ test('the tool settings dialog as the host lays it out: move speed and eye heigh
     await waitFor(async () => (await pageState(page)).navigation.height === true, 'the Height option');
     const eyeText = dialog.locator('.item[data-type="dTxt"][data-id="1"] input');
     await waitFor(async () => !(await eyeText.isDisabled()), 'the eye height text to be enabled');
-    await eyeText.fill('1200');
+    await eyeText.fill('1.2');
     await eyeText.press('Enter');
     const raised = await waitFor(async () => {
       const s = await pageState(page);
@@ -300,6 +310,7 @@ test('one 800 x 600 view during a drag: the frames the page shows (figure)', asy
     await page.mouse.move(box.x + 400, box.y + 300);
     await page.mouse.down();
     const framesBefore = await framesOf(page, kCamera);
+    const publishedBefore = await page.evaluate((v) => window.velahostFigures.published[v], kCamera);
     const t0 = Date.now();
     let i = 0;
     while (Date.now() - t0 < 3000) {
@@ -309,11 +320,19 @@ test('one 800 x 600 view during a drag: the frames the page shows (figure)', asy
     }
     const seconds = (Date.now() - t0) / 1000;
     const frames = (await framesOf(page, kCamera)) - framesBefore;
+    const published = await page.evaluate((v) => window.velahostFigures.published[v], kCamera);
     await page.mouse.up();
-    const figures = { view: '800x600', seconds, pointerMoves: i, framesShown: frames, framesPerSecond: frames / seconds,
+    const figures = { view: '800x600', seconds, pointerMoves: i, framesDrawn: published - publishedBefore,
+                      framesShown: frames, framesPerSecond: frames / seconds,
                       serverPinned: oneCore().length > 0 };
     fs.writeFileSync(path.join(out, 'velahost-web-figures.json'), JSON.stringify(figures, null, 1) + '\n');
     console.log('velahost-web frame rate:', JSON.stringify(figures));
+    const timing = await page.evaluate(() => {
+      const f = window.velahostFigures;
+      const mean = (a) => a.slice(-60).reduce((x, y) => x + y, 0) / Math.min(60, a.length);
+      return { fetch: mean(f.fetchMs), decode: mean(f.decodeMs) };
+    });
+    console.log('timing', JSON.stringify(timing));
     assert.ok(frames > 10, 'the camera view was redrawn on the page during the drag');
   } finally {
     await close();

@@ -106,7 +106,10 @@ function makeView(v) {
   // Buttons: left is the data button, right the reset button, middle the tentative point.
   const button = (b) => (b === 0 ? 1 : b === 2 ? 3 : 0);
   canvas.addEventListener('contextmenu', (e) => e.preventDefault());
-  canvas.addEventListener('pointerdown', (e) => {
+  // Presses and releases come as mouse events: a second button pressed while one is held (a
+  // reset during a drag) is no pointer event of its own.
+  canvas.addEventListener('pointerdown', (e) => canvas.setPointerCapture(e.pointerId));
+  canvas.addEventListener('mousedown', (e) => {
     canvas.focus();
     const p = viewPoint(canvas, e);
     if (e.button === 1) {
@@ -116,7 +119,6 @@ function makeView(v) {
     }
     const b = button(e.button);
     if (!b) return;
-    canvas.setPointerCapture(e.pointerId);
     view.pressed |= 1 << e.button;
     sendInput({ kind: 'press', view: v, x: p.x, y: p.y, button: b, qualifier: qualifier(e) });
   });
@@ -126,7 +128,7 @@ function makeView(v) {
     const p = viewPoint(canvas, e);
     sendInput({ kind: 'motion', view: v, x: p.x, y: p.y, qualifier: qualifier(e) });
   });
-  canvas.addEventListener('pointerup', (e) => {
+  canvas.addEventListener('mouseup', (e) => {
     const b = button(e.button);
     if (!b || !(view.pressed & (1 << e.button))) return;
     view.pressed &= ~(1 << e.button);
@@ -151,10 +153,16 @@ async function loadPicture(v) {
   view.loading = true;
   let progressed = false;
   try {
+    const t0 = performance.now();
     const reply = await fetch(`/api/views/${v}.png`, { headers: headers(false) });
     if (reply.ok) {
       const sequence = Number(reply.headers.get('X-Sequence'));
-      const bitmap = await createImageBitmap(await reply.blob());
+      const blob = await reply.blob();
+      const t1 = performance.now();
+      const bitmap = await createImageBitmap(blob);
+      const t2 = performance.now();
+      (figures.fetchMs ||= []).push(t1 - t0);
+      (figures.decodeMs ||= []).push(t2 - t1);
       if (sequence > view.shown) {
         if (view.canvas.width !== bitmap.width || view.canvas.height !== bitmap.height) {
           view.canvas.width = bitmap.width;
@@ -556,6 +564,7 @@ function applyState(state) {
 }
 
 function onPictures(sequences) {
+  figures.published = sequences;
   sequences.forEach((sequence, v) => {
     latest[v] = sequence;
     const view = views.get(v);
