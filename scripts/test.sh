@@ -2,8 +2,8 @@
 # Builds and runs every test: the formatting and member-naming checks, the lock annotations under
 # clang's thread-safety analysis, the plain build, the ASan+UBSan build, the TSan build, the Windows
 # DLL cross-built with MinGW-w64 and tested under Wine (and packed as a zip), the libFuzzer targets
-# for a bounded time, the web panel's page in a real browser (Debian's chromium, driven by
-# Playwright from npm), and the package stage: Release and Debug builds, the installed tree and the
+# for a bounded time, the pages of the web panel and of the live stand-in host in a real browser
+# (Debian's chromium, driven by Playwright from npm), and the package stage: Release and Debug builds, the installed tree and the
 # Debian packages as a user gets them (scripts/check-package.sh).
 #   scripts/test.sh                 all stages
 #   scripts/test.sh release asan    only the named stages (format, tidy, thread-safety, release,
@@ -159,14 +159,18 @@ for stage in "${stages[@]}"; do
         -DPTZLINK_THREAD_SAFETY=ON -DBUILD_NAVLENS=OFF -DBUILD_BENCHMARKS=OFF >/dev/null
       cmake --build build/thread-safety -j "$jobs" --target Ptzlink ;;
     web)
-      # The page in headless chromium against ptzweb on the simulated fleet; the npm packages come
-      # from the lock file. The figures (press to first wire byte, live frame rate) go to build/web/.
+      # The pages in headless chromium: ptzweb on the simulated fleet, and velahost-web with the
+      # navlens plug-in on the sample building. The npm packages come from the lock files. The
+      # figures (press to first wire byte, live frame rates) go to build/web/.
       command -v npm >/dev/null || { SUDO=; [ "$(id -u)" -ne 0 ] && SUDO=sudo; $SUDO apt-get install -y -qq npm; }
       cmake -S . -B build/release -G Ninja -DPTZLINK_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-      cmake --build build/release -j "$jobs" --target ptzweb
+      cmake --build build/release -j "$jobs" --target ptzweb velahost-web navlens
       mkdir -p build/web
       (cd ptzlink/tools/ptzweb/browser && npm ci --no-audit --no-fund --loglevel=error &&
-        PTZWEB="$top/build/release/bin/ptzweb" PTZWEB_OUT="$top/build/web" node --test panel.test.mjs) ;;
+        PTZWEB="$top/build/release/bin/ptzweb" PTZWEB_OUT="$top/build/web" node --test panel.test.mjs)
+      (cd velahost/web/browser && npm ci --no-audit --no-fund --loglevel=error &&
+        VELAHOST_WEB="$top/build/release/bin/velahost-web" SCENE="$top/velahost/scenes/building.json" \
+        VELAHOST_WEB_OUT="$top/build/web" node --test live.test.mjs) ;;
     package)
       # Release (-O3) and Debug, as a user configures them. The Debug build uses the system's other
       # compiler (clang) and leaves the tests out, as a build without GoogleTest and Google

@@ -322,17 +322,16 @@ test('one 800 x 600 view during a drag: the frames the page shows (figure)', asy
     const frames = (await framesOf(page, kCamera)) - framesBefore;
     const published = await page.evaluate((v) => window.velahostFigures.published[v], kCamera);
     await page.mouse.up();
-    const figures = { view: '800x600', seconds, pointerMoves: i, framesDrawn: published - publishedBefore,
-                      framesShown: frames, framesPerSecond: frames / seconds,
-                      serverPinned: oneCore().length > 0 };
-    fs.writeFileSync(path.join(out, 'velahost-web-figures.json'), JSON.stringify(figures, null, 1) + '\n');
-    console.log('velahost-web frame rate:', JSON.stringify(figures));
     const timing = await page.evaluate(() => {
       const f = window.velahostFigures;
-      const mean = (a) => a.slice(-60).reduce((x, y) => x + y, 0) / Math.min(60, a.length);
-      return { fetch: mean(f.fetchMs), decode: mean(f.decodeMs) };
+      const mean = (a) => a.slice(-60).reduce((x, y) => x + y, 0) / Math.max(1, Math.min(60, a.length));
+      return { fetchMs: mean(f.fetchMs || []), decodeMs: mean(f.decodeMs || []) };
     });
-    console.log('timing', JSON.stringify(timing));
+    const figures = { view: '800x600', seconds, pointerMoves: i, framesDrawn: published - publishedBefore,
+                      framesShown: frames, framesPerSecond: frames / seconds, pictureFetchMs: timing.fetchMs,
+                      pictureDecodeMs: timing.decodeMs, serverPinnedToOneCore: oneCore().length > 0 };
+    fs.writeFileSync(path.join(out, 'velahost-web-figures.json'), JSON.stringify(figures, null, 1) + '\n');
+    console.log('velahost-web frame rate:', JSON.stringify(figures));
     assert.ok(frames > 10, 'the camera view was redrawn on the page during the drag');
   } finally {
     await close();

@@ -79,6 +79,22 @@ function qualifier(event) {
   return (event.shiftKey ? 4 : 0) | (event.ctrlKey ? 8 : 0) | (event.altKey ? 0x10 : 0);
 }
 
+// ---- tool tips ----
+
+const tip = document.getElementById('tooltip');
+tip.shownFor = 0;
+function showTip(text, n) {
+  tip.textContent = text;
+  tip.style.left = pointer.x + 14 + 'px';
+  tip.style.top = pointer.y + 18 + 'px';
+  tip.at = { x: pointer.x, y: pointer.y };
+  tip.shownFor = n;
+  tip.hidden = false;
+}
+function hideTip() {
+  tip.hidden = true;
+}
+
 // ---- views ----
 
 const views = new Map();  // view number -> its element, canvas and picture numbers
@@ -111,6 +127,7 @@ function makeView(v) {
   canvas.addEventListener('pointerdown', (e) => canvas.setPointerCapture(e.pointerId));
   canvas.addEventListener('mousedown', (e) => {
     canvas.focus();
+    hideTip();
     const p = viewPoint(canvas, e);
     if (e.button === 1) {
       e.preventDefault();
@@ -125,6 +142,7 @@ function makeView(v) {
   canvas.addEventListener('pointermove', (e) => {
     pointer.x = e.clientX;
     pointer.y = e.clientY;
+    if (!tip.hidden && Math.hypot(pointer.x - tip.at.x, pointer.y - tip.at.y) > 6) hideTip();
     const p = viewPoint(canvas, e);
     sendInput({ kind: 'motion', view: v, x: p.x, y: p.y, qualifier: qualifier(e) });
   });
@@ -136,6 +154,7 @@ function makeView(v) {
     sendInput({ kind: 'release', view: v, x: p.x, y: p.y, button: b, qualifier: qualifier(e) });
   });
   canvas.addEventListener('pointerleave', () => {
+    hideTip();
     if (!view.pressed) sendInput({ kind: 'leave' });
   });
   canvas.addEventListener('keydown', (e) => {
@@ -537,22 +556,16 @@ function applyState(state) {
   applyViews(state.views || []);
   document.getElementById('prompt').textContent = state.prompt || '';
   document.getElementById('message').textContent = state.message ? state.message.text : '';
-  const tip = document.getElementById('tooltip');
-  if (state.tooltip) {
-    tip.textContent = state.tooltip;
-    tip.style.left = pointer.x + 14 + 'px';
-    tip.style.top = pointer.y + 18 + 'px';
-    tip.hidden = false;
-  } else {
-    tip.hidden = true;
-  }
+  // A tool tip shows where the pointer rests when the host shows it, and goes when the host
+  // clears it or the pointer moves on or presses.
+  const tipMessage = (state.messages || []).filter((m) => m.field === 'tooltip').pop();
+  if (!state.tooltip) hideTip();
+  else if (tipMessage && tipMessage.n > tip.shownFor) showTip(state.tooltip, tipMessage.n);
   applyDialogs(state.dialogs || []);
-  const printed = {
-    cameras: Object.fromEntries((state.views || []).map((v) => [v.view, v.camera])),
-    navigation: state.navigation,
-    editing: state.editing,
-  };
-  document.getElementById('state').textContent = JSON.stringify(printed, null, 1);
+  // As the runner prints it: one line for each view's camera, the navigation and the editing.
+  const lines = (state.views || []).map((v) => `camera ${v.view}: ${JSON.stringify(v.camera)}`);
+  lines.push(`navigation: ${JSON.stringify(state.navigation)}`, `editing: ${JSON.stringify(state.editing)}`);
+  document.getElementById('state').textContent = lines.join('\n\n');
   const log = document.getElementById('log');
   log.innerHTML = '';
   for (const m of (state.messages || []).slice(-30)) {
