@@ -180,7 +180,7 @@ test('navigate simple: a walk by dragging in the camera view moves the eye until
   }
 });
 
-test('the tool settings dialog as the host lays it out: move speed and eye height typed in take effect', async () => {
+test('the tool settings dialog as the host lays it out: typed speed and eye height take effect, keys step, help opens and closes', async () => {
   const { page, close } = await session();
   try {
     await keyin(page, 'camera edit 3');
@@ -207,6 +207,18 @@ test('the tool settings dialog as the host lays it out: move speed and eye heigh
     assert.ok(Math.abs(speed.keyMoveSpeed - 12 / 3.6) < 0.01, 'both move speeds');
     await waitFor(async () => (await move.inputValue()) === '12 km/h', 'the text rewritten by the plug-in');
 
+    // Keys typed in a view go to the host's queue, where the dialog's key monitor takes the arrows
+    // as steps of the camera; the direction pad's "Forward" steps it too.
+    const x0 = camera(await pageState(page), kCamera).eye[0];
+    await page.locator(`canvas[data-view="${kCamera}"]`).focus();
+    await page.keyboard.press('ArrowUp');
+    const x1 = await waitFor(async () => {
+      const x = camera(await pageState(page), kCamera).eye[0];
+      return x > x0 + 1 && x;
+    }, 'a step forward by the up arrow');
+    await dialog.locator('.item[data-type="bGrp"] button:visible', { hasText: 'Forward' }).click();
+    await waitFor(async () => camera(await pageState(page), kCamera).eye[0] > x1 + 1, 'a step forward by the pad');
+
     // The eye height: the "Height" toggle by the keyboard (Space), then the height typed in; the
     // camera stands 1.2 m above the floor.
     const height = dialog.locator('.item[data-type="tBtn"][data-id="29"] input');
@@ -222,6 +234,15 @@ test('the tool settings dialog as the host lays it out: move speed and eye heigh
       return Math.abs(s.navigation.eyeHeight - 1200) < 1e-6 && Math.abs(camera(s, kCamera).eye[2] - 1200) < 1 && s;
     }, 'the camera at eye height 1.2 m');
     assert.equal(raised.navigation.height, true);
+
+    // The help window opens from "?" as a dialog of its own and closes on Escape in its list.
+    await dialog.locator('.item[data-type="iCmd"] button', { hasText: '?' }).click();
+    const help = page.locator('.dialog[data-dialog="101"]');
+    await waitFor(() => help.isVisible(), 'the help window');
+    assert.ok((await help.locator('select').first().locator('option').count()) > 3, 'the help lists');
+    await help.locator('select').first().focus();
+    await page.keyboard.press('Escape');
+    await waitFor(async () => !(await help.isVisible()), 'the help window to close');
 
     // A section folds closed with its button.
     const section = dialog.locator('.item[data-type="iCmd"]', { hasText: '- Camera' });
