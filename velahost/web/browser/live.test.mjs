@@ -183,6 +183,13 @@ test('navigate simple: a walk by dragging in the camera view moves the eye until
 test('the tool settings dialog as the host lays it out: typed speed and eye height take effect, keys step, help opens and closes', async () => {
   const { page, close } = await session();
   try {
+    // The prompt field: a navigation started without a camera view asks for one.
+    await keyin(page, 'navigate simple');
+    const box = await page.locator(`canvas[data-view="${kCamera}"]`).boundingBox();
+    await page.mouse.click(box.x + 200, box.y + 150);
+    await waitFor(async () => (await page.locator('#prompt').textContent()) === 'Select the camera view', 'the prompt');
+    await page.mouse.click(box.x + 200, box.y + 150, { button: 'right' });
+
     await keyin(page, 'camera edit 3');
     await page.locator('#dialog-toggle').click();
     const dialog = page.locator('.dialog[data-dialog="-79"]');
