@@ -5,6 +5,8 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
 out="$OUT/navlens"
 mkdir -p "$out"
+# Each run starts from fresh preferences, so that the output does not depend on an earlier run.
+rm -f "$out/velahost.prefs"
 cat > "$out/session.txt" <<'SCRIPT'
 # A short session on the sample building: the corridor camera, the settings key-ins, snapshots.
 print camera 2

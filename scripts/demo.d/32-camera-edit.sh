@@ -7,6 +7,8 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
 out="$OUT/camera-edit"
 mkdir -p "$out"
+# Each run starts from fresh preferences, so that the output does not depend on an earlier run.
+rm -f "$out/velahost.prefs"
 cat > "$out/session.txt" <<'SCRIPT'
 # Start the tool; its first data button selects the corridor camera of view 2.
 keyin camera edit

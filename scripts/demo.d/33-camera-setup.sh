@@ -7,6 +7,8 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
 out="$OUT/camera-setup"
 mkdir -p "$out"
+# Each run starts from fresh preferences, so that the output does not depend on an earlier run.
+rm -f "$out/velahost.prefs"
 cat > "$out/session.txt" <<'SCRIPT'
 # The camera editing tool selects view 2; the plan (view 0) shows its glyph.
 keyin camera edit

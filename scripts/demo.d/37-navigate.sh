@@ -9,6 +9,8 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
 out="$OUT/navigate"
 mkdir -p "$out"
+# Each run starts from fresh preferences, so that the output does not depend on an earlier run.
+rm -f "$out/velahost.prefs"
 cat > "$out/session.txt" <<'SCRIPT'
 # navigate simple in the corridor camera (view 3 of the key-in = view 2): a walk with the mouse
 keyin navigate simple 3
