@@ -115,4 +115,4 @@ class Camera {
 };
 
 // The one camera that all camera tools edit and navigate.
-extern Camera activeCamera;
+Camera& activeCamera();  // a part of the plug-in state (state/PluginState.h)

@@ -5,8 +5,6 @@
 #include "velahost/XenState.h"
 #include "velahost/XenView.h"
 
-int dynamicBudget = 0;
-
 namespace {
 
 constexpr int kBudgetStep = 9;
@@ -26,11 +24,11 @@ CameraViewUpdate::~CameraViewUpdate() = default;
 int CameraViewUpdate::UpdateDynamic(Viewport* viewport, DynamicUpdateInfo& info) {
     int result = IViewManager::GetManager().UpdateViewDynamic(viewport, info);
     if (IsCutShort(result)) {
-        if (dynamicBudget < kBudgetLimit) dynamicBudget += kBudgetStep;
+        if (dynamicBudget() < kBudgetLimit) dynamicBudget() += kBudgetStep;
         updateState = 2;
     } else {
-        updateState = dynamicBudget != 0 ? 2 : 1;
-        if (dynamicBudget >= kBudgetStep) dynamicBudget -= kBudgetStep;
+        updateState = dynamicBudget() != 0 ? 2 : 1;
+        if (dynamicBudget() >= kBudgetStep) dynamicBudget() -= kBudgetStep;
     }
     return result;
 }
@@ -40,7 +38,7 @@ void CameraViewUpdate::UpdateView(Viewport* viewport, bool fullUpdateFlag) {
     if (inDynamics) {
         DynamicUpdateInfo info;
         info.stopInterval = viewport->GetDynamicsStopInterval();
-        info.budget = dynamicBudget;
+        info.budget = dynamicBudget();
         UpdateDynamic(viewport, info);
         return;
     }

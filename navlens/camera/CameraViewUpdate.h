@@ -14,7 +14,7 @@ struct DynamicUpdateInfo;
 
 // Extra allowance handed to the host's dynamic updates: grows by 9 for each update the host cuts
 // short (up to 40 000), shrinks by 9 for each one that completes. Starts at 0.
-extern int dynamicBudget;
+int& dynamicBudget();  // a part of the plug-in state (state/PluginState.h)
 
 class CameraViewUpdate {
   public:

@@ -4,10 +4,8 @@
 #include "velahost/XenState.h"
 #include "velahost/XenView.h"
 
-bool aidsSuspended = false;
-
 void SuspendAids() {
-    if (aidsSuspended) return;
+    if (aidsSuspended()) return;
     xenMagnet_enableSnap(0);
     xenRuler_setEnabledState(0);
     xenMagnet_suspend(1);
@@ -16,13 +14,13 @@ void SuspendAids() {
         if (window && !xenWindow_isVisible(window)) xenWindow_show(window);
         if (window) xenWindow_setInputFocusExt(window, 1, 0, 0);
     }
-    aidsSuspended = true;
+    aidsSuspended() = true;
 }
 
 void RestoreAids() {
-    if (!aidsSuspended) return;
+    if (!aidsSuspended()) return;
     xenMagnet_enableSnap(1);
     xenRuler_setEnabledState(1);
     xenMagnet_suspend(0);
-    aidsSuspended = false;
+    aidsSuspended() = false;
 }

@@ -3,7 +3,7 @@
 #pragma once
 
 // True between a SuspendAids and the next RestoreAids. Starts false.
-extern bool aidsSuspended;
+bool& aidsSuspended();  // a part of the plug-in state (state/PluginState.h)
 
 // Unless already suspended: snapping off, Ruler off, the snapping aid suspended, and the tool
 // settings window shown with the input focus.

@@ -56,7 +56,7 @@ void RefreshLensState(int view) {
 
 void PublishCamera(const Camera* camera, bool synchronise) {
     if (!camera) return;
-    GuiItemsData& data = g_guiItemsData;
+    GuiItemsData& data = g_guiItemsData();
     double focusDistance = Distance(camera->eye, camera->focus);
     data.eye = camera->eye;
     data.focus = camera->focus;

@@ -11,6 +11,7 @@
 #include "dialog/DialogHooks.h"
 #include "dialog/DialogSupport.h"
 #include "frame/GuiItemsData.h"
+#include "state/PluginState.h"
 #include "velahost/VelaHost.h"
 #include "velahost/XenResource.h"
 #include "velahost/XenState.h"
@@ -26,8 +27,6 @@ constexpr int kMsgStepDistance = 9, kMsgBackClip = 10, kMsgFrontClip = 11;
 constexpr double kLargestDistance = 2147483647.0;  // design units
 constexpr double kFrameFactor = 0.023584905;       // 1 / 42.4: the lens length's frame width
 
-int g_firstCoordinateIndex = -1;
-
 bool Changed(const DialogItemMessage* m) {
     return m->messageType == kStateChanged && m->changed;
 }
@@ -37,12 +36,12 @@ void WriteNumber(DialogItemMessage* m, double v) {
 }
 
 double EyeTargetDistance() {
-    return Distance(activeCamera.eye, activeCamera.target);
+    return Distance(activeCamera().eye, activeCamera().target);
 }
 
 // halfWidth ÷ halfHeight of the active camera; 1 when either is not positive.
 double CameraAspect() {
-    const Camera& c = activeCamera;
+    const Camera& c = activeCamera();
     return c.halfWidth > 0.0 && c.halfHeight > 0.0 ? c.halfWidth / c.halfHeight : 1.0;
 }
 
@@ -61,18 +60,18 @@ double& Axis(DPoint3d& p, int axis) {
 
 // Coordinate 0..5 (eye x, y, z, focus x, y, z) of a message, or -1.
 int CoordinateOf(const DialogItemMessage* m) {
-    if (m->itemType != XEN_ITEM_TEXT || g_firstCoordinateIndex < 0) return -1;
-    int k = m->itemIndex - g_firstCoordinateIndex;
+    if (m->itemType != XEN_ITEM_TEXT || dialogLatches().firstCoordinateIndex < 0) return -1;
+    int k = m->itemIndex - dialogLatches().firstCoordinateIndex;
     return k >= 0 && k < 6 ? k : -1;
 }
 
 DPoint3d& CoordinatePoint(int k) {
-    return k < 3 ? g_guiItemsData.eye : g_guiItemsData.focus;
+    return k < 3 ? g_guiItemsData().eye : g_guiItemsData().focus;
 }
 
 // The current value, in design units, shown by a distance text of hook 23.
 double* DistanceMember(int id) {
-    GuiItemsData& g = g_guiItemsData;
+    GuiItemsData& g = g_guiItemsData();
     switch (id) {
         case kFocusDistanceText:
             return &g.focusDistance;
@@ -90,7 +89,7 @@ double* DistanceMember(int id) {
 // A clip distance typed for the front (front) or back text: the rules of the clip handles.
 bool ClipDistanceAccepted(bool front, double d) {
     const double reach = EyeTargetDistance();
-    const GuiItemsData& g = g_guiItemsData;
+    const GuiItemsData& g = g_guiItemsData();
     if (!(d > 0.0)) return false;
     if (front) return d < reach && d >= g.backDistance / 1000.0;
     return d > reach && d <= g.frontDistance * 1000.0;
@@ -139,9 +138,9 @@ void TypedDistance(DialogItemMessage* m) {
 }
 
 void ApplyCoordinates() {
-    Camera& c = activeCamera;
-    c.eye = g_guiItemsData.eye;
-    c.focus = g_guiItemsData.focus;
+    Camera& c = activeCamera();
+    c.eye = g_guiItemsData().eye;
+    c.focus = g_guiItemsData().focus;
     c.UpdateWindow();
     c.UpdateAngles();
     c.SetOrientation(c.pitch, c.heading, c.shiftPitch, c.shiftHeading, true);
@@ -149,11 +148,11 @@ void ApplyCoordinates() {
 }
 
 void ApplyFocusDistance() {
-    Camera& c = activeCamera;
+    Camera& c = activeCamera();
     const _dVec3d shift = Diff(c.shiftPoint, c.focus);
     const _dVec3d direction = c.GetForwardDirection();
     if (Length(direction) == 0.0) return;
-    c.focus = Offset(c.eye, direction, g_guiItemsData.focusDistance);
+    c.focus = Offset(c.eye, direction, g_guiItemsData().focusDistance);
     c.shiftPoint = Offset(c.focus, shift);
     c.UpdateWindowFromLens();
     c.UpdateUpVector();
@@ -164,8 +163,8 @@ void ApplyFocusDistance() {
 }
 
 void ApplyClipDistance(bool front) {
-    Camera& c = activeCamera;
-    GuiItemsData& g = g_guiItemsData;
+    Camera& c = activeCamera();
+    GuiItemsData& g = g_guiItemsData();
     const double reach = EyeTargetDistance();
     if (reach <= 0.0) return;
     if (front) {
@@ -183,8 +182,8 @@ void ApplyClipDistance(bool front) {
 
 // The lens angle texts: one angle changed, the other follows through the camera's aspect.
 void ApplyLensAngles(bool horizontalChanged) {
-    Camera& c = activeCamera;
-    GuiItemsData& g = g_guiItemsData;
+    Camera& c = activeCamera();
+    GuiItemsData& g = g_guiItemsData();
     const double a = CameraAspect();
     double lens = g.lensAngle, vertical = g.verticalLensAngle;
     if (horizontalChanged) {
@@ -217,7 +216,7 @@ void EnableStandardLensItems() {
     const bool custom = xnDialogStateP->lensKind == 7;
     EnableItem(XEN_ITEM_TEXT, kStandardAngleText, custom);
     EnableItem(XEN_ITEM_TEXT, kStandardLengthText, custom);
-    EnableItem(XEN_ITEM_OPTIONBUTTON, kStandardLensOption, g_guiItemsData.view < 8);
+    EnableItem(XEN_ITEM_OPTIONBUTTON, kStandardLensOption, g_guiItemsData().view < 8);
 }
 
 void ApplyLensIfEditing() {
@@ -258,18 +257,18 @@ void CameraViewHook(DialogItemMessage* m) {
         return;
     }
     m->handled = 1;
-    GuiItemsData& g = g_guiItemsData;
+    GuiItemsData& g = g_guiItemsData();
     if (Changed(m)) {
         const int view = g.view;
         if (view >= 0 && view < 8) {
             if (!xenView_isActive(view) || !xenView_isVisible(view)) xenView_turnOn(view);
-            activeCamera.ReadFromView(view);
+            activeCamera().ReadFromView(view);
             PrepareNavigation();
         } else {
-            activeCamera.viewNumber = 8;
+            activeCamera().viewNumber = 8;
         }
         IViewManager::GetManager().RefreshAll(true);
-        PublishCamera(&activeCamera, true);
+        PublishCamera(&activeCamera(), true);
     }
     const bool withView = g.view < 8;
     xenDialog_synonymsEnable(nullptr, kViewSynonyms, withView);
@@ -285,9 +284,9 @@ void CameraViewHook(DialogItemMessage* m) {
 void ProjectionHook(DialogItemMessage* m) {
     m->handled = 1;
     if (m->messageType == kCreate) {
-        g_guiItemsData.projection = activeCamera.projectionKind;
+        g_guiItemsData().projection = activeCamera().projectionKind;
     } else if (Changed(m)) {
-        activeCamera.SetProjectionKind(g_guiItemsData.projection);
+        activeCamera().SetProjectionKind(g_guiItemsData().projection);
         ApplyThroughViewEditor();
         SynchItem(XEN_ITEM_OPTIONBUTTON, kProjectionOption);
     } else if (m->messageType != kStateChanged) {
@@ -300,7 +299,7 @@ void CameraValueHook(DialogItemMessage* m) {
     const int k = CoordinateOf(m);
     switch (m->messageType) {
         case kCreate:
-            if (m->itemId == kFirstCoordinateText) g_firstCoordinateIndex = m->itemIndex;
+            if (m->itemId == kFirstCoordinateText) dialogLatches().firstCoordinateIndex = m->itemIndex;
             break;
         case kStateChanging:
             if (CoordinateOf(m) >= 0) {
@@ -348,20 +347,20 @@ void CameraAngleHook(DialogItemMessage* m) {
     }
     m->handled = 1;
     if (!m->changed) return;
-    const GuiItemsData& g = g_guiItemsData;
+    const GuiItemsData& g = g_guiItemsData();
     if (m->itemId == kStepAngleText) {
         SetViewEditorStepAngle(g.stepAngle);
         return;
     }
-    activeCamera.SetOrientation(g.pitch, g.heading, g.shiftPitch, g.shiftHeading, true);
-    activeCamera.SetRoll(g.roll);
+    activeCamera().SetOrientation(g.pitch, g.heading, g.shiftPitch, g.shiftHeading, true);
+    activeCamera().SetRoll(g.roll);
     ApplyThroughViewEditor();
     xenDialog_synonymsSynch(nullptr, kAngleSynonyms);
 }
 
 void ClipFractionHook(DialogItemMessage* m) {
     m->handled = 1;
-    GuiItemsData& g = g_guiItemsData;
+    GuiItemsData& g = g_guiItemsData();
     const bool front = m->itemId == kFrontFractionText;
     if (m->messageType == kStateChanging) {
         char* end = nullptr;
@@ -375,7 +374,7 @@ void ClipFractionHook(DialogItemMessage* m) {
             RefuseWithMessage(XEN_MSG_WARNING, front ? kMsgFrontClip : kMsgBackClip);
         }
     } else if (Changed(m)) {
-        Camera& c = activeCamera;
+        Camera& c = activeCamera();
         const double reach = EyeTargetDistance();
         c.frontFraction = g.frontFraction;
         c.backFraction = g.backFraction;
@@ -414,7 +413,7 @@ void StandardLensHook(DialogItemMessage* m) {
                 xenView_getStandardCameraLens(&angle, &length, kind) == XEN_SUCCESS) {
                 xnDialogStateP->lensAngle = angle * kDegPerRad;
                 xnDialogStateP->lensLength = length;
-                activeCamera.SetLensAngle(angle * kDegPerRad);
+                activeCamera().SetLensAngle(angle * kDegPerRad);
                 ApplyLensIfEditing();
             }
             SynchItem(XEN_ITEM_TEXT, kStandardAngleText);
@@ -457,7 +456,7 @@ void LensTextHook(DialogItemMessage* m) {
                 angle = 2.0 * std::atan(1.0 / (state->lensLength * 2.0 * kFrameFactor)) * kDegPerRad;
                 state->lensAngle = angle;
             }
-            activeCamera.SetLensAngle(angle);
+            activeCamera().SetLensAngle(angle);
             ApplyLensIfEditing();
             state->lensKind = MatchingStandardLens(angle);
             SynchItem(XEN_ITEM_TEXT, angleText ? kStandardLengthText : kStandardAngleText);

@@ -61,35 +61,35 @@ bool MasterDistanceText(DialogItemMessage* m, const double* member) {
 }
 
 void PrepareNavigation() {
-    if (navigationEditor.camera == nullptr) navigationEditor.camera = &activeCamera;
-    if (navigationEditor.settings == nullptr) navigationEditor.settings = &navInfo;
+    if (navigationEditor().camera == nullptr) navigationEditor().camera = &activeCamera();
+    if (navigationEditor().settings == nullptr) navigationEditor().settings = &navInfo();
 }
 
 void SetLiveUpdate(bool on) {
-    handleEditor.liveUpdate = on ? 1 : 0;
-    viewEditor.continuousEdit = on ? 1 : 0;
+    handleEditor().liveUpdate = on ? 1 : 0;
+    viewEditor().continuousEdit = on ? 1 : 0;
 }
 
 void SetRotateAboutFocus(bool on) {
-    handleEditor.rotateAboutFocus = on ? 1 : 0;
-    viewEditor.rotateAboutFocus = on ? 1 : 0;
+    handleEditor().rotateAboutFocus = on ? 1 : 0;
+    viewEditor().rotateAboutFocus = on ? 1 : 0;
 }
 
 void SetViewEditorMode(int mode) {
-    viewEditor.editMode = mode;
+    viewEditor().editMode = mode;
 }
 
 void SetViewEditorStepDistance(double distance) {
-    viewEditor.stepDistance = distance;
+    viewEditor().stepDistance = distance;
 }
 
 void SetViewEditorStepAngle(double angle) {
-    viewEditor.stepAngle = angle;
+    viewEditor().stepAngle = angle;
 }
 
 void ApplyThroughViewEditor() {
-    viewEditor.updateState = 1;
-    viewEditor.ApplyCamera(&activeCamera, false, 1);
+    viewEditor().updateState = 1;
+    viewEditor().ApplyCamera(&activeCamera(), false, 1);
 }
 
 bool ManipulationToolWithoutSetup() {

@@ -6,6 +6,7 @@
 #include "dialog/DialogHooks.h"
 #include "dialog/DialogSupport.h"
 #include "frame/NavInfo.h"
+#include "state/PluginState.h"
 #include "velahost/XenResource.h"
 #include "velahost/XenView.h"
 
@@ -18,18 +19,8 @@ constexpr int kHelpDialog = 101;
 constexpr int kBindingList = 102, kKeyList = 101;
 constexpr int kBindingTexts = 8, kKeyTexts = 9, kModeList = 6, kModeTextList = 7;
 
-struct HelpWindow {
-    DialogBoxP dialog = nullptr;
-    DialogBoxP owner = nullptr;  // the tool settings window that opened it
-    int anchorX = 0, anchorY = 0;
-    bool giveFocusBack = true;
-    StringListP bindings = nullptr;
-    StringListP keys = nullptr;
-};
-
-HelpWindow& Help() {
-    static HelpWindow h;
-    return h;
+HelpWindowState& Help() {
+    return helpWindow();
 }
 
 std::string ModeName(int mode) {
@@ -40,7 +31,7 @@ std::string ModeName(int mode) {
 }
 
 StringListP BindingTexts() {
-    const NavInfo& n = navInfo;
+    const NavInfo& n = navInfo();
     StringListP list = xenStringList_create();
     const int modes[7] = {n.key, n.shiftKey, n.ctrlKey, n.altKey, n.mouse, n.shiftMouse, n.ctrlMouse};
     char text[512];
@@ -74,7 +65,7 @@ void HelpButtonHook(DialogItemMessage* m) {
         return;
     }
     m->handled = 1;
-    HelpWindow& h = Help();
+    HelpWindowState& h = Help();
     if (h.dialog) return;
     DialogBoxP owner = m->dialog;
     ScreenRect window{}, button{};
@@ -90,7 +81,7 @@ void HelpButtonHook(DialogItemMessage* m) {
 
 void HelpListHook(DialogItemMessage* m) {
     m->handled = 1;
-    HelpWindow& h = Help();
+    HelpWindowState& h = Help();
     switch (m->messageType) {
         case kCreate:
             if (m->itemId == kBindingList) {
@@ -135,7 +126,7 @@ void HelpListHook(DialogItemMessage* m) {
 }
 
 void HelpWindowHook(DialogItemMessage* m) {
-    HelpWindow& h = Help();
+    HelpWindowState& h = Help();
     m->handled = 1;
     DialogBoxP d = m->dialog;
     switch (m->messageType) {

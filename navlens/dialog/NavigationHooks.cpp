@@ -15,6 +15,7 @@
 #include "frame/Settings.h"
 #include "navigation/CameraNavigation.h"
 #include "navigation/KeyboardMonitor.h"
+#include "state/PluginState.h"
 #include "velahost/VelaHost.h"
 #include "velahost/XenModel.h"
 #include "velahost/XenResource.h"
@@ -32,17 +33,12 @@ constexpr int kMsgFreeHeight = 6;
 constexpr int kMsgEyeHeightTooLow = 16;
 constexpr int kEntriesPerMode = 2;
 
-StringListP g_firstModeList = nullptr;
-StringListP g_sharedModeList = nullptr;
-bool g_savedComboLatch = false;
-double g_lastScale[3] = {-1.0, -1.0, -1.0};
-
 bool Changed(const DialogItemMessage* m) {
     return m->messageType == kStateChanged && m->changed;
 }
 
 bool Bit(unsigned mask) {
-    return (g_guiItemsData.flags & mask) != 0;
+    return (g_guiItemsData().flags & mask) != 0;
 }
 
 void RefreshViews() {
@@ -50,7 +46,7 @@ void RefreshViews() {
 }
 
 int* BindingOf(int comboId) {
-    NavInfo& n = navInfo;
+    NavInfo& n = navInfo();
     int* bindings[8] = {&n.key,   &n.shiftKey,   &n.ctrlKey,   &n.altKey,
                         &n.mouse, &n.shiftMouse, &n.ctrlMouse, &n.altMouse};
     return comboId >= 1 && comboId <= 8 ? bindings[comboId - 1] : nullptr;
@@ -94,14 +90,14 @@ int PadGroupOf(int mode) {
 }
 
 double* SpeedDisplay(int textId) {
-    GuiItemsData& g = g_guiItemsData;
+    GuiItemsData& g = g_guiItemsData();
     return textId == kFlySpeedText    ? &g.flySpeedDisplay
            : textId == kWalkSpeedText ? &g.walkSpeedDisplay
                                       : &g.moveSpeedDisplay;
 }
 
 void SpeedsOf(int textId, double** mouseSpeed, double** keySpeed) {
-    NavInfo& n = navInfo;
+    NavInfo& n = navInfo();
     if (textId == kFlySpeedText) {
         *mouseSpeed = &n.mouseFlySpeed;
         *keySpeed = &n.keyFlySpeed;
@@ -128,33 +124,33 @@ void FocusToolSettings() {
 
 // The setup height of the eye (text 23) or the focus (text 24) from a probe down, when positive.
 void ProbeSetupHeight(bool focus) {
-    if (!activeCamera.IsValid()) return;
+    if (!activeCamera().IsValid()) return;
     PrepareNavigation();
-    const double d = navigationEditor.ProbeDistance(kProbeVertical, 0, 0.0, true, focus);
+    const double d = navigationEditor().ProbeDistance(kProbeVertical, 0, 0.0, true, focus);
     if (d <= 0.0) return;
-    (focus ? g_guiItemsData.setupFocusHeight : g_guiItemsData.setupEyeHeight) = d;
+    (focus ? g_guiItemsData().setupFocusHeight : g_guiItemsData().setupEyeHeight) = d;
     SynchItem(XEN_ITEM_TEXT, focus ? kSetupFocusText : kSetupEyeText);
 }
 
 }  // namespace
 
 void ApplyEyeHeight() {
-    if (!activeCamera.IsValid()) return;
+    if (!activeCamera().IsValid()) return;
     PrepareNavigation();
-    const double floor = navigationEditor.ProbeDistance(kProbeVertical, 0, 0.0, true, false);
+    const double floor = navigationEditor().ProbeDistance(kProbeVertical, 0, 0.0, true, false);
     if (!(floor > 0.0)) return;
-    const double ceiling = navigationEditor.ProbeDistance(kProbeVertical, 0, 0.0, false, false);
-    if (ceiling <= 0.0 || navInfo.eyeHeight <= (ceiling + floor) * 0.999) {
-        activeCamera.Move(0.0, 0.0, navInfo.eyeHeight - floor, 0.0, 0.0, true, true);
-        navigationEditor.updateState = 1;
-        navigationEditor.ApplyCamera(&activeCamera, false, 1);
+    const double ceiling = navigationEditor().ProbeDistance(kProbeVertical, 0, 0.0, false, false);
+    if (ceiling <= 0.0 || navInfo().eyeHeight <= (ceiling + floor) * 0.999) {
+        activeCamera().Move(0.0, 0.0, navInfo().eyeHeight - floor, 0.0, 0.0, true, true);
+        navigationEditor().updateState = 1;
+        navigationEditor().ApplyCamera(&activeCamera(), false, 1);
         return;
     }
     // The space is lower than the eye height: keep the eye where it is, as the eye height when
     // that is one to stand at.
     if (IsUsableEyeHeight(floor)) {
-        navInfo.eyeHeight = floor;
-        g_guiItemsData.eyeHeight = floor;
+        navInfo().eyeHeight = floor;
+        g_guiItemsData().eyeHeight = floor;
         SynchItem(XEN_ITEM_TEXT, kEyeHeightText);
     }
     char free[64];
@@ -165,7 +161,7 @@ void ApplyEyeHeight() {
 void RebuildModeArea() {
     DialogBoxP d = ToolSettingsDialog();
     if (!d) return;
-    const NavInfo& n = navInfo;
+    const NavInfo& n = navInfo();
     const int shown = PadGroupOf(n.key);
     for (int id = kFirstPadGroup; id < kFirstPadGroup + 5; ++id) {
         DialogItemP pad = xenDialog_itemGetByTypeAndId(d, XEN_ITEM_BUTTONGROUP, id, 0);
@@ -186,14 +182,16 @@ void RebuildModeArea() {
 
 void ModeComboHook(DialogItemMessage* m) {
     m->handled = 1;
-    NavInfo& n = navInfo;
+    NavInfo& n = navInfo();
     switch (m->messageType) {
         case kCreate: {
-            StringListP* list = m->itemId == 1 ? &g_firstModeList : &g_sharedModeList;
+            StringListP* list =
+                m->itemId == 1 ? &dialogLatches().firstModeList : &dialogLatches().sharedModeList;
             if (!*list) *list = xenStringList_load(nullptr, kModeList);
             xenDialog_itemSetStringList(m->item, *list, kEntriesPerMode);
             int* binding = BindingOf(m->itemId);
-            if (binding && *list) g_guiItemsData.bindingIndex[m->itemId - 1] = ModePosition(*list, *binding);
+            if (binding && *list)
+                g_guiItemsData().bindingIndex[m->itemId - 1] = ModePosition(*list, *binding);
             break;
         }
         case kDestroy: {
@@ -201,22 +199,24 @@ void ModeComboHook(DialogItemMessage* m) {
             for (int id = 1; id <= 8; ++id)
                 if (DialogItemP combo = xenDialog_itemGetByTypeAndId(m->dialog, XEN_ITEM_COMBOBOX, id, 0))
                     xenDialog_itemSetStringList(combo, nullptr, kEntriesPerMode);
-            xenStringList_destroy(g_firstModeList);
-            xenStringList_destroy(g_sharedModeList);
-            g_firstModeList = g_sharedModeList = nullptr;
+            xenStringList_destroy(dialogLatches().firstModeList);
+            xenStringList_destroy(dialogLatches().sharedModeList);
+            dialogLatches().firstModeList = dialogLatches().sharedModeList = nullptr;
             break;
         }
         case kReload: {
             // A tool may have changed the bindings (navigate simple installs its own and gives the
             // user's back): the combo box and the mode area show the present ones.
-            StringListP list = m->itemId == 1 ? g_firstModeList : g_sharedModeList;
+            StringListP list =
+                m->itemId == 1 ? dialogLatches().firstModeList : dialogLatches().sharedModeList;
             int* binding = BindingOf(m->itemId);
-            if (binding && list) g_guiItemsData.bindingIndex[m->itemId - 1] = ModePosition(list, *binding);
+            if (binding && list) g_guiItemsData().bindingIndex[m->itemId - 1] = ModePosition(list, *binding);
             if (m->itemId == 1) RebuildModeArea();
             break;
         }
         case kStateChanging: {
-            StringListP list = m->itemId == 1 ? g_firstModeList : g_sharedModeList;
+            StringListP list =
+                m->itemId == 1 ? dialogLatches().firstModeList : dialogLatches().sharedModeList;
             int info = -1;
             int* binding = BindingOf(m->itemId);
             if (binding && list &&
@@ -250,10 +250,10 @@ void ModeComboHook(DialogItemMessage* m) {
 void ComboPopupHook(DialogItemMessage* m) {
     m->handled = 1;
     if (m->messageType == kPopupOpening) {
-        g_savedComboLatch = navInfo.comboLatch;
-        navInfo.comboLatch = true;
+        dialogLatches().savedComboLatch = navInfo().comboLatch;
+        navInfo().comboLatch = true;
     } else if (m->messageType == kPopupClosed) {
-        navInfo.comboLatch = g_savedComboLatch;
+        navInfo().comboLatch = dialogLatches().savedComboLatch;
     } else {
         m->handled = 0;
     }
@@ -284,11 +284,11 @@ void DirectionPadHook(DialogItemMessage* m) {
         default:
             break;
     }
-    if (direction >= 0 && activeCamera.IsValid()) {
+    if (direction >= 0 && activeCamera().IsValid()) {
         PrepareNavigation();
-        if (navigationEditor.KeyStep(navInfo.ModeForQualifier(m->qualifier, true), direction)) {
-            navigationEditor.updateState = 1;
-            navigationEditor.ApplyCamera(&activeCamera, false, 1);
+        if (navigationEditor().KeyStep(navInfo().ModeForQualifier(m->qualifier, true), direction)) {
+            navigationEditor().updateState = 1;
+            navigationEditor().ApplyCamera(&activeCamera(), false, 1);
         }
     }
     xenDialog_itemSetValue(m->item, 7);
@@ -310,14 +310,14 @@ void ModeAreaHook(DialogItemMessage* m) {
             if (m->itemId != kModeAreaMore && m->itemId != kModeAreaLess) break;
             xenDialog_itemSetVisible(m->item, false);
             if (m->itemId == kModeAreaMore)
-                g_guiItemsData.flags |= GuiFlags::kModeAreaHalf;
+                g_guiItemsData().flags |= GuiFlags::kModeAreaHalf;
             else
-                g_guiItemsData.flags &= ~GuiFlags::kModeAreaHalf;
+                g_guiItemsData().flags &= ~GuiFlags::kModeAreaHalf;
             setButtons();
             RelayoutToolSettings();
             break;
         case kAllCreated:
-            navInfo.comboLatch = false;
+            navInfo().comboLatch = false;
             RebuildModeArea();
             setButtons();
             RelayoutToolSettings();
@@ -336,11 +336,11 @@ namespace {
 // The eye height text in master units; a typed height too low to stand at is refused.
 bool EyeHeightText(DialogItemMessage* m) {
     if (m->itemType != XEN_ITEM_TEXT || m->itemId != kEyeHeightText) return false;
-    if (!MasterDistanceText(m, &g_guiItemsData.eyeHeight)) return false;
+    if (!MasterDistanceText(m, &g_guiItemsData().eyeHeight)) return false;
     if (m->messageType != kStateChanging) return true;
     const double typed = std::strtod(m->text, nullptr);
     if (!IsUsableEyeHeight(typed)) {
-        std::snprintf(m->text, sizeof(m->text), "%.17g", g_guiItemsData.eyeHeight);
+        std::snprintf(m->text, sizeof(m->text), "%.17g", g_guiItemsData().eyeHeight);
         char lowest[64];
         xenString_fromUors(lowest, sizeof(lowest),
                            xenModelRef_getUorPerMeter(xenModelRef_getActive()) * kMinimumEyeHeightMetres);
@@ -364,15 +364,15 @@ void EyeHeightHook(DialogItemMessage* m) {
     m->handled = 1;
     if (Changed(m)) {
         if (m->itemType == XEN_ITEM_TEXT && m->itemId == kEyeHeightText) {
-            navInfo.eyeHeight = g_guiItemsData.eyeHeight;
+            navInfo().eyeHeight = g_guiItemsData().eyeHeight;
             ApplyEyeHeight();
         } else if (m->itemType == XEN_ITEM_TOGGLEBUTTON) {
-            navInfo.height = Bit(GuiFlags::kHeight);
+            navInfo().height = Bit(GuiFlags::kHeight);
         }
     }
     if (type == kStateChanged && !m->changed) return;
-    EnableItem(XEN_ITEM_TEXT, kEyeHeightText, navInfo.height);
-    if (activeCamera.IsValid() && navInfo.height) ApplyEyeHeight();
+    EnableItem(XEN_ITEM_TEXT, kEyeHeightText, navInfo().height);
+    if (activeCamera().IsValid() && navInfo().height) ApplyEyeHeight();
 }
 
 void CollisionHook(DialogItemMessage* m) {
@@ -382,12 +382,12 @@ void CollisionHook(DialogItemMessage* m) {
             xenInput_setMonitorFunction(1, nullptr);
             break;
         case kAllCreated:
-            navInfo.LoadItemList();
+            navInfo().LoadItemList();
             xenInput_setMonitorFunction(1, KeyboardMonitor);
             FocusToolSettings();
             break;
         case kStateChanged:
-            if (m->changed) navInfo.collision = Bit(GuiFlags::kCollision);
+            if (m->changed) navInfo().collision = Bit(GuiFlags::kCollision);
             break;
         default:
             m->handled = 0;
@@ -398,9 +398,9 @@ void CollisionHook(DialogItemMessage* m) {
 void ContinuousHook(DialogItemMessage* m) {
     m->handled = 1;
     if (Changed(m)) {
-        navInfo.continuous = Bit(GuiFlags::kContinuous);
+        navInfo().continuous = Bit(GuiFlags::kContinuous);
     } else if (m->messageType == kAllCreated) {
-        navInfo.LoadItemList();
+        navInfo().LoadItemList();
         FocusToolSettings();
     } else if (m->messageType != kStateChanged) {
         m->handled = 0;
@@ -415,19 +415,19 @@ void RedrawHook(DialogItemMessage* m) {
 void EditCameraHook(DialogItemMessage* m) {
     m->handled = m->messageType == kStateChanged ? 1 : 0;
     if (!Changed(m)) return;
-    navInfo.editcamera = Bit(GuiFlags::kEditCamera);
+    navInfo().editcamera = Bit(GuiFlags::kEditCamera);
     RefreshViews();
 }
 
 void AccelerateHook(DialogItemMessage* m) {
     m->handled = m->messageType == kStateChanged ? 1 : 0;
-    if (Changed(m)) navInfo.accelerate = Bit(GuiFlags::kAccelerate);
+    if (Changed(m)) navInfo().accelerate = Bit(GuiFlags::kAccelerate);
 }
 
 void CenterAnchorHook(DialogItemMessage* m) {
     m->handled = m->messageType == kStateChanged ? 1 : 0;
     if (!Changed(m)) return;
-    navInfo.centerAnchor = Bit(GuiFlags::kCenterAnchor);
+    navInfo().centerAnchor = Bit(GuiFlags::kCenterAnchor);
     RefreshViews();
 }
 
@@ -479,8 +479,8 @@ void SpeedScaleHook(DialogItemMessage* m) {
         case kScaleValue: {
             const double v = std::floor(m->value + 0.5);
             m->value = v;
-            if (v != g_lastScale[index] && v > 0.0) {
-                g_lastScale[index] = v;
+            if (v != dialogLatches().lastScale[index] && v > 0.0) {
+                dialogLatches().lastScale[index] = v;
                 *SpeedDisplay(textId) = v;
                 SynchItem(XEN_ITEM_TEXT, textId);
             }
@@ -504,7 +504,7 @@ void ResetSpeedsHook(DialogItemMessage* m) {
         return;
     }
     m->handled = 1;
-    NavInfo& n = navInfo;
+    NavInfo& n = navInfo();
     n.mouseWalkSpeed = n.keyWalkSpeed = kDefaultWalkSpeed;
     n.mouseFlySpeed = n.keyFlySpeed = kDefaultFlySpeed;
     n.mouseMoveSpeed = n.keyMoveSpeed = kDefaultWalkSpeed;
@@ -515,7 +515,8 @@ void ResetSpeedsHook(DialogItemMessage* m) {
 void EditModeHook(DialogItemMessage* m) {
     m->handled = m->messageType == kStateChanged ? 1 : 0;
     if (Changed(m))
-        SetViewEditorMode(int((g_guiItemsData.flags & GuiFlags::kEditModeMask) >> GuiFlags::kEditModeShift));
+        SetViewEditorMode(
+            int((g_guiItemsData().flags & GuiFlags::kEditModeMask) >> GuiFlags::kEditModeShift));
 }
 
 void RotateAboutFocusHook(DialogItemMessage* m) {
@@ -532,8 +533,8 @@ void LiveUpdateHook(DialogItemMessage* m) {
 
 void AboveGroundHook(DialogItemMessage* m) {
     if (m->itemType == XEN_ITEM_TEXT &&
-        MasterDistanceText(m, m->itemId == kSetupFocusText ? &g_guiItemsData.setupFocusHeight
-                                                           : &g_guiItemsData.setupEyeHeight)) {
+        MasterDistanceText(m, m->itemId == kSetupFocusText ? &g_guiItemsData().setupFocusHeight
+                                                           : &g_guiItemsData().setupEyeHeight)) {
         m->handled = 1;
         return;
     }
@@ -552,7 +553,7 @@ void AboveGroundHook(DialogItemMessage* m) {
 
 void OffsetPathHook(DialogItemMessage* m) {
     if (m->itemType == XEN_ITEM_TEXT &&
-        MasterDistanceText(m, &g_guiItemsData.pathOffsets[m->itemId == kPathUpOffsetText ? 1 : 0])) {
+        MasterDistanceText(m, &g_guiItemsData().pathOffsets[m->itemId == kPathUpOffsetText ? 1 : 0])) {
         m->handled = 1;
         return;
     }

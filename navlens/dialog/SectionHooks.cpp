@@ -99,7 +99,7 @@ void LayOutSection(DialogBoxP d, int k, bool open) {
 
 // Visibility of the section buttons and items from bits 1..5 and 7.
 void ShowSections(DialogBoxP d) {
-    const unsigned flags = g_guiItemsData.flags;
+    const unsigned flags = g_guiItemsData().flags;
     const bool all = (flags & GuiFlags::kAllSections) != 0;
     for (int k = 1; k <= kSectionCount; ++k) {
         const bool open = (flags & (1u << k)) != 0;
@@ -148,7 +148,7 @@ void SectionsHook(DialogItemMessage* m) {
         return;
     }
     m->handled = 1;
-    if (m->messageType == kButton) g_guiItemsData.flags ^= GuiFlags::kAllSections;
+    if (m->messageType == kButton) g_guiItemsData().flags ^= GuiFlags::kAllSections;
     ShowSections(m->dialog);
 }
 
@@ -164,9 +164,9 @@ void SectionButtonHook(DialogItemMessage* m) {
     const int k = opening ? m->itemId - kFirstSectionOpen + 1 : m->itemId - kFirstSectionClose + 1;
     DialogBoxP d = m->dialog;
     if (opening)
-        g_guiItemsData.flags |= 1u << k;
+        g_guiItemsData().flags |= 1u << k;
     else
-        g_guiItemsData.flags &= ~(1u << k);
+        g_guiItemsData().flags &= ~(1u << k);
     LayOutSection(d, k, opening);
     xenDialog_itemSetVisible(SectionButton(d, k, false), !opening);
     xenDialog_itemSetVisible(SectionButton(d, k, true), opening);

@@ -96,4 +96,4 @@ class CameraHandleEditor : public CameraViewUpdate {
     void EndDrag();
 };
 
-extern CameraHandleEditor handleEditor;
+CameraHandleEditor& handleEditor();  // a part of the plug-in state (state/PluginState.h)

@@ -146,9 +146,9 @@ void CameraNavigation::MovePathPosition(double distance) {
     DPoint3d p{};
     DVec3d tangent{};
     if (xenBspline_evaluateCurvePoint(&p, &tangent, &pathCurve, FindPathParameter()) != XEN_SUCCESS) return;
-    if (g_guiItemsData.flags & GuiFlags::kOffsetPath) {
+    if (g_guiItemsData().flags & GuiFlags::kOffsetPath) {
         const DVec3d side = Unit(Cross(tangent, camera->up));
-        const double sideways = g_guiItemsData.pathOffsets[0], upwards = g_guiItemsData.pathOffsets[1];
+        const double sideways = g_guiItemsData().pathOffsets[0], upwards = g_guiItemsData().pathOffsets[1];
         p.x += sideways * side.x + upwards * camera->up.x;
         p.y += sideways * side.y + upwards * camera->up.y;
         p.z += sideways * side.z + upwards * camera->up.z;
@@ -224,10 +224,10 @@ void OnPathDataPoint(const DPoint3d* point, int view) {
     const ElemHandle element(xenDisplayPath_getCursorElem(path), xenDisplayPath_getModelRef(path));
     DPoint3d pick{};
     const bool picked = xenLocate_getProjectedPoint(&pick) == XEN_SUCCESS;
-    if (navigationEditor.CreatePath(element, picked ? &pick : nullptr) == 0) {
-        g_guiItemsData.flags &= ~GuiFlags::kHeight;
-        navigationEditor.followPath = true;
-        navInfo.SetOption("height", "0");
+    if (navigationEditor().CreatePath(element, picked ? &pick : nullptr) == 0) {
+        g_guiItemsData().flags &= ~GuiFlags::kHeight;
+        navigationEditor().followPath = true;
+        navInfo().SetOption("height", "0");
         if (DialogBoxP dialog = xenDialog_find(XEN_DIALOG_TOOLSETTINGS, nullptr)) {
             xenDialog_synonymsEnable(dialog, kHeightSynonyms, false);
             xenDialog_synonymsSynch(dialog, kHeightSynonyms);

@@ -58,4 +58,4 @@ class CameraViewEditor : public CameraViewUpdate {
     bool InCameraView(const OrbButtonEvent& event) const;
 };
 
-extern CameraViewEditor viewEditor;
+CameraViewEditor& viewEditor();  // a part of the plug-in state (state/PluginState.h)

@@ -35,4 +35,4 @@ class CameraViewMonitor : public IViewTransients, public IViewMonitor {
     Camera* camera = nullptr;  // the camera shown; not owned; null until a camera tool installs
 };
 
-extern CameraViewMonitor viewMonitor;
+CameraViewMonitor& viewMonitor();  // a part of the plug-in state (state/PluginState.h)

@@ -13,7 +13,7 @@
 #include "velahost/XenSystem.h"
 
 void ChooseProjectionKind(const char*) {
-    g_guiItemsData.toolProjection = int((*xenCommandNumberP >> 8) & 0xFF) - 1;
+    g_guiItemsData().toolProjection = int((*xenCommandNumberP >> 8) & 0xFF) - 1;
     xenDialog_cmdNumberQueue(1, 0x01040000, "", 0);
 }
 
@@ -36,13 +36,13 @@ void SetNavigationSpeed(const char* arguments) {
     };
     for (const Row& r : rows) {
         if (r.number != *xenCommandNumberP) continue;
-        navInfo.*r.speed = v == 0.0 ? r.byDefault : v;
+        navInfo().*r.speed = v == 0.0 ? r.byDefault : v;
         RefreshDisplaySpeeds();
         char label[256], unit[256], text[512];
         xenResource_loadFromStringList(label, sizeof(label), nullptr, kSpeedNameList, r.name);
         xenResource_loadFromStringList(unit, sizeof(unit), nullptr, kMessageList, SpeedUnitSystem());
         if (xenOutput_rscsPrintf(text, sizeof(text), nullptr, kMessageList, r.message, label,
-                                 ToDisplaySpeed(navInfo.*r.speed), unit) == XEN_SUCCESS)
+                                 ToDisplaySpeed(navInfo().*r.speed), unit) == XEN_SUCCESS)
             xenOutput_messageCenter(XEN_MSG_INFO, text, nullptr, 0);
         return;
     }
@@ -50,19 +50,19 @@ void SetNavigationSpeed(const char* arguments) {
 
 void SetTurnRate(const char* arguments) {
     double rate = arguments ? std::atof(arguments) : 0.0;
-    navInfo.turnRate = rate == 0.0 ? 15.0 : rate;
+    navInfo().turnRate = rate == 0.0 ? 15.0 : rate;
     char text[256];
-    if (xenOutput_rscsPrintf(text, sizeof(text), nullptr, kMessageList, kMsgTurnRate, navInfo.turnRate) ==
+    if (xenOutput_rscsPrintf(text, sizeof(text), nullptr, kMessageList, kMsgTurnRate, navInfo().turnRate) ==
         XEN_SUCCESS)
         xenOutput_messageCenter(XEN_MSG_INFO, text, nullptr, 0);
 }
 
 void SetHeightOption(const char* arguments) {
-    navInfo.SetOption("height", arguments ? arguments : "0");
+    navInfo().SetOption("height", arguments ? arguments : "0");
 }
 void SetCollisionOption(const char* arguments) {
-    navInfo.SetOption("collision", arguments ? arguments : "0");
+    navInfo().SetOption("collision", arguments ? arguments : "0");
 }
 void SetContinuousOption(const char* arguments) {
-    navInfo.SetOption("continuous", arguments ? arguments : "0");
+    navInfo().SetOption("continuous", arguments ? arguments : "0");
 }

@@ -83,4 +83,4 @@ constexpr unsigned kEditModeMask = 0xFu << kEditModeShift;
 constexpr unsigned kOffsetPath = 1u << 22;
 }  // namespace GuiFlags
 
-extern GuiItemsData g_guiItemsData;
+GuiItemsData& g_guiItemsData();  // a part of the plug-in state (state/PluginState.h)

@@ -77,4 +77,4 @@ constexpr double kMinimumEyeHeightMetres = 0.3048;
 // and at least kMinimumEyeHeightMetres.
 bool IsUsableEyeHeight(double designUnits);
 
-extern NavInfo navInfo;
+NavInfo& navInfo();  // a part of the plug-in state (state/PluginState.h)

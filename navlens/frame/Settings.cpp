@@ -33,8 +33,8 @@ double GetF64(const uint8_t* p) {
 }
 
 int* BindingMembers(int index) {
-    int* members[8] = {&navInfo.key,   &navInfo.shiftKey,   &navInfo.ctrlKey,   &navInfo.altKey,
-                       &navInfo.mouse, &navInfo.shiftMouse, &navInfo.ctrlMouse, &navInfo.altMouse};
+    int* members[8] = {&navInfo().key,   &navInfo().shiftKey,   &navInfo().ctrlKey,   &navInfo().altKey,
+                       &navInfo().mouse, &navInfo().shiftMouse, &navInfo().ctrlMouse, &navInfo().altMouse};
     return members[index];
 }
 
@@ -63,8 +63,8 @@ const Mirror kMirrors[] = {
     {GuiFlags::kAccelerate, &NavInfo::accelerate}, {GuiFlags::kEditCamera, &NavInfo::editcamera}};
 
 void ApplyFlags(uint32_t flags) {
-    g_guiItemsData.flags = flags;
-    for (const Mirror& m : kMirrors) navInfo.*m.member = (flags & m.bit) != 0;
+    g_guiItemsData().flags = flags;
+    for (const Mirror& m : kMirrors) navInfo().*m.member = (flags & m.bit) != 0;
     ApplyEditorFlags(flags);
 }
 
@@ -87,7 +87,7 @@ int DisplayUnit() {
 }  // namespace
 
 uint32_t FlagsFromMirrors(uint32_t flags) {
-    for (const Mirror& m : kMirrors) flags = (navInfo.*m.member) ? flags | m.bit : flags & ~m.bit;
+    for (const Mirror& m : kMirrors) flags = (navInfo().*m.member) ? flags | m.bit : flags & ~m.bit;
     return WithEditorFlags(flags);
 }
 
@@ -139,26 +139,26 @@ void LoadPreferences() {
         PreferenceRecord r;
         r.eyeHeight = 0.0;
         r.bindings = PackBindings();
-        r.flags = g_guiItemsData.flags;
+        r.flags = g_guiItemsData().flags;
         uint32_t used = DecodePreferences(static_cast<const uint8_t*>(resource), size, &r);
         // A stored height of 0, or one too low to stand at (kept by an older version), leaves the
         // default.
         if (used >= 8 && r.eyeHeight != 0.0 && IsUsableEyeHeight(r.eyeHeight))
-            navInfo.eyeHeight = r.eyeHeight;
+            navInfo().eyeHeight = r.eyeHeight;
         if (used >= 12) UnpackBindings(r.bindings);
         if (used >= 16) ApplyFlags(r.flags);
-        g_guiItemsData.eyeHeight = navInfo.eyeHeight;
+        g_guiItemsData().eyeHeight = navInfo().eyeHeight;
         if (accepted) {
-            for (int i = 0; i < 3; ++i) g_guiItemsData.pathOffsets[i] = r.pathOffsets[i];
+            for (int i = 0; i < 3; ++i) g_guiItemsData().pathOffsets[i] = r.pathOffsets[i];
             xenResource_free(resource);
         } else {
-            for (double& o : g_guiItemsData.pathOffsets) o = 0.0;
+            for (double& o : g_guiItemsData().pathOffsets) o = 0.0;
             // Deleting releases the resource; the next unload writes a fresh one.
             if (xenResource_delete(resource) != XEN_SUCCESS) xenResource_free(resource);
         }
     } else {
-        g_guiItemsData.eyeHeight = navInfo.eyeHeight;
-        g_guiItemsData.flags = FlagsFromMirrors(g_guiItemsData.flags);
+        g_guiItemsData().eyeHeight = navInfo().eyeHeight;
+        g_guiItemsData().flags = FlagsFromMirrors(g_guiItemsData().flags);
     }
     if (file) xenResource_closeFile(file);
 }
@@ -167,10 +167,10 @@ void SavePreferences() {
     RscFileHandle file = nullptr;
     if (xenDialog_userPrefFileOpen(&file, 1) != XEN_SUCCESS || !file) return;
     PreferenceRecord r;
-    r.eyeHeight = navInfo.eyeHeight;
+    r.eyeHeight = navInfo().eyeHeight;
     r.bindings = PackBindings();
-    r.flags = g_guiItemsData.flags;
-    for (int i = 0; i < 3; ++i) r.pathOffsets[i] = g_guiItemsData.pathOffsets[i];
+    r.flags = g_guiItemsData().flags;
+    for (int i = 0; i < 3; ++i) r.pathOffsets[i] = g_guiItemsData().pathOffsets[i];
     std::array<uint8_t, kPreferenceSize> bytes = EncodePreferences(r);
     void* resource = xenResource_load(file, kPreferenceType, kPreferenceId);
     uint32_t size = 0;
@@ -201,25 +201,25 @@ void LoadModelSettings() {
     DialogBoxP dialog = xenDialog_find(XEN_DIALOG_TOOLSETTINGS, nullptr);
     xenDialog_itemSynch(dialog, XEN_ITEM_TOGGLEBUTTON, 29);
     xenDialog_itemSynch(dialog, XEN_ITEM_TOGGLEBUTTON, 30);
-    navInfo.mouseWalkSpeed = r.speeds[0];
-    navInfo.mouseFlySpeed = r.speeds[1];
-    navInfo.mouseMoveSpeed = r.speeds[2];
-    navInfo.keyWalkSpeed = r.speeds[3];
-    navInfo.keyFlySpeed = r.speeds[4];
-    navInfo.keyMoveSpeed = r.speeds[5];
-    navInfo.height = r.height != 0;
-    navInfo.collision = r.collision != 0;
+    navInfo().mouseWalkSpeed = r.speeds[0];
+    navInfo().mouseFlySpeed = r.speeds[1];
+    navInfo().mouseMoveSpeed = r.speeds[2];
+    navInfo().keyWalkSpeed = r.speeds[3];
+    navInfo().keyFlySpeed = r.speeds[4];
+    navInfo().keyMoveSpeed = r.speeds[5];
+    navInfo().height = r.height != 0;
+    navInfo().collision = r.collision != 0;
 }
 
 void SaveModelSettings() {
     ModelRefP model = xenModelRef_getActive();
     if (!model) return;
     ModelRecord r;
-    const double speeds[6] = {navInfo.mouseWalkSpeed, navInfo.mouseFlySpeed, navInfo.mouseMoveSpeed,
-                              navInfo.keyWalkSpeed,   navInfo.keyFlySpeed,   navInfo.keyMoveSpeed};
+    const double speeds[6] = {navInfo().mouseWalkSpeed, navInfo().mouseFlySpeed, navInfo().mouseMoveSpeed,
+                              navInfo().keyWalkSpeed,   navInfo().keyFlySpeed,   navInfo().keyMoveSpeed};
     for (int i = 0; i < 6; ++i) r.speeds[i] = speeds[i];
-    r.height = navInfo.height ? 1 : 0;
-    r.collision = navInfo.collision ? 1 : 0;
+    r.height = navInfo().height ? 1 : 0;
+    r.collision = navInfo().collision ? 1 : 0;
     std::array<uint8_t, kModelRecordSize> bytes = EncodeModelRecord(r);
     ApplicationSettings* settings = IOrbSettings::GetCurrentSettings().GetModelApplicationSettings(model);
     if (settings) settings->SaveSetting(kModelHandlerId, kModelRecordId, bytes.data(), kModelRecordSize);
@@ -240,9 +240,9 @@ double FromDisplaySpeed(double displaySpeed) {
 }
 
 void RefreshDisplaySpeeds() {
-    g_guiItemsData.walkSpeedDisplay = ToDisplaySpeed(navInfo.mouseWalkSpeed);
-    g_guiItemsData.flySpeedDisplay = ToDisplaySpeed(navInfo.mouseFlySpeed);
-    g_guiItemsData.moveSpeedDisplay = ToDisplaySpeed(navInfo.mouseMoveSpeed);
+    g_guiItemsData().walkSpeedDisplay = ToDisplaySpeed(navInfo().mouseWalkSpeed);
+    g_guiItemsData().flySpeedDisplay = ToDisplaySpeed(navInfo().mouseFlySpeed);
+    g_guiItemsData().moveSpeedDisplay = ToDisplaySpeed(navInfo().mouseMoveSpeed);
     DialogBoxP dialog = xenDialog_find(XEN_DIALOG_TOOLSETTINGS, nullptr);
     for (int id : {2, 3, 4}) xenDialog_itemSynch(dialog, XEN_ITEM_TEXT, id);
     for (int id : {40, 41, 42}) xenDialog_itemSynch(dialog, XEN_ITEM_SCALE, id);

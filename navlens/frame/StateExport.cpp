@@ -34,10 +34,10 @@ std::string Point(const DPoint3d& p) {
 }
 
 std::string EditingState() {
-    const CameraHandleEditor& h = handleEditor;
-    const CameraViewEditor& v = viewEditor;
-    std::string s = "{\"cameraView\":" + std::to_string(activeCamera.viewNumber) +
-                    ",\"publishedView\":" + std::to_string(g_guiItemsData.view) +
+    const CameraHandleEditor& h = handleEditor();
+    const CameraViewEditor& v = viewEditor();
+    std::string s = "{\"cameraView\":" + std::to_string(activeCamera().viewNumber) +
+                    ",\"publishedView\":" + std::to_string(g_guiItemsData().view) +
                     ",\"cameraToolActive\":" + (IsCameraToolActive() ? "true" : "false") + ",\"handles\":[";
     for (size_t i = 0; i < h.handles.size(); ++i) s += (i ? "," : "") + std::to_string(int(h.handles[i]));
     s += "],\"handlePoints\":{";

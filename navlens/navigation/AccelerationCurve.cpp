@@ -3,20 +3,18 @@
 #include <cmath>
 #include <cstdlib>
 
-SpeedCurve speedCurve;
-
 void SetSpeedCurveBreakpoints(const double* breakpoints) {
     static constexpr double kDefaults[4] = {0.05, 0.25, 0.7, 1.0};
     const double* source = breakpoints ? breakpoints : kDefaults;
-    for (int i = 0; i < 4; ++i) speedCurve.breakpoints[i] = source[i];
+    for (int i = 0; i < 4; ++i) speedCurve().breakpoints[i] = source[i];
 }
 
 void SetSpeedCurveValues(const double* values) {
     static constexpr double kDefaults[4] = {0.0, 1.0, 5.0, 20.0};
     const double* source = values ? values : kDefaults;
-    for (int i = 0; i < 4; ++i) speedCurve.values[i] = source[i];
-    speedCurve.rootValue2 = std::sqrt(std::fmax(speedCurve.values[2], 0.0));
-    speedCurve.rootValue3 = std::sqrt(std::fmax(speedCurve.values[3], 0.0));
+    for (int i = 0; i < 4; ++i) speedCurve().values[i] = source[i];
+    speedCurve().rootValue2 = std::sqrt(std::fmax(speedCurve().values[2], 0.0));
+    speedCurve().rootValue3 = std::sqrt(std::fmax(speedCurve().values[3], 0.0));
 }
 
 namespace {
@@ -31,7 +29,7 @@ double Fraction(double r, double a, double b) {
 double AccelerationCurve(double range, int deflection) {
     const int magnitude = std::abs(deflection);
     if (magnitude < 25 || !(range > 0.0)) return 0.0;
-    const SpeedCurve& c = speedCurve;
+    const SpeedCurve& c = speedCurve();
     const double r = magnitude / range;
     double value = 0.0;
     if (r <= c.breakpoints[0]) {

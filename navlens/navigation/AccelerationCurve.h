@@ -15,7 +15,7 @@ struct SpeedCurve {
 };
 
 // The curve in use; the speed-curve key-ins change it.
-extern SpeedCurve speedCurve;
+SpeedCurve& speedCurve();  // a part of the plug-in state (state/PluginState.h)
 
 // Sets the four breakpoints; null restores 0.05, 0.25, 0.7, 1.0.
 void SetSpeedCurveBreakpoints(const double* breakpoints);

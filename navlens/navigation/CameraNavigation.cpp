@@ -6,6 +6,7 @@
 #include "camera/DrawingAids.h"
 #include "frame/PluginFrame.h"
 #include "navigation/MouseFilter.h"
+#include "state/PluginState.h"
 
 CameraNavigation::~CameraNavigation() = default;
 
@@ -27,8 +28,9 @@ void FocusToolSettings() {
 }
 
 HCURSOR NavigationCursor() {
-    static HCURSOR cursor =
-        LoadCursorA(reinterpret_cast<HINSTANCE>(g_moduleInstance), MAKEINTRESOURCEA(1001));
+    HCURSOR& cursor = navigationCursor();
+    if (cursor == nullptr)
+        cursor = LoadCursorA(reinterpret_cast<HINSTANCE>(g_moduleInstance), MAKEINTRESOURCEA(1001));
     return cursor;
 }
 
@@ -51,7 +53,7 @@ bool CameraNavigation::OnDataButton(const OrbButtonEvent& event) {
         startPoint = event.GetPoint();
         anchor = event.GetViewPoint();
         GetCursorPos(&cursorAnchor);
-        mouseFilterState.startTick = GetTickCount();
+        mouseFilterState().startTick = GetTickCount();
         InstallMouseFilter(true);
         if (settings->centerAnchor) {
             ScreenRect rect{};
@@ -75,7 +77,7 @@ bool CameraNavigation::OnDataButton(const OrbButtonEvent& event) {
     startCamera.CopyFrom(*camera);
     // The loop's 25 ms steps leave a quarter factor behind; key steps after the navigation are whole.
     settings->speedFactor = 1.0;
-    mouseFilterState.startTick = 0;
+    mouseFilterState().startTick = 0;
     InstallMouseFilter(false);
     startPoint = DPoint3d{};
     anchor = DPoint3d{};
@@ -95,7 +97,7 @@ bool CameraNavigation::OnResetButton(const OrbButtonEvent* event) {
     ApplyCamera(camera, false, false);
     navigating = 0;
     if (settings != nullptr) settings->speedFactor = 1.0;
-    mouseFilterState.startTick = 0;
+    mouseFilterState().startTick = 0;
     InstallMouseFilter(false);
     if (settings != nullptr && !settings->continuous) GiveCursorBack();
     return true;
@@ -123,7 +125,7 @@ bool CameraNavigation::OnModelNoMotion(const OrbButtonEvent& event) {
             ApplyCameraQuick(camera);
         DynamicUpdateInfo info;
         info.stopInterval = viewport->GetDynamicsStopInterval();
-        info.budget = dynamicBudget;
+        info.budget = dynamicBudget();
         code = UpdateDynamic(viewport, info);
         MSG message{};
         if (xenWin32_restrictedPeekMessage(&message, view, WM_LBUTTONUP, WM_LBUTTONUP, PM_NOREMOVE)) code = 8;

@@ -121,4 +121,4 @@ class CameraNavigation : public CameraViewUpdate {
     void GiveCursorBack();
 };
 
-extern CameraNavigation navigationEditor;
+CameraNavigation& navigationEditor();  // a part of the plug-in state (state/PluginState.h)

@@ -15,14 +15,14 @@ bool IsLetter(uint32_t key) {
 }
 
 void ShowCameraChange() {
-    navigationEditor.updateState = 1;
-    navigationEditor.ApplyCamera(&activeCamera, false, true);
+    navigationEditor().updateState = 1;
+    navigationEditor().ApplyCamera(&activeCamera(), false, true);
 }
 
 // A press of the data button on a mode combo box of the tool settings window latches the keys.
 void WatchComboBoxes(const XenInputEvent& event) {
     const int action = event.action == XEN_ACTION_DATA_ALT ? XEN_ACTION_DATA : event.action;
-    if (action != XEN_ACTION_DATA || event.state != 2 || !activeCamera.IsValid() || navInfo.comboLatch)
+    if (action != XEN_ACTION_DATA || event.state != 2 || !activeCamera().IsValid() || navInfo().comboLatch)
         return;
     DialogBoxP toolSettings = xenToolSettings_get();
     if (toolSettings == nullptr || event.window != xenDialog_getWindow(toolSettings)) return;
@@ -39,7 +39,7 @@ void WatchComboBoxes(const XenInputEvent& event) {
             continue;
         if ((state & 0x10) == 0 || (state & 0x20) != 0) continue;
         if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) {
-            navInfo.comboLatch = true;
+            navInfo().comboLatch = true;
             return;
         }
     }
@@ -53,7 +53,7 @@ bool ToolSettingsHasFocus() {
 }  // namespace
 
 bool LevelCameraStep() {
-    Camera& c = activeCamera;
+    Camera& c = activeCamera();
     if (!IsNearlyVertical(c.eye, c.focus)) {
         if (c.roll != 0.0) {
             c.SetRoll(0.0);
@@ -90,24 +90,24 @@ int KeyboardMonitor(const XenInputEvent* event) {
     const int qualifier = event->qualifier;
     if (key == '?') return 1;
     if (key == uint32_t(VK_ESCAPE)) {
-        navInfo.comboLatch = false;
+        navInfo().comboLatch = false;
         return 0;
     }
-    if (navInfo.comboLatch) return 0;
+    if (navInfo().comboLatch) return 0;
 
     const int direction = KeyStepDirectionOf(key, qualifier);
     if (direction >= 0) {
-        if (navigationEditor.KeyStep(navInfo.ModeForQualifier(qualifier, true), direction))
+        if (navigationEditor().KeyStep(navInfo().ModeForQualifier(qualifier, true), direction))
             ShowCameraChange();
         return 1;
     }
     if (const int speed = SpeedKeyOf(key); speed != 0) {
-        const int index = navInfo.flyForwardContinuously ? 1 : navInfo.ModeForQualifier(qualifier, true);
-        navInfo.ScaleSpeed(index, speed > 0 ? 1.1 : 1.0 / 1.1, true);
+        const int index = navInfo().flyForwardContinuously ? 1 : navInfo().ModeForQualifier(qualifier, true);
+        navInfo().ScaleSpeed(index, speed > 0 ? 1.1 : 1.0 / 1.1, true);
         return 1;
     }
     if (const int floatDirection = FloatKeyOf(key); floatDirection != 0) {
-        if (navigationEditor.MoveSlide(Float, floatDirection * navInfo.StepDistance(Float, true), 0.0))
+        if (navigationEditor().MoveSlide(Float, floatDirection * navInfo().StepDistance(Float, true), 0.0))
             ShowCameraChange();
         return 1;
     }

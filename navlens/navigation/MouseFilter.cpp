@@ -9,8 +9,6 @@
 #include "navigation/CameraNavigation.h"
 #include "navigation/NavigationKeys.h"
 
-MouseFilterState mouseFilterState;
-
 namespace {
 
 constexpr UINT kFirstMouseMessage = WM_MOUSEMOVE;
@@ -24,7 +22,7 @@ void RegisterOn(HWND native, bool on) {
 }
 
 void FindButtons() {
-    MouseFilterState& s = mouseFilterState;
+    MouseFilterState& s = mouseFilterState();
     s.dataButton = ButtonInfo{};
     s.resetButton = ButtonInfo{};
     bool haveData = false, haveReset = false;
@@ -42,7 +40,7 @@ void FindButtons() {
 }
 
 NavInfo& Settings() {
-    return navigationEditor.settings != nullptr ? *navigationEditor.settings : navInfo;
+    return navigationEditor().settings != nullptr ? *navigationEditor().settings : navInfo();
 }
 
 int ButtonOf(UINT message) {
@@ -94,7 +92,7 @@ bool MessageInCameraView(HWND window, LPARAM lParam, int view) {
 }  // namespace
 
 void InstallMouseFilter(bool on) {
-    MouseFilterState& s = mouseFilterState;
+    MouseFilterState& s = mouseFilterState();
     if (on == s.filterInstalled) return;
     s.releaseHandled = false;
     s.dragTravel = 0;
@@ -103,7 +101,7 @@ void InstallMouseFilter(bool on) {
     xenWindow_setEventFunction(1, on ? OnWindowEvent : nullptr);
     s.filterInstalled = on;
     if (on) {
-        GetCursorPos(&navigationEditor.cursorAnchor);
+        GetCursorPos(&navigationEditor().cursorAnchor);
         FindButtons();
     }
 }
@@ -127,7 +125,7 @@ DWORD PeekKeyboard(bool* waiting, bool* navigationKey) {
 }
 
 bool IsDragRelease(UINT message) {
-    MouseFilterState& s = mouseFilterState;
+    MouseFilterState& s = mouseFilterState();
     if (s.releaseHandled || message == WM_MOUSEMOVE) return false;
     int button = 0;
     if (message == WM_LBUTTONUP) button = 1;
@@ -137,14 +135,14 @@ bool IsDragRelease(UINT message) {
     if (!(s.dataButton.state < 0 && s.dataButton.buttonNumber == button)) return false;
     s.releaseHandled = true;
     ScreenRect rect{};
-    if (xenWindow_contentRectGetGlobal(&rect, xenWindow_viewWindowGet(activeCamera.viewNumber)) !=
+    if (xenWindow_contentRectGetGlobal(&rect, xenWindow_viewWindowGet(activeCamera().viewNumber)) !=
         XEN_SUCCESS)
         return false;
     const int threshold = int(std::trunc((rect.right - rect.left) * DragThresholdFactor()));
     POINT cursor{};
     GetCursorPos(&cursor);
-    int moved = std::abs(int(cursor.x) - int(std::trunc(navigationEditor.anchor.x))) +
-                std::abs(int(cursor.y) - int(std::trunc(navigationEditor.anchor.y)));
+    int moved = std::abs(int(cursor.x) - int(std::trunc(navigationEditor().anchor.x))) +
+                std::abs(int(cursor.y) - int(std::trunc(navigationEditor().anchor.y)));
     // A cursor put back to the anchor after each step is released there: what counts is how far
     // the mouse was dragged.
     if (!Settings().continuous) moved = std::max(moved, s.dragTravel);
@@ -152,7 +150,7 @@ bool IsDragRelease(UINT message) {
 }
 
 int ButtonToToolEvent(UINT message, WPARAM, int* result) {
-    const MouseFilterState& s = mouseFilterState;
+    const MouseFilterState& s = mouseFilterState();
     const int button = ButtonOf(message);
     OrbTool* tool = OrbTool::GetActiveViewTool();
     const bool navigationTool = tool != nullptr && dynamic_cast<DragReleaseTarget*>(tool) != nullptr;
@@ -191,9 +189,9 @@ void BuildButtonEvent(OrbButtonEvent* event) {
 }
 
 int MouseFilter(HWND window, UINT message, WPARAM wParam, LPARAM lParam, int* result) {
-    MouseFilterState& s = mouseFilterState;
+    MouseFilterState& s = mouseFilterState();
     NavInfo& settings = Settings();
-    const int view = activeCamera.viewNumber;
+    const int view = activeCamera().viewNumber;
     if (settings.continuous && !MessageInCameraView(window, lParam, view)) {
         s.ignoreMotion = true;
         *result = -1;
@@ -237,8 +235,8 @@ int MouseFilter(HWND window, UINT message, WPARAM wParam, LPARAM lParam, int* re
     const int x = GET_X_LPARAM(position) + rect.left;
     const int y = GET_Y_LPARAM(position) + rect.top;
     if (!settings.continuous && x == statedataP->cursorX && y == statedataP->cursorY) return 0;
-    s.dragTravel = std::max(s.dragTravel, std::abs(x - int(std::trunc(navigationEditor.anchor.x))) +
-                                              std::abs(y - int(std::trunc(navigationEditor.anchor.y))));
+    s.dragTravel = std::max(s.dragTravel, std::abs(x - int(std::trunc(navigationEditor().anchor.x))) +
+                                              std::abs(y - int(std::trunc(navigationEditor().anchor.y))));
     statedataP->cursorX = x;
     statedataP->cursorY = y;
     statedataP->qualifierMask =
@@ -246,8 +244,8 @@ int MouseFilter(HWND window, UINT message, WPARAM wParam, LPARAM lParam, int* re
     statedataP->cursorWindow = xenWindow_viewWindowGet(view);
     OrbButtonEvent event;
     BuildButtonEvent(&event);
-    if (navigationEditor.MouseStep(settings.ModeForQualifier(statedataP->qualifierMask, false), event) &&
+    if (navigationEditor().MouseStep(settings.ModeForQualifier(statedataP->qualifierMask, false), event) &&
         !navigationKey)
-        navigationEditor.ApplyCamera(&activeCamera, true, false);
+        navigationEditor().ApplyCamera(&activeCamera(), true, false);
     return 0;
 }

@@ -28,7 +28,7 @@ struct MouseFilterState {
     int dragTravel = 0;
 };
 
-extern MouseFilterState mouseFilterState;
+MouseFilterState& mouseFilterState();  // a part of the plug-in state (state/PluginState.h)
 
 // Registers (on) or removes the filter on every host window with a native window, and the window
 // event function that follows windows opened and closed meanwhile. Nothing when the state does not

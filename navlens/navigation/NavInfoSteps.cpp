@@ -12,7 +12,7 @@ namespace {
 // neither is open.
 double DynamicsInterval() {
     IViewManager& views = IViewManager::GetManager();
-    Viewport* viewport = activeCamera.IsValid() ? views.GetViewport(activeCamera.viewNumber) : nullptr;
+    Viewport* viewport = activeCamera().IsValid() ? views.GetViewport(activeCamera().viewNumber) : nullptr;
     if (viewport == nullptr) viewport = views.GetViewport(xenWindow_getSelectedViewIndex());
     return viewport != nullptr ? viewport->GetDynamicsStopInterval() : 0.0;
 }

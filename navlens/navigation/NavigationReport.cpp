@@ -8,8 +8,8 @@
 
 std::string NavigationState() {
     char out[2048];
-    const NavInfo& n = navigationEditor.settings != nullptr ? *navigationEditor.settings : navInfo;
-    const CameraNavigation& e = navigationEditor;
+    const NavInfo& n = navigationEditor().settings != nullptr ? *navigationEditor().settings : navInfo();
+    const CameraNavigation& e = navigationEditor();
     const auto mode = [](int m) { return NavigationModeKeyword(m); };
     const auto flag = [](bool b) { return b ? "true" : "false"; };
     std::snprintf(

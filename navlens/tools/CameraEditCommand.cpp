@@ -20,9 +20,9 @@ void StartCameraEditTool(const char* arguments) {
     // A view the user names wins over the one selected before.
     if (viewport)
         SelectCameraView(viewport->GetViewNumber());
-    else if (g_guiItemsData.view >= 0 && g_guiItemsData.view < XEN_NO_VIEW)
-        SelectCameraView(g_guiItemsData.view);
+    else if (g_guiItemsData().view >= 0 && g_guiItemsData().view < XEN_NO_VIEW)
+        SelectCameraView(g_guiItemsData().view);
     // Without a camera there is no eye-focus distance to take a step from; the first data button
     // selects the view and repairs the values then.
-    if (activeCamera.IsValid()) RepairStepValues(activeCamera.viewNumber);
+    if (activeCamera().IsValid()) RepairStepValues(activeCamera().viewNumber);
 }

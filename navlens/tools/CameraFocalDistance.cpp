@@ -26,16 +26,16 @@ CameraFocalDistance::~CameraFocalDistance() {
 }
 
 bool CameraFocalDistance::OnDataButton(const OrbButtonEvent& event) {
-    if (activeCamera.IsValid()) {
+    if (activeCamera().IsValid()) {
         RestoreAids();
-        navigationEditor.updateState = 1;
-        navigationEditor.ApplyCamera(&activeCamera, false, 1);
+        navigationEditor().updateState = 1;
+        navigationEditor().ApplyCamera(&activeCamera(), false, 1);
         OnResetButton(&event);
         return true;
     }
     Viewport* viewport = event.GetViewport();
     if (!viewport) return true;
-    activeCamera.ReadFromView(viewport->GetViewNumber());
+    activeCamera().ReadFromView(viewport->GetViewNumber());
     IViewManager::GetManager().SetNeedsRefreshOnAllViewports();
     SuspendAids();
     ShowToolPrompt(kSelectedPrompt);
@@ -43,10 +43,10 @@ bool CameraFocalDistance::OnDataButton(const OrbButtonEvent& event) {
 }
 
 bool CameraFocalDistance::OnModelMotion(const OrbButtonEvent& event) {
-    if (!activeCamera.IsValid()) return true;
+    if (!activeCamera().IsValid()) return true;
     DPoint3d point{};
     GetToolDataPoint(&point, event);
-    if (event.GetViewNum() == activeCamera.viewNumber) {
+    if (event.GetViewNum() == activeCamera().viewNumber) {
         DPoint3d hit{};
         if (ILocateElements::GetManager().LocateVisiblePoint(&hit, &point, event.GetViewport(),
                                                              kLocateAperture, 0) == 0)
@@ -54,13 +54,14 @@ bool CameraFocalDistance::OnModelMotion(const OrbButtonEvent& event) {
     }
     DPoint3d foot{};
     double t = 0.0;
-    if (xenVec_projectPointToLine(&foot, &t, &point, &activeCamera.eye, &activeCamera.focus) != XEN_SUCCESS)
+    if (xenVec_projectPointToLine(&foot, &t, &point, &activeCamera().eye, &activeCamera().focus) !=
+        XEN_SUCCESS)
         return true;
     if (t > 0.0) {
-        double distance = std::max(navlens_vec::Distance(activeCamera.eye, foot), kMinFocusDistance);
-        activeCamera.SetFocusDistance(distance, true);
+        double distance = std::max(navlens_vec::Distance(activeCamera().eye, foot), kMinFocusDistance);
+        activeCamera().SetFocusDistance(distance, true);
     }
-    RecomputeCamera(activeCamera);
+    RecomputeCamera(activeCamera());
     IViewManager::GetManager().SetNeedsRefreshOnAllViewports();
     return true;
 }
@@ -73,6 +74,6 @@ bool CameraFocalDistance::OnResetButton(const OrbButtonEvent*) {
 }
 
 void CameraFocalDistance::DrawDecorations(Viewport* viewport) {
-    if (!viewport || !activeCamera.IsValid()) return;
-    activeCamera.Draw(viewport, viewport->GetIViewDraw());
+    if (!viewport || !activeCamera().IsValid()) return;
+    activeCamera().Draw(viewport, viewport->GetIViewDraw());
 }

@@ -15,8 +15,8 @@ constexpr int kViewOption = 57;
 bool TakeClickedView(const OrbButtonEvent& event) {
     int view = event.GetViewNum();
     if (view < 0 || view >= XEN_NO_VIEW) return false;
-    if (view != activeCamera.viewNumber) activeCamera.ReadFromView(view);
-    return activeCamera.IsValid();
+    if (view != activeCamera().viewNumber) activeCamera().ReadFromView(view);
+    return activeCamera().IsValid();
 }
 
 void EndTool(OrbViewTool& tool) {
@@ -36,9 +36,9 @@ CameraProjectionTool::~CameraProjectionTool() {
 
 bool CameraProjectionTool::OnDataButton(const OrbButtonEvent& event) {
     if (!TakeClickedView(event)) return true;
-    activeCamera.SetProjectionKind(g_guiItemsData.toolProjection);
-    viewEditor.updateState = 1;
-    viewEditor.ApplyCamera(&activeCamera, false, 1);
+    activeCamera().SetProjectionKind(g_guiItemsData().toolProjection);
+    viewEditor().updateState = 1;
+    viewEditor().ApplyCamera(&activeCamera(), false, 1);
     if (DialogBoxP dialog = xenDialog_find(XEN_DIALOG_TOOLSETTINGS, nullptr))
         xenDialog_itemSynch(dialog, XEN_ITEM_OPTIONBUTTON, kViewOption);
     return true;
@@ -59,9 +59,9 @@ CameraRollTool::~CameraRollTool() {
 
 bool CameraRollTool::OnDataButton(const OrbButtonEvent& event) {
     if (!TakeClickedView(event)) return true;
-    activeCamera.SetRoll(g_guiItemsData.toolRoll);
-    viewEditor.updateState = 1;
-    viewEditor.ApplyCamera(&activeCamera, false, 1);
+    activeCamera().SetRoll(g_guiItemsData().toolRoll);
+    viewEditor().updateState = 1;
+    viewEditor().ApplyCamera(&activeCamera(), false, 1);
     return true;
 }
 

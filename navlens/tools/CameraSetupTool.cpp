@@ -27,9 +27,9 @@ CameraSetupTool::~CameraSetupTool() {
 bool CameraSetupTool::OnDataButton(const OrbButtonEvent& event) {
     Viewport* viewport = event.GetViewport();
     if (!viewport) return true;
-    if (!activeCamera.IsValid()) {
+    if (!activeCamera().IsValid()) {
         int view = viewport->GetViewNumber();
-        activeCamera.ReadFromView(view);
+        activeCamera().ReadFromView(view);
         RefreshLensState(view);
         xenMagnet_enableSnap(1);
         xenMagnet_suspend(0);
@@ -39,33 +39,33 @@ bool CameraSetupTool::OnDataButton(const OrbButtonEvent& event) {
     if (eyePlaced == 0) {
         eyePlaced = 1;
         RestoreAids();
-        activeCamera.SetProjectionKind(Centered);
-        activeCamera.SetLensAngle(xnDialogStateP->lensAngle);
-        GetToolDataPoint(&activeCamera.eye, event);
-        if (g_guiItemsData.flags & GuiFlags::kEyeAboveGround) {
-            double below = navigationEditor.ProbeDistance(kProbeVertical, 0, 0.0, true, false);
-            activeCamera.eye.z += g_guiItemsData.setupEyeHeight - below;
+        activeCamera().SetProjectionKind(Centered);
+        activeCamera().SetLensAngle(xnDialogStateP->lensAngle);
+        GetToolDataPoint(&activeCamera().eye, event);
+        if (g_guiItemsData().flags & GuiFlags::kEyeAboveGround) {
+            double below = navigationEditor().ProbeDistance(kProbeVertical, 0, 0.0, true, false);
+            activeCamera().eye.z += g_guiItemsData().setupEyeHeight - below;
         }
-        RecomputeCamera(activeCamera);
+        RecomputeCamera(activeCamera());
         xenOutput_promptNum(kPromptFocus);
         return true;
     }
     eyePlaced = 0;
     SuspendAids();
-    navigationEditor.updateState = 1;
-    navigationEditor.ApplyCamera(&activeCamera, false, 1);
+    navigationEditor().updateState = 1;
+    navigationEditor().ApplyCamera(&activeCamera(), false, 1);
     OnResetButton(&event);
     return true;
 }
 
 bool CameraSetupTool::OnModelMotion(const OrbButtonEvent& event) {
     if (eyePlaced != 1) return true;
-    GetToolDataPoint(&activeCamera.focus, event);
-    if (g_guiItemsData.flags & GuiFlags::kTargetAboveGround) {
-        double below = navigationEditor.ProbeDistance(kProbeVertical, 0, 0.0, true, true);
-        activeCamera.focus.z += g_guiItemsData.setupFocusHeight - below;
+    GetToolDataPoint(&activeCamera().focus, event);
+    if (g_guiItemsData().flags & GuiFlags::kTargetAboveGround) {
+        double below = navigationEditor().ProbeDistance(kProbeVertical, 0, 0.0, true, true);
+        activeCamera().focus.z += g_guiItemsData().setupFocusHeight - below;
     }
-    RecomputeCamera(activeCamera);
+    RecomputeCamera(activeCamera());
     IViewManager::GetManager().SetNeedsRefreshOnAllViewports();
     return true;
 }
@@ -82,5 +82,5 @@ bool CameraSetupTool::OnResetButton(const OrbButtonEvent*) {
 
 void CameraSetupTool::DrawDecorations(Viewport* viewport) {
     if (eyePlaced != 1 || !viewport) return;
-    activeCamera.Draw(viewport, viewport->GetIViewDraw());
+    activeCamera().Draw(viewport, viewport->GetIViewDraw());
 }

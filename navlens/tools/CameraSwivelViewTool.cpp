@@ -12,22 +12,22 @@ constexpr int kSelectedPrompt = 2;
 
 void CameraSwivelViewTool::Install() {
     InstallViewToolObjects(false);
-    savedNavInfo = navInfo;
-    navInfo.continuous = false;
-    navInfo.centerAnchor = false;
-    navInfo.height = false;
-    navInfo.accelerate = true;
-    navInfo.key = navInfo.shiftKey = navInfo.ctrlKey = navInfo.altKey = Swivel;
-    navInfo.mouse = navInfo.shiftMouse = navInfo.ctrlMouse = navInfo.altMouse = Swivel;
+    savedNavInfo = navInfo();
+    navInfo().continuous = false;
+    navInfo().centerAnchor = false;
+    navInfo().height = false;
+    navInfo().accelerate = true;
+    navInfo().key = navInfo().shiftKey = navInfo().ctrlKey = navInfo().altKey = Swivel;
+    navInfo().mouse = navInfo().shiftMouse = navInfo().ctrlMouse = navInfo().altMouse = Swivel;
 }
 
 CameraSwivelViewTool::~CameraSwivelViewTool() {
     ReleaseViewToolObjects();
-    navInfo = savedNavInfo;
+    navInfo() = savedNavInfo;
 }
 
 bool CameraSwivelViewTool::OnDataButton(const OrbButtonEvent& event) {
-    if (!activeCamera.IsValid()) {
+    if (!activeCamera().IsValid()) {
         if (Viewport* viewport = event.GetViewport()) {
             SelectCameraView(viewport->GetViewNumber());
             ShowToolPrompt(kSelectedPrompt);
@@ -36,17 +36,17 @@ bool CameraSwivelViewTool::OnDataButton(const OrbButtonEvent& event) {
     }
     // The swivel runs exactly while the navigation engine runs a drag: a press it does not take
     // (outside the camera view) neither starts nor ends one.
-    navigationEditor.OnDataButton(event);
+    navigationEditor().OnDataButton(event);
     bool wasSwivelling = swivelling != 0;
-    swivelling = navigationEditor.navigating ? 1 : 0;
+    swivelling = navigationEditor().navigating ? 1 : 0;
     if (wasSwivelling && !swivelling) OnResetButton(&event);
     return true;
 }
 
 bool CameraSwivelViewTool::OnResetButton(const OrbButtonEvent* event) {
     if (swivelling) {
-        navigationEditor.OnResetButton(event);
-        swivelling = navigationEditor.navigating ? 1 : 0;
+        navigationEditor().OnResetButton(event);
+        swivelling = navigationEditor().navigating ? 1 : 0;
         return true;
     }
     ExitTool();
@@ -55,18 +55,18 @@ bool CameraSwivelViewTool::OnResetButton(const OrbButtonEvent* event) {
 }
 
 bool CameraSwivelViewTool::OnModelMotion(const OrbButtonEvent& event) {
-    return navigationEditor.OnModelMotion(event);
+    return navigationEditor().OnModelMotion(event);
 }
 
 bool CameraSwivelViewTool::OnModelNoMotion(const OrbButtonEvent& event) {
-    return navigationEditor.OnModelNoMotion(event);
+    return navigationEditor().OnModelNoMotion(event);
 }
 
 bool CameraSwivelViewTool::OnModelMotionStopped(int value) {
-    Viewport* viewport = IViewManager::GetManager().GetViewport(activeCamera.viewNumber);
-    return navigationEditor.ContinueDynamics(viewport, value);
+    Viewport* viewport = IViewManager::GetManager().GetViewport(activeCamera().viewNumber);
+    return navigationEditor().ContinueDynamics(viewport, value);
 }
 
 bool CameraSwivelViewTool::OnInputDeviceEvent(const InputDeviceEvent& event) {
-    return navigationEditor.OnInputDeviceEvent(event);
+    return navigationEditor().OnInputDeviceEvent(event);
 }

@@ -32,19 +32,19 @@ constexpr double kDefaultStepAngle = 5.0;
 }  // namespace
 
 void SelectCameraView(int view) {
-    g_guiItemsData.view = view;
-    activeCamera.ReadFromView(view);
-    PublishCamera(&activeCamera, true);
+    g_guiItemsData().view = view;
+    activeCamera().ReadFromView(view);
+    PublishCamera(&activeCamera(), true);
     IViewManager::GetManager().SetNeedsRefreshOnAllViewports();
     bool hasView = view < XEN_NO_VIEW;
     xenDialog_synonymsEnable(nullptr, kCameraViewSynonyms, hasView);
     xenDialog_synonymsEnable(nullptr, kCameraSynonyms, hasView);
     DialogBoxP dialog = xenDialog_find(XEN_DIALOG_TOOLSETTINGS, nullptr);
     if (dialog) xenDialog_itemSynch(dialog, XEN_ITEM_OPTIONBUTTON, kViewOption);
-    if (navInfo.accelerate)
-        g_guiItemsData.flags |= GuiFlags::kAccelerate;
+    if (navInfo().accelerate)
+        g_guiItemsData().flags |= GuiFlags::kAccelerate;
     else
-        g_guiItemsData.flags &= ~GuiFlags::kAccelerate;
+        g_guiItemsData().flags &= ~GuiFlags::kAccelerate;
     if (dialog) xenDialog_itemSynch(dialog, XEN_ITEM_TOGGLEBUTTON, kAccelerateToggle);
     // Every camera tool edits with the step values, whichever tool chose the view.
     if (hasView) RepairStepValues(view);
@@ -84,11 +84,11 @@ void RepairStepValues(int view) {
     if (!model) model = xenModelRef_getActive();
     double minStep = 0.0;
     if (xenCnv_masterToUOR(&minStep, kMinStepMaster, model) != XEN_SUCCESS) minStep = 0.0;
-    GuiItemsData& data = g_guiItemsData;
+    GuiItemsData& data = g_guiItemsData();
     if (minStep > data.stepDistance)
-        data.stepDistance = 0.1 * navlens_vec::Distance(activeCamera.eye, activeCamera.focus);
+        data.stepDistance = 0.1 * navlens_vec::Distance(activeCamera().eye, activeCamera().focus);
     if (data.stepAngle < kMinStepAngle || data.stepAngle > kMaxStepAngle) data.stepAngle = kDefaultStepAngle;
-    viewEditor.stepDistance = data.stepDistance;
-    viewEditor.stepAngle = data.stepAngle;
+    viewEditor().stepDistance = data.stepDistance;
+    viewEditor().stepAngle = data.stepAngle;
     xenDialog_synonymsSynch(nullptr, kStepSynonyms);
 }

@@ -26,37 +26,37 @@ bool RequireModel3D() {
 }
 
 void AttachCameraObjects(bool showGuides) {
-    activeCamera.showClipPlanes = showGuides;
-    activeCamera.showShiftLine = showGuides;
-    viewMonitor.camera = &activeCamera;
-    viewMonitor.Register();
-    handleEditor.monitor = &viewMonitor;
-    handleEditor.camera = &activeCamera;
-    viewEditor.monitor = &viewMonitor;
-    viewEditor.camera = &activeCamera;
+    activeCamera().showClipPlanes = showGuides;
+    activeCamera().showShiftLine = showGuides;
+    viewMonitor().camera = &activeCamera();
+    viewMonitor().Register();
+    handleEditor().monitor = &viewMonitor();
+    handleEditor().camera = &activeCamera();
+    viewEditor().monitor = &viewMonitor();
+    viewEditor().camera = &activeCamera();
     // The dialog and its key monitor drive the navigation engine under every camera tool.
-    navigationEditor.camera = &activeCamera;
-    navigationEditor.monitor = &viewMonitor;
-    navigationEditor.settings = &navInfo;
+    navigationEditor().camera = &activeCamera();
+    navigationEditor().monitor = &viewMonitor();
+    navigationEditor().settings = &navInfo();
 }
 
 void DetachViewMonitor() {
-    viewMonitor.Unregister();
+    viewMonitor().Unregister();
     // No editor may register the monitor again when it next mutes it around a change of the view.
-    handleEditor.monitor = nullptr;
-    viewEditor.monitor = nullptr;
-    navigationEditor.monitor = nullptr;
+    handleEditor().monitor = nullptr;
+    viewEditor().monitor = nullptr;
+    navigationEditor().monitor = nullptr;
 }
 
 void PrepareCameraObjects() {
     SuspendAids();
     AttachCameraObjects(false);
-    handleEditor.SetBasicHandles();
+    handleEditor().SetBasicHandles();
 }
 
 void ClearCameraSelectionIfInvalid() {
-    if (activeCamera.IsValid()) return;
-    g_guiItemsData.view = XEN_NO_VIEW;
+    if (activeCamera().IsValid()) return;
+    g_guiItemsData().view = XEN_NO_VIEW;
     if (DialogBoxP dialog = xenDialog_find(XEN_DIALOG_TOOLSETTINGS, nullptr))
         xenDialog_itemSynch(dialog, XEN_ITEM_OPTIONBUTTON, kViewOption);
 }

@@ -17,17 +17,17 @@ constexpr int kSelectedPrompt = 1;
 }  // namespace
 
 bool ShowCameraHandles() {
-    return (g_guiItemsData.flags & GuiFlags::kShowCameraHandles) != 0;
+    return (g_guiItemsData().flags & GuiFlags::kShowCameraHandles) != 0;
 }
 
 ManipulateeCameraTool::ManipulateeCameraTool(bool preferredView)
     : OrbPrimitiveTool(kCommandNumber, 1, preferredView ? 1 : 3) {}
 
 ManipulateeCameraTool::~ManipulateeCameraTool() {
-    if (ShowCameraHandles()) handleEditor.OnResetButton(nullptr);
+    if (ShowCameraHandles()) handleEditor().OnResetButton(nullptr);
     xenMagnet_suspend(0);
-    viewEditor.OnResetButton(nullptr);
-    activeCamera.viewNumber = XEN_NO_VIEW;
+    viewEditor().OnResetButton(nullptr);
+    activeCamera().viewNumber = XEN_NO_VIEW;
     DetachViewMonitor();
 }
 
@@ -35,7 +35,7 @@ void ManipulateeCameraTool::InstallCameraObjects() {
     SuspendAids();
     xenMagnet_suspend(1);
     AttachCameraObjects(true);
-    handleEditor.SetAllHandles();
+    handleEditor().SetAllHandles();
     xenState_setCoordinateLockOverrides(kAllLocksOff);
 }
 
@@ -44,28 +44,28 @@ void ManipulateeCameraTool::OnReinitialize() {
 }
 
 void ManipulateeCameraTool::RestartTool() {
-    if (activeCamera.IsValid()) activeCamera.ReadFromView(activeCamera.viewNumber);
+    if (activeCamera().IsValid()) activeCamera().ReadFromView(activeCamera().viewNumber);
     InstallCameraObjects();
 }
 
 void ManipulateeCameraTool::DrawDecorations(Viewport* viewport) {
     if (!viewport || !ShowCameraHandles()) return;
     IViewDraw* draw = viewport->GetIViewDraw();
-    handleEditor.DrawHandles(viewport, draw);
-    activeCamera.Draw(viewport, draw);
+    handleEditor().DrawHandles(viewport, draw);
+    activeCamera().Draw(viewport, draw);
 }
 
 bool ManipulateeCameraTool::OnResetButton(const OrbButtonEvent* event) {
     xenState_setCoordinateLockOverrides(kAllLocksOff);
-    if (ShowCameraHandles()) handleEditor.OnResetButton(event);
-    viewEditor.OnResetButton(event);
+    if (ShowCameraHandles()) handleEditor().OnResetButton(event);
+    viewEditor().OnResetButton(event);
     return true;
 }
 
 bool ManipulateeCameraTool::OnDataButton(const OrbButtonEvent& event) {
-    if (activeCamera.IsValid()) {
-        if (ShowCameraHandles()) handleEditor.OnDataButton(event);
-        viewEditor.OnDataButton(event);
+    if (activeCamera().IsValid()) {
+        if (ShowCameraHandles()) handleEditor().OnDataButton(event);
+        viewEditor().OnDataButton(event);
         return true;
     }
     Viewport* viewport = event.GetViewport();
@@ -77,20 +77,20 @@ bool ManipulateeCameraTool::OnDataButton(const OrbButtonEvent& event) {
 }
 
 bool ManipulateeCameraTool::OnModelMotion(const OrbButtonEvent& event) {
-    if (ShowCameraHandles()) handleEditor.OnModelMotion(event);
-    viewEditor.OnModelMotion(event);
+    if (ShowCameraHandles()) handleEditor().OnModelMotion(event);
+    viewEditor().OnModelMotion(event);
     return true;
 }
 
 bool ManipulateeCameraTool::OnModelNoMotion(const OrbButtonEvent& event) {
-    if (ShowCameraHandles()) handleEditor.OnModelNoMotion(event);
-    viewEditor.OnModelNoMotion(event);
+    if (ShowCameraHandles()) handleEditor().OnModelNoMotion(event);
+    viewEditor().OnModelNoMotion(event);
     return true;
 }
 
 bool ManipulateeCameraTool::OnModelMotionStopped(int value) {
-    Viewport* viewport = IViewManager::GetManager().GetViewport(activeCamera.viewNumber);
-    if (ShowCameraHandles()) handleEditor.ContinueDynamics(viewport, value);
-    viewEditor.ContinueDynamics(viewport, value);
+    Viewport* viewport = IViewManager::GetManager().GetViewport(activeCamera().viewNumber);
+    if (ShowCameraHandles()) handleEditor().ContinueDynamics(viewport, value);
+    viewEditor().ContinueDynamics(viewport, value);
     return true;
 }

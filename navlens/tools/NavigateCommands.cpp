@@ -21,7 +21,7 @@ constexpr int kExplicitViewOnly = 6;
 constexpr uint32_t kSettingsKeepAccelerate = 0x020A0100;
 
 bool FlagSet(unsigned bit) {
-    return (g_guiItemsData.flags & bit) != 0;
+    return (g_guiItemsData().flags & bit) != 0;
 }
 
 DialogBoxP ToolSettings() {
@@ -45,10 +45,10 @@ void StartCameraNavigationTool(const char* arguments) {
     ClearCameraSelectionIfInvalid();
     Viewport* viewport = OrbViewTool::GetPreferredViewport(nullptr, arguments, kExplicitViewOnly);
     InstallCameraNavigationTool(viewport != nullptr)->Install();
-    navInfo.rollAngle = -1.0;
-    navInfo.flyForwardContinuously = false;
-    navInfo.editcamera = FlagSet(GuiFlags::kEditCamera);
-    navInfo.centerAnchor = FlagSet(GuiFlags::kCenterAnchor);
+    navInfo().rollAngle = -1.0;
+    navInfo().flyForwardContinuously = false;
+    navInfo().editcamera = FlagSet(GuiFlags::kEditCamera);
+    navInfo().centerAnchor = FlagSet(GuiFlags::kCenterAnchor);
     if (viewport != nullptr) SelectCameraView(viewport->GetViewNumber());
 }
 
@@ -64,43 +64,43 @@ void StartNavigationWithSettings(const char* arguments) {
     Viewport* viewport = OrbViewTool::GetPreferredViewport(nullptr, viewPart.c_str(), kExplicitViewOnly);
     CameraNavigationViewTool* tool = InstallCameraNavigationTool(viewport != nullptr);
 
-    g_guiItemsData.flags |= GuiFlags::kShowCameraHandles;
-    navInfo.rollAngle = -1.0;
-    navInfo.flyForwardContinuously = false;
-    navInfo.centerAnchor = true;
-    navInfo.editcamera = true;
+    g_guiItemsData().flags |= GuiFlags::kShowCameraHandles;
+    navInfo().rollAngle = -1.0;
+    navInfo().flyForwardContinuously = false;
+    navInfo().centerAnchor = true;
+    navInfo().editcamera = true;
     ClearCameraSelectionIfInvalid();
-    navInfo.ResetResourceOptions();
-    navInfo.ParseOptions(settings.data());
-    navInfo.collision = FlagSet(GuiFlags::kCollision);
+    navInfo().ResetResourceOptions();
+    navInfo().ParseOptions(settings.data());
+    navInfo().collision = FlagSet(GuiFlags::kCollision);
     if (*xenCommandNumberP == kSettingsKeepAccelerate) {
-        navInfo.accelerate = FlagSet(GuiFlags::kAccelerate);
-        navInfo.height = FlagSet(GuiFlags::kHeight);
+        navInfo().accelerate = FlagSet(GuiFlags::kAccelerate);
+        navInfo().height = FlagSet(GuiFlags::kHeight);
     } else {
-        navInfo.height = false;
+        navInfo().height = false;
     }
-    navInfo.eyeHeight = g_guiItemsData.eyeHeight;
+    navInfo().eyeHeight = g_guiItemsData().eyeHeight;
     tool->Install();
 
     if (viewport != nullptr) {
         SelectCameraView(viewport->GetViewNumber());
-        if (Viewport* camera = IViewManager::GetManager().GetViewport(activeCamera.viewNumber)) {
+        if (Viewport* camera = IViewManager::GetManager().GetViewport(activeCamera().viewNumber)) {
             camera->NormalizeCamera();
             IViewManager::GetManager().SynchViewportWithViewInfo(viewport, true, true);
         }
     }
-    if (navInfo.height) {
+    if (navInfo().height) {
         // The eye height is where the eye stands above the floor now: taken before the tool settings
         // are synchronised, which would otherwise put the eye at the old height first. The dialog
         // shows it.
-        const double h = navigationEditor.ProbeDistance(kProbeVertical, Walk, 0.0, true, false);
-        if (IsUsableEyeHeight(h)) navInfo.eyeHeight = g_guiItemsData.eyeHeight = h;
+        const double h = navigationEditor().ProbeDistance(kProbeVertical, Walk, 0.0, true, false);
+        if (IsUsableEyeHeight(h)) navInfo().eyeHeight = g_guiItemsData().eyeHeight = h;
     }
     SynchToolSettings();
-    if (navInfo.rollAngle != -1.0) {
-        activeCamera.SetRoll(navInfo.rollAngle);
-        navigationEditor.updateState = 1;
-        navigationEditor.ApplyCamera(&activeCamera, false, true);
+    if (navInfo().rollAngle != -1.0) {
+        activeCamera().SetRoll(navInfo().rollAngle);
+        navigationEditor().updateState = 1;
+        navigationEditor().ApplyCamera(&activeCamera(), false, true);
     }
 }
 
@@ -111,12 +111,12 @@ void StartNavigateTool(const char* arguments) {
     auto* tool = new NavigateViewTool(6, 0);
     tool->InstallToolImplementation();
     tool->Install();
-    navInfo.rollAngle = -1.0;
-    navInfo.eyeHeight = g_guiItemsData.eyeHeight;
-    navInfo.continuous = FlagSet(GuiFlags::kContinuous);
-    navInfo.flyForwardContinuously = false;
-    navInfo.collision = FlagSet(GuiFlags::kCollision);
-    navInfo.height = FlagSet(GuiFlags::kHeight);
+    navInfo().rollAngle = -1.0;
+    navInfo().eyeHeight = g_guiItemsData().eyeHeight;
+    navInfo().continuous = FlagSet(GuiFlags::kContinuous);
+    navInfo().flyForwardContinuously = false;
+    navInfo().collision = FlagSet(GuiFlags::kCollision);
+    navInfo().height = FlagSet(GuiFlags::kHeight);
     if (viewport != nullptr) SelectCameraView(viewport->GetViewNumber());
     SynchToolSettings();
 }

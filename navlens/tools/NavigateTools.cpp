@@ -22,17 +22,17 @@ constexpr int kMsgPathReleased = 17;
 // its camera restored), the path goes, the camera view is forgotten unless the camera editing tool
 // runs, and the view monitor is dropped.
 void DisconnectCameraObjects(bool handles) {
-    if (handles) handleEditor.OnResetButton(nullptr);
-    navigationEditor.OnResetButton(nullptr);
+    if (handles) handleEditor().OnResetButton(nullptr);
+    navigationEditor().OnResetButton(nullptr);
     // The path belongs to the tool; the user is told that the next walk no longer follows it.
-    if (navigationEditor.followPath) {
+    if (navigationEditor().followPath) {
         char text[256] = {};
         if (xenResource_loadFromStringList(text, sizeof(text), nullptr, kMessageList, kMsgPathReleased) ==
             XEN_SUCCESS)
             xenOutput_messageCenter(XEN_MSG_INFO, text, nullptr, 0);
     }
-    navigationEditor.FreePath();
-    if (!IsCameraToolActive()) activeCamera.viewNumber = XEN_NO_VIEW;
+    navigationEditor().FreePath();
+    if (!IsCameraToolActive()) activeCamera().viewNumber = XEN_NO_VIEW;
     DetachViewMonitor();
 }
 
@@ -40,11 +40,11 @@ void DisconnectCameraObjects(bool handles) {
 // Returns true when it did.
 bool SelectViewOnFirstClick(const OrbButtonEvent& event) {
     Viewport* clicked = event.GetViewport();
-    if (activeCamera.IsValid() || clicked == nullptr) return false;
+    if (activeCamera().IsValid() || clicked == nullptr) return false;
     SelectCameraView(clicked->GetViewNumber());
     ShowToolPrompt(kCameraSelectedPrompt);
     IViewManager& views = IViewManager::GetManager();
-    if (Viewport* viewport = views.GetViewport(g_guiItemsData.view)) {
+    if (Viewport* viewport = views.GetViewport(g_guiItemsData().view)) {
         viewport->NormalizeCamera();
         views.SynchViewportWithViewInfo(viewport, true, true);
     }
@@ -53,20 +53,21 @@ bool SelectViewOnFirstClick(const OrbButtonEvent& event) {
 
 // Passes a click to the editors; true when one of them took it.
 bool ClickEditors(const OrbButtonEvent& event, bool handles) {
-    const int wasNavigating = navigationEditor.navigating, wasDragging = handleEditor.dragging;
-    if (handles) handleEditor.OnDataButton(event);
-    navigationEditor.OnDataButton(event);
-    return navigationEditor.navigating != wasNavigating || (handles && handleEditor.dragging != wasDragging);
+    const int wasNavigating = navigationEditor().navigating, wasDragging = handleEditor().dragging;
+    if (handles) handleEditor().OnDataButton(event);
+    navigationEditor().OnDataButton(event);
+    return navigationEditor().navigating != wasNavigating ||
+           (handles && handleEditor().dragging != wasDragging);
 }
 
 void ContinueEditors(bool handles, int value) {
-    Viewport* viewport = IViewManager::GetManager().GetViewport(activeCamera.viewNumber);
-    if (handles) handleEditor.ContinueDynamics(viewport, value);
-    navigationEditor.ContinueDynamics(viewport, value);
+    Viewport* viewport = IViewManager::GetManager().GetViewport(activeCamera().viewNumber);
+    if (handles) handleEditor().ContinueDynamics(viewport, value);
+    navigationEditor().ContinueDynamics(viewport, value);
 }
 
 void DrawCamera(Viewport* viewport) {
-    activeCamera.Draw(viewport, viewport->GetIViewDraw());
+    activeCamera().Draw(viewport, viewport->GetIViewDraw());
 }
 
 }  // namespace
@@ -82,21 +83,21 @@ void CameraNavigationViewTool::Install() {
 }
 
 bool CameraNavigationViewTool::HandlesShown() const {
-    return (g_guiItemsData.flags & GuiFlags::kShowCameraHandles) != 0 && navInfo.editcamera;
+    return (g_guiItemsData().flags & GuiFlags::kShowCameraHandles) != 0 && navInfo().editcamera;
 }
 
 void CameraNavigationViewTool::DrawDecorations(Viewport* viewport) {
     if (viewport == nullptr) return;
-    if (g_guiItemsData.flags & GuiFlags::kShowCameraHandles) DrawCamera(viewport);
-    if (navInfo.continuous) navigationEditor.DrawAnchor(viewport);
-    if (HandlesShown()) handleEditor.DrawHandles(viewport, viewport->GetIViewDraw());
+    if (g_guiItemsData().flags & GuiFlags::kShowCameraHandles) DrawCamera(viewport);
+    if (navInfo().continuous) navigationEditor().DrawAnchor(viewport);
+    if (HandlesShown()) handleEditor().DrawHandles(viewport, viewport->GetIViewDraw());
 }
 
 bool CameraNavigationViewTool::OnDataButton(const OrbButtonEvent& event) {
-    if (SelectViewOnFirstClick(event) && navInfo.rollAngle != -1.0) {
-        activeCamera.SetRoll(navInfo.rollAngle);
-        navigationEditor.updateState = 1;
-        navigationEditor.ApplyCamera(&activeCamera, false, true);
+    if (SelectViewOnFirstClick(event) && navInfo().rollAngle != -1.0) {
+        activeCamera().SetRoll(navInfo().rollAngle);
+        navigationEditor().updateState = 1;
+        navigationEditor().ApplyCamera(&activeCamera(), false, true);
     }
     // Only a click that an editor took counts: one that changed nothing must not turn the next
     // reset into a mere reset of the editors.
@@ -107,8 +108,8 @@ bool CameraNavigationViewTool::OnDataButton(const OrbButtonEvent& event) {
 bool CameraNavigationViewTool::OnResetButton(const OrbButtonEvent* event) {
     if (navigating) {
         navigating = false;
-        if (HandlesShown()) handleEditor.OnResetButton(event);
-        navigationEditor.OnResetButton(event);
+        if (HandlesShown()) handleEditor().OnResetButton(event);
+        navigationEditor().OnResetButton(event);
         return true;
     }
     ExitTool();
@@ -117,14 +118,14 @@ bool CameraNavigationViewTool::OnResetButton(const OrbButtonEvent* event) {
 }
 
 bool CameraNavigationViewTool::OnModelMotion(const OrbButtonEvent& event) {
-    if (HandlesShown()) handleEditor.OnModelMotion(event);
-    navigationEditor.OnModelMotion(event);
+    if (HandlesShown()) handleEditor().OnModelMotion(event);
+    navigationEditor().OnModelMotion(event);
     return true;
 }
 
 bool CameraNavigationViewTool::OnModelNoMotion(const OrbButtonEvent& event) {
-    if (HandlesShown()) handleEditor.OnModelNoMotion(event);
-    navigationEditor.OnModelNoMotion(event);
+    if (HandlesShown()) handleEditor().OnModelNoMotion(event);
+    navigationEditor().OnModelNoMotion(event);
     return true;
 }
 
@@ -134,41 +135,41 @@ bool CameraNavigationViewTool::OnModelMotionStopped(int value) {
 }
 
 bool CameraNavigationViewTool::OnInputDeviceEvent(const InputDeviceEvent& event) {
-    return navigationEditor.OnInputDeviceEvent(event);
+    return navigationEditor().OnInputDeviceEvent(event);
 }
 
 // ---- NavigateViewTool ----
 
 NavigateViewTool::~NavigateViewTool() {
     DisconnectCameraObjects(true);
-    navInfo = savedSettings;
+    navInfo() = savedSettings;
     // The shown speeds and the options' flags follow what was given back, before the tool settings
     // are synchronised: a speed text that still showed the tool's speed would be taken as new.
     RefreshDisplaySpeeds();
-    g_guiItemsData.flags = FlagsFromMirrors(g_guiItemsData.flags);
+    g_guiItemsData().flags = FlagsFromMirrors(g_guiItemsData().flags);
     if (DialogBoxP dialog = xenDialog_find(XEN_DIALOG_TOOLSETTINGS, nullptr)) xenDialog_itemsSynch(dialog);
 }
 
 void NavigateViewTool::Install() {
     PrepareCameraObjects();
-    savedSettings = navInfo;
-    navInfo.accelerate = true;
-    navInfo.centerAnchor = true;
-    navInfo.key = Navigate;
-    navInfo.shiftKey = Swivel;
-    navInfo.ctrlKey = Float;
-    navInfo.altKey = Glide;
-    navInfo.mouse = Swivel;
-    navInfo.shiftMouse = Float;
-    navInfo.ctrlMouse = Glide;
-    navInfo.altMouse = Slide;
+    savedSettings = navInfo();
+    navInfo().accelerate = true;
+    navInfo().centerAnchor = true;
+    navInfo().key = Navigate;
+    navInfo().shiftKey = Swivel;
+    navInfo().ctrlKey = Float;
+    navInfo().altKey = Glide;
+    navInfo().mouse = Swivel;
+    navInfo().shiftMouse = Float;
+    navInfo().ctrlMouse = Glide;
+    navInfo().altMouse = Slide;
 }
 
 void NavigateViewTool::DrawDecorations(Viewport* viewport) {
     if (viewport == nullptr) return;
     DrawCamera(viewport);
-    handleEditor.DrawHandles(viewport, viewport->GetIViewDraw());
-    if (navInfo.continuous) navigationEditor.DrawAnchor(viewport);
+    handleEditor().DrawHandles(viewport, viewport->GetIViewDraw());
+    if (navInfo().continuous) navigationEditor().DrawAnchor(viewport);
 }
 
 bool NavigateViewTool::OnDataButton(const OrbButtonEvent& event) {
@@ -180,8 +181,8 @@ bool NavigateViewTool::OnDataButton(const OrbButtonEvent& event) {
 bool NavigateViewTool::OnResetButton(const OrbButtonEvent* event) {
     if (navigating) {
         navigating = false;
-        handleEditor.OnResetButton(event);
-        navigationEditor.OnResetButton(event);
+        handleEditor().OnResetButton(event);
+        navigationEditor().OnResetButton(event);
         return true;
     }
     ExitTool();
@@ -190,14 +191,14 @@ bool NavigateViewTool::OnResetButton(const OrbButtonEvent* event) {
 }
 
 bool NavigateViewTool::OnModelMotion(const OrbButtonEvent& event) {
-    handleEditor.OnModelMotion(event);
-    navigationEditor.OnModelMotion(event);
+    handleEditor().OnModelMotion(event);
+    navigationEditor().OnModelMotion(event);
     return true;
 }
 
 bool NavigateViewTool::OnModelNoMotion(const OrbButtonEvent& event) {
-    handleEditor.OnModelNoMotion(event);
-    navigationEditor.OnModelNoMotion(event);
+    handleEditor().OnModelNoMotion(event);
+    navigationEditor().OnModelNoMotion(event);
     return true;
 }
 
@@ -207,5 +208,5 @@ bool NavigateViewTool::OnModelMotionStopped(int value) {
 }
 
 bool NavigateViewTool::OnInputDeviceEvent(const InputDeviceEvent& event) {
-    return navigationEditor.OnInputDeviceEvent(event);
+    return navigationEditor().OnInputDeviceEvent(event);
 }

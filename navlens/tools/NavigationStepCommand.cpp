@@ -75,25 +75,25 @@ void NavigationStepCommand(const char*) {
     xenState_startViewCommand(nullptr, 0, 0);
     PrepareCameraObjects();
     const int view = xenWindow_getSelectedViewIndex();
-    g_guiItemsData.view = view;
-    activeCamera.ReadFromView(view);
-    CameraNavigation& engine = navigationEditor;
+    g_guiItemsData().view = view;
+    activeCamera().ReadFromView(view);
+    CameraNavigation& engine = navigationEditor();
     if (!engine.inDynamics) engine.updateState = 1;
     const StepBinding step = StepOf(*xenCommandNumberP);
-    if (engine.KeyStep(step.mode, step.direction)) engine.ApplyCamera(&activeCamera, false, 1);
+    if (engine.KeyStep(step.mode, step.direction)) engine.ApplyCamera(&activeCamera(), false, 1);
     xenState_exitViewCommand(1);
     RestartCameraToolIfActive();
 }
 
 void SetSpeedCurveThresholds(const char* arguments) {
     double breakpoints[4];
-    std::memcpy(breakpoints, speedCurve.breakpoints, sizeof breakpoints);
+    std::memcpy(breakpoints, speedCurve().breakpoints, sizeof breakpoints);
     SetSpeedCurveBreakpoints(ReadFour(arguments, breakpoints) ? breakpoints : nullptr);
 }
 
 void SetSpeedCurveValues(const char* arguments) {
     double values[4];
-    std::memcpy(values, speedCurve.values, sizeof values);
+    std::memcpy(values, speedCurve().values, sizeof values);
     const double* given = ReadFour(arguments, values) ? values : nullptr;
     SetSpeedCurveValues(given);
 }

@@ -10,6 +10,7 @@
 #include "frame/GuiItemsData.h"
 #include "frame/NavInfo.h"
 #include "navigation/MouseFilter.h"
+#include "state/PluginState.h"
 #include "tools/CameraFocalDistance.h"
 #include "tools/CameraProjectionTool.h"
 #include "tools/CameraSetupTool.h"
@@ -28,14 +29,6 @@ constexpr int kRollText = 14;  // the roll angle of the roll tool
 constexpr int kPickViewPrompt = 4;
 constexpr int kPickViewCursor = 3;
 
-// What ApplyProjectionToView applies: the kind, and the lens angle when two values were given.
-struct PendingProjection {
-    int kind = Centered;
-    double lensAngle = 0.0;
-    int values = 0;
-};
-PendingProjection pending;
-
 void SynchAllToolSettings() {
     if (DialogBoxP dialog = xenDialog_find(XEN_DIALOG_TOOLSETTINGS, nullptr)) xenDialog_itemsSynch(dialog);
 }
@@ -48,21 +41,21 @@ int PreferredView(const char* arguments) {
 // The projection and lens of the pending command on `view`, then the camera tool comes back.
 void ApplyProjectionToView(int view) {
     if (view >= 0 && view < XEN_NO_VIEW) {
-        g_guiItemsData.view = view;
-        if (view != activeCamera.viewNumber) activeCamera.ReadFromView(view);
-        activeCamera.SetProjectionKind(pending.kind);
-        RecomputeCamera(activeCamera);
-        viewEditor.updateState = 1;
-        if (pending.values == 2) {
-            viewEditor.ApplyCameraQuick(&activeCamera);
-            activeCamera.SetLensAngle(pending.lensAngle);
-            RecomputeCamera(activeCamera);
-            viewEditor.ApplyCamera(&activeCamera, false, 1);
+        g_guiItemsData().view = view;
+        if (view != activeCamera().viewNumber) activeCamera().ReadFromView(view);
+        activeCamera().SetProjectionKind(pendingProjection().kind);
+        RecomputeCamera(activeCamera());
+        viewEditor().updateState = 1;
+        if (pendingProjection().values == 2) {
+            viewEditor().ApplyCameraQuick(&activeCamera());
+            activeCamera().SetLensAngle(pendingProjection().lensAngle);
+            RecomputeCamera(activeCamera());
+            viewEditor().ApplyCamera(&activeCamera(), false, 1);
         } else {
-            viewEditor.ApplyCamera(&activeCamera, false, 1);
+            viewEditor().ApplyCamera(&activeCamera(), false, 1);
         }
     }
-    if (!IsCameraToolActive()) activeCamera.viewNumber = XEN_NO_VIEW;
+    if (!IsCameraToolActive()) activeCamera().viewNumber = XEN_NO_VIEW;
     DetachViewMonitor();
     xenState_exitViewCommand(1);
     RestartCameraToolIfActive();
@@ -73,7 +66,7 @@ void ApplyProjectionToView(int view) {
 void StartCameraSetupTool(const char*) {
     if (!RequireModel3D()) return;
     PrepareCameraObjects();
-    activeCamera.Reset();
+    activeCamera().Reset();
     auto* tool = new CameraSetupTool();
     tool->InstallToolImplementation();
     tool->Install();
@@ -82,9 +75,9 @@ void StartCameraSetupTool(const char*) {
 void StartCameraProjectionTool(const char*) {
     if (!RequireModel3D()) return;
     PrepareCameraObjects();
-    activeCamera.Reset();
-    if (g_guiItemsData.toolProjection < Parallel || g_guiItemsData.toolProjection > Centered)
-        g_guiItemsData.toolProjection = Centered;
+    activeCamera().Reset();
+    if (g_guiItemsData().toolProjection < Parallel || g_guiItemsData().toolProjection > Centered)
+        g_guiItemsData().toolProjection = Centered;
     SynchAllToolSettings();
     auto* tool = new CameraProjectionTool();
     tool->InstallToolImplementation();
@@ -94,7 +87,7 @@ void StartCameraProjectionTool(const char*) {
 void StartCameraRollTool(const char* arguments) {
     if (!RequireModel3D()) return;
     PrepareCameraObjects();
-    g_guiItemsData.toolRoll = arguments && *arguments ? std::atof(arguments) : 0.0;
+    g_guiItemsData().toolRoll = arguments && *arguments ? std::atof(arguments) : 0.0;
     if (DialogBoxP dialog = xenDialog_find(XEN_DIALOG_TOOLSETTINGS, nullptr))
         xenDialog_itemSynch(dialog, XEN_ITEM_TEXT, kRollText);
     auto* tool = new CameraRollTool();
@@ -105,7 +98,7 @@ void StartCameraRollTool(const char* arguments) {
 void StartCameraFocalDistanceTool(const char*) {
     if (!RequireModel3D()) return;
     PrepareCameraObjects();
-    activeCamera.Reset();
+    activeCamera().Reset();
     auto* tool = new CameraFocalDistance();
     tool->InstallToolImplementation();
     tool->Install();
@@ -118,8 +111,8 @@ void StartCameraSwivelTool(const char* arguments) {
     auto* tool = new CameraSwivelViewTool();
     tool->InstallToolImplementation();
     tool->Install();
-    navInfo.rollAngle = -1.0;
-    navInfo.flyForwardContinuously = false;
+    navInfo().rollAngle = -1.0;
+    navInfo().flyForwardContinuously = false;
     if (view != XEN_NO_VIEW) SelectCameraView(view);
     // The swivel starts at once from where the cursor is.
     OrbButtonEvent event;
@@ -162,7 +155,7 @@ void ApplyProjectionCommand(const char* arguments) {
     }
     PrepareCameraObjects();
     if (values.kind < Parallel || values.kind > Centered) values.kind = Centered;
-    pending = values;
+    pendingProjection() = values;
     // The arguments of the typed kind and lens are values, never a view.
     int view = PreferredView(number == 0x01040500 ? nullptr : arguments);
     if (view == XEN_NO_VIEW)

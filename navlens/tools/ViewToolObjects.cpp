@@ -12,21 +12,21 @@
 
 void InstallViewToolObjects(bool showClipPlanes) {
     SuspendAids();
-    activeCamera.showClipPlanes = showClipPlanes;
-    activeCamera.showShiftLine = false;
-    viewMonitor.camera = &activeCamera;
-    viewMonitor.Register();
-    navigationEditor.camera = &activeCamera;
-    navigationEditor.monitor = &viewMonitor;
-    navigationEditor.settings = &navInfo;
+    activeCamera().showClipPlanes = showClipPlanes;
+    activeCamera().showShiftLine = false;
+    viewMonitor().camera = &activeCamera();
+    viewMonitor().Register();
+    navigationEditor().camera = &activeCamera();
+    navigationEditor().monitor = &viewMonitor();
+    navigationEditor().settings = &navInfo();
     // The editors that the tools and the dialog apply through mute the monitor too.
-    viewEditor.monitor = &viewMonitor;
-    handleEditor.monitor = &viewMonitor;
+    viewEditor().monitor = &viewMonitor();
+    handleEditor().monitor = &viewMonitor();
 }
 
 void ReleaseViewToolObjects() {
-    navigationEditor.OnResetButton(nullptr);
-    if (!IsCameraToolActive()) activeCamera.viewNumber = XEN_NO_VIEW;
+    navigationEditor().OnResetButton(nullptr);
+    if (!IsCameraToolActive()) activeCamera().viewNumber = XEN_NO_VIEW;
     DetachViewMonitor();
 }
 

@@ -16,13 +16,13 @@ class CameraViewUpdateTest : public HostViewsFixture {
   protected:
     void SetUp() override {
         HostViewsFixture::SetUp();
-        dynamicBudget = 0;
+        dynamicBudget() = 0;
         SetPerspective(0, {0, 0, 0}, {10, 0, 0}, {0, 0, 1}, {{-4, -3}, {4, 3}}, 1, 100);
         viewport = IViewManager::GetManager().GetViewport(0);
         ASSERT_NE(viewport, nullptr);
     }
     void TearDown() override {
-        dynamicBudget = 0;
+        dynamicBudget() = 0;
         HostViewsFixture::TearDown();
     }
     Viewport* viewport = nullptr;
@@ -40,22 +40,22 @@ TEST_F(CameraViewUpdateTest, BudgetGrowsForCutShortUpdatesAndShrinksForCompleted
     const Step steps[] = {{9, 2}, {18, 2}, {27, 2}, {18, 2}, {9, 2}, {0, 2}, {0, 1}};
     for (const Step& s : steps) {
         update.UpdateView(viewport, false);
-        EXPECT_EQ(dynamicBudget, s.budget);
+        EXPECT_EQ(dynamicBudget(), s.budget);
         EXPECT_EQ(update.updateState, s.state);
     }
 }
 
 TEST_F(CameraViewUpdateTest, BudgetStopsAtItsCeiling) {
-    dynamicBudget = 39996;
+    dynamicBudget() = 39996;
     velahost::ScheduleDynamicAborts(0, {3, 3});
     DynamicUpdateInfo info;
     EXPECT_EQ(update.UpdateDynamic(viewport, info), 3);
-    EXPECT_EQ(dynamicBudget, 40005);
+    EXPECT_EQ(dynamicBudget(), 40005);
     EXPECT_EQ(update.UpdateDynamic(viewport, info), 3);
-    EXPECT_EQ(dynamicBudget, 40005);
-    dynamicBudget = 4;
+    EXPECT_EQ(dynamicBudget(), 40005);
+    dynamicBudget() = 4;
     EXPECT_EQ(update.UpdateDynamic(viewport, info), 0);
-    EXPECT_EQ(dynamicBudget, 4) << "never below 0";
+    EXPECT_EQ(dynamicBudget(), 4) << "never below 0";
     EXPECT_EQ(update.updateState, 2);
 }
 
@@ -118,14 +118,14 @@ TEST_F(CameraViewUpdateTest, ApplyCameraWritesRedrawsAndPublishes) {
     IViewManager::GetManager().AddViewMonitor(&other);
     update.monitor = &mine;
     update.updateState = 1;
-    g_guiItemsData.eye = {0, 0, 0};
+    g_guiItemsData().eye = {0, 0, 0};
     update.ApplyCamera(&camera, false, 1);
     EXPECT_EQ(mine.changes, 0) << "muted while it changes the view";
     EXPECT_GT(other.changes, 0) << "only its own monitor is muted";
     EXPECT_EQ(update.updateState, 0);
     EXPECT_EQ(tcbP->refreshFlags & 0x200u, 0u);
-    ExpectNear(g_guiItemsData.eye, camera.eye, 1e-12, "published eye");
-    EXPECT_NEAR(g_guiItemsData.heading, 30, 1e-9);
+    ExpectNear(g_guiItemsData().eye, camera.eye, 1e-12, "published eye");
+    EXPECT_NEAR(g_guiItemsData().heading, 30, 1e-9);
     Camera back;
     ASSERT_EQ(back.ReadFromView(0), 0);
     ExpectNear(back.eye, camera.eye, 1e-9, "view eye");
@@ -143,7 +143,7 @@ TEST_F(CameraViewUpdateTest, ApplyCameraWithNoViewChangesAndPublishesNothing) {
     ASSERT_EQ(camera.ReadFromView(0), 0);
     std::vector<std::string> views;
     for (int v = 0; v < 8; ++v) views.push_back(velahost::CameraJson(v));
-    g_guiItemsData.eye = {7, 7, 7};
+    g_guiItemsData().eye = {7, 7, 7};
     camera.Move(50, 0, 0, 0, 0, true, false);
     camera.viewNumber = 8;
     update.ApplyCamera(&camera, true, 1);
@@ -151,7 +151,7 @@ TEST_F(CameraViewUpdateTest, ApplyCameraWithNoViewChangesAndPublishesNothing) {
     update.ApplyCamera(nullptr, true, 1);
     update.ApplyCameraQuick(nullptr);
     for (int v = 0; v < 8; ++v) EXPECT_EQ(velahost::CameraJson(v), views[size_t(v)]) << v;
-    ExpectNear(g_guiItemsData.eye, {7, 7, 7}, 0, "nothing published");
+    ExpectNear(g_guiItemsData().eye, {7, 7, 7}, 0, "nothing published");
     EXPECT_EQ(update.updateState, 1);
 }
 
@@ -165,7 +165,7 @@ TEST_F(CameraViewUpdateTest, ApplyCameraQuickWritesAndPublishes) {
     update.ApplyCameraQuick(&camera);
     EXPECT_EQ(mine.changes, 0);
     EXPECT_EQ(update.updateState, 1) << "no redraw step of its own";
-    ExpectNear(g_guiItemsData.eye, camera.eye, 1e-12, "published eye");
+    ExpectNear(g_guiItemsData().eye, camera.eye, 1e-12, "published eye");
     Camera back;
     ASSERT_EQ(back.ReadFromView(0), 0);
     ExpectNear(back.eye, camera.eye, 1e-9, "view eye");

@@ -10,19 +10,19 @@ class DrawingAidsTest : public HostViewsFixture {
   protected:
     void SetUp() override {
         HostViewsFixture::SetUp();
-        aidsSuspended = false;
+        aidsSuspended() = false;
         xenMagnet_enableSnap(1);
         xenRuler_setEnabledState(1);
     }
     void TearDown() override {
-        aidsSuspended = false;
+        aidsSuspended() = false;
         HostViewsFixture::TearDown();
     }
 };
 
 TEST_F(DrawingAidsTest, SuspendAndRestoreSwitchOnce) {
     SuspendAids();
-    EXPECT_TRUE(aidsSuspended);
+    EXPECT_TRUE(aidsSuspended());
     EXPECT_FALSE(xenMagnet_isSnapEnabled());
     EXPECT_FALSE(xenRuler_isEnabled());
     WindowHandle settings = xenDialog_getWindow(xenToolSettings_get());
@@ -40,7 +40,7 @@ TEST_F(DrawingAidsTest, SuspendAndRestoreSwitchOnce) {
     xenMagnet_enableSnap(0);
     xenRuler_setEnabledState(0);
     RestoreAids();
-    EXPECT_FALSE(aidsSuspended);
+    EXPECT_FALSE(aidsSuspended());
     EXPECT_TRUE(xenMagnet_isSnapEnabled());
     EXPECT_TRUE(xenRuler_isEnabled());
 

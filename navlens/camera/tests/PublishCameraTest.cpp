@@ -17,7 +17,7 @@ class PublishCameraTest : public HostViewsFixture {
   protected:
     void SetUp() override {
         HostViewsFixture::SetUp();
-        g_guiItemsData = GuiItemsData{};
+        g_guiItemsData() = GuiItemsData{};
         *xnDialogStateP = DialogState{};
         SetPerspective(0, {0, 0, 0}, {10, 0, 0}, {0, 0, 1}, {{-4, -3}, {4, 3}}, 1, 50);
         ASSERT_EQ(camera.ReadFromView(0), 0);
@@ -29,7 +29,7 @@ class PublishCameraTest : public HostViewsFixture {
 TEST_F(PublishCameraTest, CopiesTheCameraAndItsLens) {
     camera.SetRoll(20);
     PublishCamera(&camera, false);
-    const GuiItemsData& d = g_guiItemsData;
+    const GuiItemsData& d = g_guiItemsData();
     ExpectNear(d.eye, camera.eye, 0, "eye");
     ExpectNear(d.focus, camera.focus, 0, "focus");
     EXPECT_EQ(d.projection, Centered);
@@ -50,9 +50,9 @@ TEST_F(PublishCameraTest, CopiesTheCameraAndItsLens) {
     EXPECT_NEAR(d.aspect, 4.0 / 3.0, 1e-12);
     EXPECT_EQ(xnDialogStateP->lensAngle, 0.0) << "no dialog synchronisation asked for";
 
-    g_guiItemsData.eye = {9, 9, 9};
+    g_guiItemsData().eye = {9, 9, 9};
     PublishCamera(nullptr, true);
-    ExpectNear(g_guiItemsData.eye, {9, 9, 9}, 0, "null camera");
+    ExpectNear(g_guiItemsData().eye, {9, 9, 9}, 0, "null camera");
 }
 
 TEST_F(PublishCameraTest, SynchronisingRefreshesTheLensOfTheView) {

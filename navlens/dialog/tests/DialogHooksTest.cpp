@@ -44,18 +44,18 @@ TEST(DialogHooksTest, OptionTogglesActOnlyOnAChangedState) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bit);
-        navInfo.*c.member = false;
-        g_guiItemsData.flags |= c.bit;
+        navInfo().*c.member = false;
+        g_guiItemsData().flags |= c.bit;
         DialogItemMessage m = Message(71, 0);
         c.hook(&m);
         EXPECT_EQ(m.handled, 1);
-        EXPECT_FALSE(navInfo.*c.member) << "no change: nothing done";
+        EXPECT_FALSE(navInfo().*c.member) << "no change: nothing done";
         m = Message(71, 1);
         c.hook(&m);
-        EXPECT_TRUE(navInfo.*c.member);
-        g_guiItemsData.flags &= ~c.bit;
+        EXPECT_TRUE(navInfo().*c.member);
+        g_guiItemsData().flags &= ~c.bit;
         c.hook(&m);
-        EXPECT_FALSE(navInfo.*c.member);
+        EXPECT_FALSE(navInfo().*c.member);
         m = Message(55, 1);
         c.hook(&m);
         EXPECT_EQ(m.handled, 0) << "not one of its messages";
@@ -63,61 +63,61 @@ TEST(DialogHooksTest, OptionTogglesActOnlyOnAChangedState) {
 }
 
 TEST(DialogHooksTest, EditorHooksSetTheEditorsFields) {
-    const unsigned saved = g_guiItemsData.flags;
-    g_guiItemsData.flags =
+    const unsigned saved = g_guiItemsData().flags;
+    g_guiItemsData().flags =
         (saved & ~(GuiFlags::kLiveUpdate | GuiFlags::kEditModeMask)) | (7u << GuiFlags::kEditModeShift);
     DialogItemMessage m = Message(71, 1);
     LiveUpdateHook(&m);
-    EXPECT_EQ(handleEditor.liveUpdate, 0);
-    EXPECT_EQ(viewEditor.continuousEdit, 0);
+    EXPECT_EQ(handleEditor().liveUpdate, 0);
+    EXPECT_EQ(viewEditor().continuousEdit, 0);
     m = Message(71, 1, XEN_ITEM_OPTIONBUTTON, 59);
     EditModeHook(&m);
-    EXPECT_EQ(viewEditor.editMode, 7);
-    g_guiItemsData.flags |= GuiFlags::kLiveUpdate | GuiFlags::kRotateAboutFocus;
+    EXPECT_EQ(viewEditor().editMode, 7);
+    g_guiItemsData().flags |= GuiFlags::kLiveUpdate | GuiFlags::kRotateAboutFocus;
     m = Message(71, 1);
     LiveUpdateHook(&m);
     RotateAboutFocusHook(&m);
-    EXPECT_EQ(handleEditor.liveUpdate, 1);
-    EXPECT_EQ(viewEditor.continuousEdit, 1);
-    EXPECT_EQ(handleEditor.rotateAboutFocus, 1);
-    EXPECT_EQ(viewEditor.rotateAboutFocus, 1);
-    g_guiItemsData.flags = saved;
+    EXPECT_EQ(handleEditor().liveUpdate, 1);
+    EXPECT_EQ(viewEditor().continuousEdit, 1);
+    EXPECT_EQ(handleEditor().rotateAboutFocus, 1);
+    EXPECT_EQ(viewEditor().rotateAboutFocus, 1);
+    g_guiItemsData().flags = saved;
     ApplyEditorFlags(saved);
 }
 
 TEST(DialogHooksTest, ComboPopupKeepsTheLatchOfBeforeThePopup) {
-    navInfo.comboLatch = false;
+    navInfo().comboLatch = false;
     DialogItemMessage m = Message(60, 0, XEN_ITEM_COMBOBOX, 1);
     ComboPopupHook(&m);
-    EXPECT_TRUE(navInfo.comboLatch);
+    EXPECT_TRUE(navInfo().comboLatch);
     m = Message(61, 0, XEN_ITEM_COMBOBOX, 1);
     ComboPopupHook(&m);
-    EXPECT_FALSE(navInfo.comboLatch);
+    EXPECT_FALSE(navInfo().comboLatch);
     m = Message(60, 0, XEN_ITEM_COMBOBOX, 1);
     m.value = 2;
     ModeComboHook(&m);
-    EXPECT_TRUE(navInfo.comboLatch) << "a pop-up opened by the user latches";
+    EXPECT_TRUE(navInfo().comboLatch) << "a pop-up opened by the user latches";
     m = Message(61, 0, XEN_ITEM_COMBOBOX, 1);
     ModeComboHook(&m);
-    EXPECT_FALSE(navInfo.comboLatch);
+    EXPECT_FALSE(navInfo().comboLatch);
 }
 
 TEST(DialogHooksTest, LensAnglesOfACameraWithoutWindowHeightTakeAnAspectOfOne) {
     Camera saved;
-    saved.CopyFrom(activeCamera);
-    activeCamera.Reset();
-    activeCamera.viewNumber = 8;  // not shown: nothing is applied
-    activeCamera.eye = {0, 0, 0};
-    activeCamera.focus = {10, 0, 0};
-    activeCamera.halfWidth = 5;
-    activeCamera.halfHeight = 0;
-    g_guiItemsData.lensAngle = 60.0;
+    saved.CopyFrom(activeCamera());
+    activeCamera().Reset();
+    activeCamera().viewNumber = 8;  // not shown: nothing is applied
+    activeCamera().eye = {0, 0, 0};
+    activeCamera().focus = {10, 0, 0};
+    activeCamera().halfWidth = 5;
+    activeCamera().halfHeight = 0;
+    g_guiItemsData().lensAngle = 60.0;
     DialogItemMessage m = Message(71, 1, XEN_ITEM_TEXT, 11);
     LensAngleHook(&m);
-    EXPECT_NEAR(g_guiItemsData.verticalLensAngle, 60.0, 1e-9);
-    EXPECT_NEAR(activeCamera.halfHeight, activeCamera.halfWidth, 1e-9);
-    EXPECT_TRUE(std::isfinite(activeCamera.halfHeight));
-    activeCamera.CopyFrom(saved);
+    EXPECT_NEAR(g_guiItemsData().verticalLensAngle, 60.0, 1e-9);
+    EXPECT_NEAR(activeCamera().halfHeight, activeCamera().halfWidth, 1e-9);
+    EXPECT_TRUE(std::isfinite(activeCamera().halfHeight));
+    activeCamera().CopyFrom(saved);
 }
 
 class SectionLayoutTest : public ::testing::Test {

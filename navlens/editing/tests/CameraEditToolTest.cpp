@@ -23,13 +23,13 @@ class CameraEditToolTest : public EditingSession {};
 TEST_F(CameraEditToolTest, FirstDataButtonOnlySelectsTheCameraView) {
     CameraEdit("");
     EXPECT_TRUE(IsCameraToolActive());
-    EXPECT_FALSE(activeCamera.IsValid());
+    EXPECT_FALSE(activeCamera().IsValid());
     Camera before;
     ASSERT_EQ(before.ReadFromView(kCorridor), 0);
     velahost::DataButton(kCorridor, 300, 150, 0);
-    EXPECT_EQ(activeCamera.viewNumber, kCorridor);
-    EXPECT_EQ(g_guiItemsData.view, kCorridor);
-    EXPECT_EQ(viewEditor.dragging, 0);
+    EXPECT_EQ(activeCamera().viewNumber, kCorridor);
+    EXPECT_EQ(g_guiItemsData().view, kCorridor);
+    EXPECT_EQ(viewEditor().dragging, 0);
     EXPECT_EQ(CountMessages("prompt", "Select the camera view, then edit the camera"), 1);
     Camera after;
     ASSERT_EQ(after.ReadFromView(kCorridor), 0);
@@ -39,11 +39,11 @@ TEST_F(CameraEditToolTest, FirstDataButtonOnlySelectsTheCameraView) {
 TEST_F(CameraEditToolTest, TheViewNamedInTheKeyinWinsOverTheOneSelectedBefore) {
     EditView(kOblique);
     CameraEdit("3");  // the user's view 3: view 2 here
-    EXPECT_EQ(activeCamera.viewNumber, kCorridor);
-    EXPECT_EQ(g_guiItemsData.view, kCorridor);
+    EXPECT_EQ(activeCamera().viewNumber, kCorridor);
+    EXPECT_EQ(g_guiItemsData().view, kCorridor);
     // Without a named view the one selected before is taken again.
     CameraEdit("");
-    EXPECT_EQ(activeCamera.viewNumber, kCorridor);
+    EXPECT_EQ(activeCamera().viewNumber, kCorridor);
 }
 
 TEST_F(CameraEditToolTest, ReplacingTheRunningToolKeepsTheNewToolsCameraAndMonitor) {
@@ -52,15 +52,15 @@ TEST_F(CameraEditToolTest, ReplacingTheRunningToolKeepsTheNewToolsCameraAndMonit
     CameraEdit("4");
     EXPECT_NE(OrbTool::GetActivePrimitiveTool(), first);
     EXPECT_TRUE(IsCameraToolActive());
-    EXPECT_EQ(activeCamera.viewNumber, kOverview);
+    EXPECT_EQ(activeCamera().viewNumber, kOverview);
     velahost::DataButton(kPlan, 5, 5, 0);  // any event: the old tool is long gone
-    EXPECT_EQ(activeCamera.viewNumber, kOverview);
+    EXPECT_EQ(activeCamera().viewNumber, kOverview);
     // The view monitor is still registered: a change of the camera view made elsewhere is read back.
     const DPoint3d eye{-7000.0, -9000.0, 12500.0};
     ASSERT_EQ(xenView_setCameraParameters(&eye, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                                           kOverview),
               XEN_SUCCESS);
-    EXPECT_NEAR(activeCamera.eye.y, -9000.0, 1e-6);
+    EXPECT_NEAR(activeCamera().eye.y, -9000.0, 1e-6);
 }
 
 TEST_F(CameraEditToolTest, ATwoDimensionalModelIsRefused) {
@@ -75,32 +75,32 @@ TEST_F(CameraEditToolTest, EndingTheToolForgetsTheCameraAndDropsTheMonitor) {
     EditView(kCorridor);
     xenState_startDefaultCommand();
     velahost::DataButton(kPlan, 5, 5, 0);
-    EXPECT_FALSE(activeCamera.IsValid());
+    EXPECT_FALSE(activeCamera().IsValid());
     EXPECT_FALSE(IsCameraToolActive());
     const DPoint3d eye{2500.0, 7200.0, 1700.0};
     ASSERT_EQ(xenView_setCameraParameters(&eye, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                                           kCorridor),
               XEN_SUCCESS);
-    EXPECT_NE(activeCamera.eye.x, 2500.0);
+    EXPECT_NE(activeCamera().eye.x, 2500.0);
 }
 
 TEST_F(CameraEditToolTest, PreparingTheCameraObjectsForAnotherToolGivesTheBasicHandles) {
     PrepareCameraObjects();
-    EXPECT_EQ(handleEditor.handles, (std::vector<CameraHandle>{Eye, Focus, Middle}));
-    EXPECT_EQ(navigationEditor.camera, &activeCamera);
-    EXPECT_EQ(viewEditor.camera, &activeCamera);
-    EXPECT_FALSE(activeCamera.showClipPlanes);
+    EXPECT_EQ(handleEditor().handles, (std::vector<CameraHandle>{Eye, Focus, Middle}));
+    EXPECT_EQ(navigationEditor().camera, &activeCamera());
+    EXPECT_EQ(viewEditor().camera, &activeCamera());
+    EXPECT_FALSE(activeCamera().showClipPlanes);
     ClearCameraSelectionIfInvalid();
-    EXPECT_EQ(g_guiItemsData.view, XEN_NO_VIEW);
+    EXPECT_EQ(g_guiItemsData().view, XEN_NO_VIEW);
     SelectCameraView(kOverview);
     ClearCameraSelectionIfInvalid();
-    EXPECT_EQ(g_guiItemsData.view, kOverview);
+    EXPECT_EQ(g_guiItemsData().view, kOverview);
     // The monitor is registered: a change of the camera view made elsewhere is read back.
     const DPoint3d eye{-7000.0, -9000.0, 12500.0};
     ASSERT_EQ(xenView_setCameraParameters(&eye, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                                           kOverview),
               XEN_SUCCESS);
-    EXPECT_NEAR(activeCamera.eye.y, -9000.0, 1e-6);
+    EXPECT_NEAR(activeCamera().eye.y, -9000.0, 1e-6);
 }
 
 std::string RunSession(const std::string& script, int* status) {

@@ -19,7 +19,7 @@ extern "C" int XenDescribeState(const char* topic, char* out, int size);
 namespace {
 
 void ResetEditors() {
-    CameraHandleEditor& h = handleEditor;
+    CameraHandleEditor& h = handleEditor();
     h.hoveredHandle = h.restCount = h.dragHandle = h.dragging = 0;
     h.ringStartAngle = h.ringSweep = 0.0;
     h.startCamera.Reset();
@@ -28,7 +28,7 @@ void ResetEditors() {
     h.camera = nullptr;
     h.monitor = nullptr;
     h.handles.clear();
-    CameraViewEditor& v = viewEditor;
+    CameraViewEditor& v = viewEditor();
     v.dragging = 0;
     v.dragStartViewPoint = DPoint3d{};
     v.stepAngle = 5.0;
@@ -50,11 +50,11 @@ void EditingSession::SetUp() {
     // The plug-in entered and its tool settings window open, as a user edits a camera.
     ASSERT_EQ(XenMain(0, nullptr), XEN_SUCCESS);
     ASSERT_EQ(velahost::OpenDialog(1), XEN_SUCCESS);
-    g_guiItemsData = GuiItemsData{};
-    g_guiItemsData.view = XEN_NO_VIEW;
-    activeCamera.Reset();
+    g_guiItemsData() = GuiItemsData{};
+    g_guiItemsData().view = XEN_NO_VIEW;
+    activeCamera().Reset();
     ResetEditors();
-    aidsSuspended = false;
+    aidsSuspended() = false;
     xenRuler_setEnabledState(0);
     xenRuler_setEnabledState(1);
     xenMagnet_clear();
@@ -65,14 +65,14 @@ void EditingSession::TearDown() {
     xenState_startDefaultCommand();
     velahost::ResetSession();
     ResetEditors();
-    activeCamera.Reset();
+    activeCamera().Reset();
     SetFlags();
 }
 
 void EditingSession::SetFlags(uint32_t extra, int editMode) {
     uint32_t flags = GuiFlags::kShowCameraHandles | GuiFlags::kLiveUpdate | extra;
     flags = (flags & ~GuiFlags::kEditModeMask) | (uint32_t(editMode) << GuiFlags::kEditModeShift);
-    g_guiItemsData.flags = flags;
+    g_guiItemsData().flags = flags;
     ApplyEditorFlags(flags);
 }
 
@@ -83,7 +83,7 @@ void EditingSession::CameraEdit(const std::string& arguments) {
 void EditingSession::EditView(int view) {
     CameraEdit("");
     velahost::DataButton(view, 200, 150, 0);
-    ASSERT_EQ(activeCamera.viewNumber, view);
+    ASSERT_EQ(activeCamera().viewNumber, view);
 }
 
 std::pair<int, int> EditingSession::Pixel(int view, const DPoint3d& point) {
@@ -96,7 +96,7 @@ std::pair<int, int> EditingSession::Pixel(int view, const DPoint3d& point) {
 
 DPoint3d EditingSession::HandlePoint(int h) {
     DPoint3d p{};
-    activeCamera.GetHandlePoint(&p, h);
+    activeCamera().GetHandlePoint(&p, h);
     return p;
 }
 
@@ -110,8 +110,8 @@ void EditingSession::SetClip(int view, double front, double back) {
     ASSERT_EQ(xenView_setCameraParameters(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &front, &back,
                                           view),
               XEN_SUCCESS);
-    if (activeCamera.viewNumber == view) {
-        ASSERT_EQ(activeCamera.ReadFromView(view), 0);
+    if (activeCamera().viewNumber == view) {
+        ASSERT_EQ(activeCamera().ReadFromView(view), 0);
     }
 }
 

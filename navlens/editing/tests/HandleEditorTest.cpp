@@ -23,7 +23,7 @@ class HandleEditorTest : public EditingSession {
     int HoverAt(int view, const DPoint3d& p) {
         auto [x, y] = Pixel(view, p);
         velahost::Motion(view, x, y, 0);
-        return handleEditor.hoveredHandle;
+        return handleEditor().hoveredHandle;
     }
     // Whether the last render shows, at one of the 3 x 3 pixels around a design point, a colour
     // whose channel `channel` (0 red, 1 green, 2 blue) is strong and whose other two are weak
@@ -50,19 +50,19 @@ class HandleEditorTest : public EditingSession {
 };
 
 TEST_F(HandleEditorTest, HandleListsHoldAllTenOrTheBasicThreeAndNothingWithoutACamera) {
-    handleEditor.camera = nullptr;
-    handleEditor.SetAllHandles();
-    EXPECT_TRUE(handleEditor.handles.empty());
-    handleEditor.SetBasicHandles();
-    EXPECT_TRUE(handleEditor.handles.empty());
+    handleEditor().camera = nullptr;
+    handleEditor().SetAllHandles();
+    EXPECT_TRUE(handleEditor().handles.empty());
+    handleEditor().SetBasicHandles();
+    EXPECT_TRUE(handleEditor().handles.empty());
 
-    handleEditor.camera = &activeCamera;
-    handleEditor.SetAllHandles();
-    EXPECT_EQ(handleEditor.handles,
+    handleEditor().camera = &activeCamera();
+    handleEditor().SetAllHandles();
+    EXPECT_EQ(handleEditor().handles,
               (std::vector<CameraHandle>{Eye, Focus, ShiftPoint, Middle, WindowCorner, FrontClip, BackClip,
                                          PitchRing, HeadingRing, RollRing}));
-    handleEditor.SetBasicHandles();
-    EXPECT_EQ(handleEditor.handles, (std::vector<CameraHandle>{Eye, Focus, Middle}));
+    handleEditor().SetBasicHandles();
+    EXPECT_EQ(handleEditor().handles, (std::vector<CameraHandle>{Eye, Focus, Middle}));
 }
 
 TEST_F(HandleEditorTest, PointHandlesArePickedInOtherViewsOnlyAndTheFirstInListOrderWins) {
@@ -99,13 +99,13 @@ TEST_F(HandleEditorTest, PointHandlesArePickedInOtherViewsOnlyAndTheFirstInListO
 TEST_F(HandleEditorTest, ShiftPointOnlyForOffAxisAndClipHandlesFollowTheCameraViewsDisplayControls) {
     EditView(kCorridor);
     SetClip(kCorridor, 2000.0, 15000.0);
-    activeCamera.shiftPoint = Offset(activeCamera.focus, Vec(0, 0, 1), 3000.0);
-    const DPoint3d shift = activeCamera.shiftPoint;
+    activeCamera().shiftPoint = Offset(activeCamera().focus, Vec(0, 0, 1), 3000.0);
+    const DPoint3d shift = activeCamera().shiftPoint;
     EXPECT_EQ(HoverAt(kOblique, shift), 0) << "a centred camera shows no shift point";
-    activeCamera.projectionKind = OffAxis;
+    activeCamera().projectionKind = OffAxis;
     velahost::Motion(kOblique, 5, 5, 0);
     EXPECT_EQ(HoverAt(kOblique, shift), ShiftPoint);
-    activeCamera.projectionKind = Centered;
+    activeCamera().projectionKind = Centered;
 
     struct Case {
         int control;
@@ -139,10 +139,10 @@ TEST_F(HandleEditorTest, RingsLieAroundTheEyeOrTheFocusWithTheEyeFocusRadiusInTh
         {true, Vec(0, s, -s), RollRing, 2},
     };
     EditView(kCorridor);
-    const double radius = Distance(activeCamera.eye, activeCamera.focus);
+    const double radius = Distance(activeCamera().eye, activeCamera().focus);
     for (const Case& c : cases) {
         SetFlags(c.aboutFocus ? GuiFlags::kRotateAboutFocus : 0);
-        DPoint3d centre = c.aboutFocus ? activeCamera.focus : activeCamera.eye;
+        DPoint3d centre = c.aboutFocus ? activeCamera().focus : activeCamera().eye;
         DPoint3d onRing = Offset(centre, c.direction, radius);
         velahost::Motion(kOblique, 5, 5, 0);
         IViewManager::GetManager().RefreshAll(true);
@@ -176,18 +176,18 @@ TEST_F(HandleEditorTest, ToolTipShowsTheHandleNameAfterTheRestDelayAndMotionHide
     velahost::ClearMessages();
     auto [x, y] = Pixel(kPlan, HandlePoint(Focus));
     userPrefsP->toolTipDelay = 4;  // shown at the third no-motion notification
-    handleEditor.restCount = 0;
+    handleEditor().restCount = 0;
     OrbButtonEvent event = OrbTool::GetCurrentButtonEvent();
-    handleEditor.OnModelNoMotion(event);
-    handleEditor.OnModelNoMotion(event);
+    handleEditor().OnModelNoMotion(event);
+    handleEditor().OnModelNoMotion(event);
     EXPECT_EQ(CountMessages("tooltip", "Focus"), 0);
     EXPECT_EQ(IViewManager::GetManager().GetToolTipOwner(), nullptr);
-    handleEditor.OnModelNoMotion(event);
+    handleEditor().OnModelNoMotion(event);
     EXPECT_EQ(CountMessages("tooltip", "Focus"), 1);
-    EXPECT_EQ(IViewManager::GetManager().GetToolTipOwner(), &handleEditor);
+    EXPECT_EQ(IViewManager::GetManager().GetToolTipOwner(), &handleEditor());
     velahost::Motion(kPlan, x + 1, y, 0);
     EXPECT_EQ(IViewManager::GetManager().GetToolTipOwner(), nullptr);
-    EXPECT_EQ(handleEditor.restCount, 0);
+    EXPECT_EQ(handleEditor().restCount, 0);
     // Resting in the host with its own delay shows it again.
     userPrefsP->toolTipDelay = 3;
     velahost::Rest(kPlan, x, y, 400);
@@ -220,7 +220,7 @@ TEST_F(HandleEditorTest, MonitorDrawsTheGlyphOnlyInTheNormalPassAndReadsBackOnly
         IViewManager::GetManager().RefreshAll(true);
         const int before = velahost::LastDrawCount(kPlan);
         PurposeContext context(plan, c.purpose);
-        viewMonitor.DrawTransients(&context, c.preUpdate);
+        viewMonitor().DrawTransients(&context, c.preUpdate);
         EXPECT_EQ(velahost::LastDrawCount(kPlan) > before, c.draws) << c.purpose << " " << c.preUpdate;
     }
     // Someone else moves the camera view's eye: the monitor reads it back. Another view: ignored.
@@ -228,13 +228,13 @@ TEST_F(HandleEditorTest, MonitorDrawsTheGlyphOnlyInTheNormalPassAndReadsBackOnly
     ASSERT_EQ(xenView_setCameraParameters(&eye, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                                           kCorridor),
               XEN_SUCCESS);
-    EXPECT_NEAR(activeCamera.eye.x, 2500.0, 1e-6);
+    EXPECT_NEAR(activeCamera().eye.x, 2500.0, 1e-6);
     const DPoint3d other{-7000.0, -8000.0, 12000.0};
     ASSERT_EQ(xenView_setCameraParameters(&other, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                                           nullptr, kOverview),
               XEN_SUCCESS);
-    EXPECT_NEAR(activeCamera.eye.x, 2500.0, 1e-6);
-    EXPECT_EQ(activeCamera.viewNumber, kCorridor);
+    EXPECT_NEAR(activeCamera().eye.x, 2500.0, 1e-6);
+    EXPECT_EQ(activeCamera().viewNumber, kCorridor);
 }
 
 }  // namespace

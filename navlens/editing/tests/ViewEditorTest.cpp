@@ -38,27 +38,27 @@ class ViewEditorTest : public EditingSession {
     void SetUp() override {
         EditingSession::SetUp();
         EditView(kCorridor);
-        start.CopyFrom(activeCamera);
+        start.CopyFrom(activeCamera());
     }
     Camera start;
 };
 
 TEST_F(ViewEditorTest, FirstClickRepairsTheStepValues) {
-    EXPECT_NEAR(g_guiItemsData.stepDistance, 850.0, 1e-6);  // a tenth of the eye-focus distance 8500
-    EXPECT_NEAR(viewEditor.stepDistance, 850.0, 1e-6);
-    EXPECT_EQ(viewEditor.stepAngle, 5.0);
+    EXPECT_NEAR(g_guiItemsData().stepDistance, 850.0, 1e-6);  // a tenth of the eye-focus distance 8500
+    EXPECT_NEAR(viewEditor().stepDistance, 850.0, 1e-6);
+    EXPECT_EQ(viewEditor().stepAngle, 5.0);
 
     struct Case {
         double angle, expected;
     };
     for (const Case& c :
          {Case{50.0, 5.0}, Case{0.001, 5.0}, Case{45.0, 45.0}, Case{0.01, 0.01}, Case{12.5, 12.5}}) {
-        g_guiItemsData.view = XEN_NO_VIEW;  // no camera view remembered: the click selects one
-        g_guiItemsData.stepAngle = c.angle;
-        g_guiItemsData.stepDistance = 300.0;  // kept: above 0.0001 master units
+        g_guiItemsData().view = XEN_NO_VIEW;  // no camera view remembered: the click selects one
+        g_guiItemsData().stepAngle = c.angle;
+        g_guiItemsData().stepDistance = 300.0;  // kept: above 0.0001 master units
         EditView(kOverview);
-        EXPECT_EQ(viewEditor.stepAngle, c.expected) << c.angle;
-        EXPECT_EQ(viewEditor.stepDistance, 300.0);
+        EXPECT_EQ(viewEditor().stepAngle, c.expected) << c.angle;
+        EXPECT_EQ(viewEditor().stepDistance, 300.0);
     }
 }
 
@@ -79,10 +79,10 @@ TEST_F(ViewEditorTest, DragEditingTurnsByTheCursorTravelFromThePress) {
     for (const Case& c : cases) {
         SetFlags(0, c.mode);
         velahost::DataButton(kCorridor, 200, 150, 0);
-        ASSERT_EQ(viewEditor.dragging, 1);
+        ASSERT_EQ(viewEditor().dragging, 1);
         velahost::Motion(kCorridor, 250, 100, 0);
         velahost::Motion(kCorridor, c.x, c.y, 0);  // the whole travel from the press, not from the last step
-        const Change d = ChangeSince(start, activeCamera);
+        const Change d = ChangeSince(start, activeCamera());
         const Change& e = c.expected;
         EXPECT_NEAR(d.heading, e.heading, 1e-6) << "mode " << c.mode;
         EXPECT_NEAR(d.pitch, e.pitch, 1e-6) << "mode " << c.mode;
@@ -90,8 +90,8 @@ TEST_F(ViewEditorTest, DragEditingTurnsByTheCursorTravelFromThePress) {
         EXPECT_NEAR(d.forward, e.forward, 1e-6) << "mode " << c.mode;
         EXPECT_NEAR(d.lens, e.lens, 1e-6) << "mode " << c.mode;
         velahost::ResetButton(kCorridor, c.x, c.y, 0);
-        EXPECT_EQ(viewEditor.dragging, 0);
-        EXPECT_TRUE(Equal(activeCamera.eye, start.eye) && Equal(activeCamera.focus, start.focus))
+        EXPECT_EQ(viewEditor().dragging, 0);
+        EXPECT_TRUE(Equal(activeCamera().eye, start.eye) && Equal(activeCamera().focus, start.focus))
             << "reset restores the camera of the press";
     }
     // A second press keeps the edited camera.
@@ -99,11 +99,11 @@ TEST_F(ViewEditorTest, DragEditingTurnsByTheCursorTravelFromThePress) {
     velahost::DataButton(kCorridor, 200, 150, 0);
     velahost::Motion(kCorridor, 300, 150, 0);
     velahost::DataButton(kCorridor, 300, 150, 0);
-    EXPECT_EQ(viewEditor.dragging, 0);
-    EXPECT_NEAR(ChangeSince(start, activeCamera).heading, -45.0, 1e-6);
+    EXPECT_EQ(viewEditor().dragging, 0);
+    EXPECT_NEAR(ChangeSince(start, activeCamera()).heading, -45.0, 1e-6);
     Camera fromView;
     ASSERT_EQ(fromView.ReadFromView(kCorridor), 0);
-    EXPECT_NEAR(Distance(fromView.focus, activeCamera.focus), 0.0, 1e-3);
+    EXPECT_NEAR(Distance(fromView.focus, activeCamera().focus), 0.0, 1e-3);
 }
 
 TEST_F(ViewEditorTest, StepEditingStepsByTheThirdOfTheViewClicked) {
@@ -134,10 +134,10 @@ TEST_F(ViewEditorTest, StepEditingStepsByTheThirdOfTheViewClicked) {
     };
     for (const Case& c : cases) {
         SetFlags(0, c.mode);
-        viewEditor.continuousEdit = 0;
+        viewEditor().continuousEdit = 0;
         velahost::DataButton(kCorridor, c.x, c.y, 0);
-        EXPECT_EQ(viewEditor.dragging, 0);
-        const Change d = ChangeSince(start, activeCamera);
+        EXPECT_EQ(viewEditor().dragging, 0);
+        const Change d = ChangeSince(start, activeCamera());
         const Change& e = c.expected;
         const std::string what =
             "mode " + std::to_string(c.mode) + " at " + std::to_string(c.x) + "," + std::to_string(c.y);
@@ -149,19 +149,20 @@ TEST_F(ViewEditorTest, StepEditingStepsByTheThirdOfTheViewClicked) {
         EXPECT_NEAR(d.up, e.up, 1e-6) << what;
         EXPECT_NEAR(d.lens, e.lens, 1e-6) << what;
         // Undo the step for the next case.
-        activeCamera.CopyFrom(start);
-        viewEditor.ApplyCamera(&activeCamera, false, 1);
+        activeCamera().CopyFrom(start);
+        viewEditor().ApplyCamera(&activeCamera(), false, 1);
     }
 }
 
 TEST_F(ViewEditorTest, ZoomByMovingPutsTheFocusWhereTheWiderOrNarrowerLensWouldSeeTheWindow) {
     SetFlags(0, 8);
-    viewEditor.continuousEdit = 0;
+    viewEditor().continuousEdit = 0;
     velahost::DataButton(kCorridor, 200, 20, 0);  // top third: the lens angle plus 5 degrees
     const double a = (start.lensAngle + 5.0) * kRadPerDeg;
-    EXPECT_NEAR(Distance(activeCamera.eye, activeCamera.focus), start.halfWidth / std::tan(a / 2.0), 1e-6);
-    EXPECT_TRUE(Equal(activeCamera.eye, start.eye));
-    EXPECT_LT(Distance(activeCamera.eye, activeCamera.focus), Distance(start.eye, start.focus));
+    EXPECT_NEAR(Distance(activeCamera().eye, activeCamera().focus), start.halfWidth / std::tan(a / 2.0),
+                1e-6);
+    EXPECT_TRUE(Equal(activeCamera().eye, start.eye));
+    EXPECT_LT(Distance(activeCamera().eye, activeCamera().focus), Distance(start.eye, start.focus));
 }
 
 TEST_F(ViewEditorTest, PitchStaysWithinItsLimitsAndTwoPointLooksAreDroppedAtEightyDegrees) {
@@ -173,23 +174,24 @@ TEST_F(ViewEditorTest, PitchStaysWithinItsLimitsAndTwoPointLooksAreDroppedAtEigh
     for (const Case& c : {Case{Centered, 70.0, 75.0}, Case{Centered, 87.0, 90.0}, Case{TwoPoint, 70.0, 75.0},
                           Case{TwoPoint, 76.0, 76.0}, Case{TwoPoint, -76.0, -71.0}}) {
         SetFlags(0, 1);
-        viewEditor.continuousEdit = 0;
-        activeCamera.CopyFrom(start);
-        activeCamera.SetProjectionKind(c.kind);
-        activeCamera.SetOrientation(c.pitch, activeCamera.heading, c.pitch, activeCamera.shiftHeading, true);
+        viewEditor().continuousEdit = 0;
+        activeCamera().CopyFrom(start);
+        activeCamera().SetProjectionKind(c.kind);
+        activeCamera().SetOrientation(c.pitch, activeCamera().heading, c.pitch, activeCamera().shiftHeading,
+                                      true);
         velahost::DataButton(kCorridor, 200, 20, 0);
-        EXPECT_NEAR(activeCamera.pitch, c.expected, 1e-6) << "kind " << c.kind << " pitch " << c.pitch;
+        EXPECT_NEAR(activeCamera().pitch, c.expected, 1e-6) << "kind " << c.kind << " pitch " << c.pitch;
     }
 }
 
 TEST_F(ViewEditorTest, EditModeOffOrAnotherViewLeavesTheCameraAlone) {
     SetFlags(0, 0);
     velahost::DataButton(kCorridor, 200, 150, 0);
-    EXPECT_EQ(viewEditor.dragging, 0);
+    EXPECT_EQ(viewEditor().dragging, 0);
     SetFlags(0, 1);
     velahost::DataButton(kPlan, 5, 5, 0);  // a press in another view that hits no handle
-    EXPECT_EQ(viewEditor.dragging, 0);
-    EXPECT_TRUE(Equal(activeCamera.eye, start.eye) && Equal(activeCamera.focus, start.focus));
+    EXPECT_EQ(viewEditor().dragging, 0);
+    EXPECT_TRUE(Equal(activeCamera().eye, start.eye) && Equal(activeCamera().focus, start.focus));
 }
 
 }  // namespace

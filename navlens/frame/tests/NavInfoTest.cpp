@@ -139,25 +139,25 @@ TEST_F(NavInfoTest, SpeedsShowInKilometresOrMilesPerHour) {
 }
 
 TEST_F(NavInfoTest, ScaleSpeedScalesOneSetAndReportsOnlyWhenAsked) {
-    navInfo = NavInfo();
+    navInfo() = NavInfo();
     velahost::ClearMessages();
-    navInfo.ScaleSpeed(0, 1.1, false);
-    EXPECT_DOUBLE_EQ(navInfo.mouseWalkSpeed, 1.341 * 1.1);
-    EXPECT_DOUBLE_EQ(navInfo.keyWalkSpeed, 1.341 * 1.1);
-    EXPECT_DOUBLE_EQ(navInfo.mouseFlySpeed, 1.788);
-    EXPECT_NEAR(g_guiItemsData.walkSpeedDisplay, ToDisplaySpeed(1.341 * 1.1), 1e-12);
+    navInfo().ScaleSpeed(0, 1.1, false);
+    EXPECT_DOUBLE_EQ(navInfo().mouseWalkSpeed, 1.341 * 1.1);
+    EXPECT_DOUBLE_EQ(navInfo().keyWalkSpeed, 1.341 * 1.1);
+    EXPECT_DOUBLE_EQ(navInfo().mouseFlySpeed, 1.788);
+    EXPECT_NEAR(g_guiItemsData().walkSpeedDisplay, ToDisplaySpeed(1.341 * 1.1), 1e-12);
     EXPECT_TRUE(velahost::Messages().empty());
-    for (double bad : {-2.0, 0.0, std::nan("")}) navInfo.ScaleSpeed(1, bad, true);
-    EXPECT_DOUBLE_EQ(navInfo.mouseFlySpeed, 1.788);
+    for (double bad : {-2.0, 0.0, std::nan("")}) navInfo().ScaleSpeed(1, bad, true);
+    EXPECT_DOUBLE_EQ(navInfo().mouseFlySpeed, 1.788);
     EXPECT_TRUE(velahost::Messages().empty());
-    navInfo.ScaleSpeed(7, 2.0, true);  // any other index: the third speed
-    EXPECT_DOUBLE_EQ(navInfo.keyMoveSpeed, 2.682);
+    navInfo().ScaleSpeed(7, 2.0, true);  // any other index: the third speed
+    EXPECT_DOUBLE_EQ(navInfo().keyMoveSpeed, 2.682);
     auto messages = velahost::Messages();
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages[0].type, 12);
     EXPECT_EQ(messages[0].text, "Move key speed 9.66 km/h");
     EXPECT_EQ(messages[1].text, "Move mouse speed 9.66 km/h");
-    navInfo = NavInfo();
+    navInfo() = NavInfo();
 }
 
 TEST_F(NavInfoTest, PreferenceAndModelRecordsAreLittleEndian) {

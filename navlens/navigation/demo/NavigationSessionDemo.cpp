@@ -33,11 +33,15 @@ constexpr double kEyeHeight = 1727.2;  // 1.7272 m at 1000 design units per metr
 class SessionTool : public OrbViewTool, public DragReleaseTarget {
   public:
     SessionTool() : OrbViewTool(0, 0) {}
-    bool OnDataButton(const OrbButtonEvent& event) override { return navigationEditor.OnDataButton(event); }
-    bool OnResetButton(const OrbButtonEvent* event) override { return navigationEditor.OnResetButton(event); }
-    bool OnModelMotion(const OrbButtonEvent& event) override { return navigationEditor.OnModelMotion(event); }
+    bool OnDataButton(const OrbButtonEvent& event) override { return navigationEditor().OnDataButton(event); }
+    bool OnResetButton(const OrbButtonEvent* event) override {
+        return navigationEditor().OnResetButton(event);
+    }
+    bool OnModelMotion(const OrbButtonEvent& event) override {
+        return navigationEditor().OnModelMotion(event);
+    }
     bool OnModelNoMotion(const OrbButtonEvent& event) override {
-        return navigationEditor.OnModelNoMotion(event);
+        return navigationEditor().OnModelNoMotion(event);
     }
 };
 
@@ -45,7 +49,7 @@ class SessionTool : public OrbViewTool, public DragReleaseTarget {
 class CameraGlyph : public IViewTransients {
   public:
     void DrawTransients(ViewContext* context, bool) override {
-        if (context != nullptr) activeCamera.Draw(context->GetViewport(), context->GetIViewDraw());
+        if (context != nullptr) activeCamera().Draw(context->GetViewport(), context->GetIViewDraw());
     }
 };
 
@@ -54,8 +58,8 @@ void PlaceCamera(const DPoint3d& eye, double headingDegrees) {
     const DPoint3d target{eye.x + 5000.0 * std::cos(h), eye.y + 5000.0 * std::sin(h), eye.z};
     const DVec3d up{0.0, 0.0, 1.0};
     xenView_setCameraParameters(&eye, &target, &up, nullptr, nullptr, nullptr, nullptr, nullptr, kCameraView);
-    activeCamera.ReadFromView(kCameraView);
-    activeCamera.ApplyToView();
+    activeCamera().ReadFromView(kCameraView);
+    activeCamera().ApplyToView();
 }
 
 class Session {
@@ -77,8 +81,8 @@ class Session {
         log_ << "camera " << velahost::CameraJson(kCameraView) << "\n";
         char line[160];
         std::snprintf(line, sizeof line, "eye (%.0f, %.0f, %.0f) heading %.1f pitch %.1f\n",
-                      activeCamera.eye.x, activeCamera.eye.y, activeCamera.eye.z, activeCamera.heading,
-                      activeCamera.pitch);
+                      activeCamera().eye.x, activeCamera().eye.y, activeCamera().eye.z,
+                      activeCamera().heading, activeCamera().pitch);
         log_ << line;
         // A refused step shows its message each time: repeats are counted, not listed.
         const std::vector<velahost::SessionMessage> messages = velahost::Messages();
@@ -127,11 +131,11 @@ int main(int argc, char** argv) {
         std::cerr << "navigation_session: cannot load " << plugin << ": " << error
                   << "; messages stay empty\n";
 
-    navInfo.eyeHeight = kEyeHeight;
-    navInfo.collision = true;
-    navInfo.ctrlMouse = Turn;
-    navigationEditor.camera = &activeCamera;
-    navigationEditor.settings = &navInfo;
+    navInfo().eyeHeight = kEyeHeight;
+    navInfo().collision = true;
+    navInfo().ctrlMouse = Turn;
+    navigationEditor().camera = &activeCamera();
+    navigationEditor().settings = &navInfo();
     CameraGlyph glyph;
     IViewManager::GetManager().AddViewTransientHandler(&glyph);
     (new SessionTool)->InstallToolImplementation();
@@ -153,7 +157,7 @@ int main(int argc, char** argv) {
 
     // 2. Up the stairs with the eye height kept, through the stairwell onto the landing at 1.8 m.
     session.Stage("stairs", "climb the stairs with the eye height on, onto the landing");
-    navInfo.height = true;
+    navInfo().height = true;
     PlaceCamera({13000.0, 9000.0, kEyeHeight}, 0.0);
     velahost::DataButton(kCameraView, 200, 150, 0);
     velahost::Motion(kCameraView, 200, 95, 0);
@@ -183,8 +187,8 @@ int main(int argc, char** argv) {
     session.Snapshots("5-ramp");
 
     IViewManager::GetManager().DropViewTransientHandler(&glyph);
-    navigationEditor.camera = nullptr;
-    navigationEditor.settings = nullptr;
+    navigationEditor().camera = nullptr;
+    navigationEditor().settings = nullptr;
     velahost::ResetSession();
     logFile.close();
     std::ifstream in(out / "session.txt");

@@ -51,8 +51,8 @@ TEST_F(AccelerationCurveTest, RangeThatIsNotPositiveGivesNoSpeed) {
 TEST_F(AccelerationCurveTest, NewValuesRecomputeTheRoots) {
     const double values[4] = {0.0, 2.0, 9.0, 16.0};
     SetSpeedCurveValues(values);
-    EXPECT_DOUBLE_EQ(speedCurve.rootValue2, 3.0);
-    EXPECT_DOUBLE_EQ(speedCurve.rootValue3, 4.0);
+    EXPECT_DOUBLE_EQ(speedCurve().rootValue2, 3.0);
+    EXPECT_DOUBLE_EQ(speedCurve().rootValue3, 4.0);
     EXPECT_NEAR(AccelerationCurve(400, 100), 4.0, 1e-12);  // the second value squared
     EXPECT_NEAR(AccelerationCurve(400, 280), 9.0, 1e-12);
     EXPECT_NEAR(AccelerationCurve(400, 400), 16.0, 1e-12);

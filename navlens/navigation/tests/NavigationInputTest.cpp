@@ -27,7 +27,7 @@ class DragReleaseTest : public NavigationSession {
                        "target": [5000, 1000, 1700], "lensAngle": 60}]})";
         std::string error;
         ASSERT_EQ(velahost::LoadScene(scene_, &error), XEN_SUCCESS) << error;
-        ASSERT_EQ(activeCamera.ReadFromView(kView), 0);
+        ASSERT_EQ(activeCamera().ReadFromView(kView), 0);
         velahost::Advance(1000);
     }
     void TearDown() override {
@@ -36,10 +36,10 @@ class DragReleaseTest : public NavigationSession {
     }
     // A navigation started now with its anchor at view pixel (500, 300).
     void StartAt500x300() {
-        mouseFilterState.dataButton = ButtonInfo{1, -1, XEN_ACTION_DATA};
-        mouseFilterState.releaseHandled = false;
-        mouseFilterState.startTick = GetTickCount();
-        navigationEditor.anchor = Screen(500, 300);
+        mouseFilterState().dataButton = ButtonInfo{1, -1, XEN_ACTION_DATA};
+        mouseFilterState().releaseHandled = false;
+        mouseFilterState().startTick = GetTickCount();
+        navigationEditor().anchor = Screen(500, 300);
     }
     std::string scene_;
 };
@@ -83,8 +83,8 @@ TEST_F(DragReleaseTest, OnlyReleasesOfTheDataButton) {
     EXPECT_FALSE(IsDragRelease(WM_LBUTTONDOWN));
     EXPECT_FALSE(IsDragRelease(WM_RBUTTONUP));  // button 2 is not the data button
     EXPECT_TRUE(IsDragRelease(WM_LBUTTONUP));   // none of those used up the first release
-    mouseFilterState.dataButton = ButtonInfo{1, 1, XEN_ACTION_DATA};  // acting on release only
-    mouseFilterState.releaseHandled = false;
+    mouseFilterState().dataButton = ButtonInfo{1, 1, XEN_ACTION_DATA};  // acting on release only
+    mouseFilterState().releaseHandled = false;
     EXPECT_FALSE(IsDragRelease(WM_LBUTTONUP));
 }
 
@@ -92,29 +92,29 @@ TEST_F(DragReleaseTest, ADragEndsTheNavigationThroughTheHostQueue) {
     ForwardingTool* t = InstallTool();
     velahost::QueueMouseMessage(kView, WM_LBUTTONDOWN, 500, 300, 1);
     velahost::DispatchMessages();
-    ASSERT_EQ(navigationEditor.navigating, 1);
+    ASSERT_EQ(navigationEditor().navigating, 1);
     velahost::Advance(60);
     velahost::Motion(kView, 520, 300, 0);
     Camera dragged;
-    dragged.CopyFrom(activeCamera);
+    dragged.CopyFrom(activeCamera());
     velahost::QueueMouseMessage(kView, WM_LBUTTONUP, 520, 300, 0);
     velahost::DispatchMessages();
     EXPECT_EQ(t->dataClicks, 2);  // the release was the second click
-    EXPECT_EQ(navigationEditor.navigating, 0);
-    ExpectSameCamera(dragged, activeCamera);
+    EXPECT_EQ(navigationEditor().navigating, 0);
+    ExpectSameCamera(dragged, activeCamera());
 }
 
 TEST_F(DragReleaseTest, WithoutContinuousADragReleasedWhereTheCursorIsPutBackEndsTheNavigation) {
     // Each step puts the cursor back to the anchor: a real mouse is released where it was pressed,
     // having started there.
-    navInfo.continuous = false;
+    navInfo().continuous = false;
     ForwardingTool* t = InstallTool();
     const DPoint3d press = Screen(500, 300);
     SetCursorPos(int(press.x), int(press.y));
     velahost::DispatchMessages();
     velahost::QueueMouseMessage(kView, WM_LBUTTONDOWN, 500, 300, 1);
     velahost::DispatchMessages();
-    ASSERT_EQ(navigationEditor.navigating, 1);
+    ASSERT_EQ(navigationEditor().navigating, 1);
     velahost::Advance(60);
     velahost::Motion(kView, 520, 300, 0);
     velahost::Advance(60);
@@ -124,15 +124,15 @@ TEST_F(DragReleaseTest, WithoutContinuousADragReleasedWhereTheCursorIsPutBackEnd
     velahost::QueueMouseMessage(kView, WM_LBUTTONUP, 500, 300, 0);
     velahost::DispatchMessages();
     EXPECT_EQ(t->dataClicks, 2);
-    EXPECT_EQ(navigationEditor.navigating, 0);
+    EXPECT_EQ(navigationEditor().navigating, 0);
 }
 
 TEST_F(DragReleaseTest, AClickWithoutDragKeepsNavigating) {
     ForwardingTool* t = InstallTool();
     velahost::DataButton(kView, 500, 300, 0);  // press and release on the spot
     EXPECT_EQ(t->dataClicks, 1);
-    EXPECT_EQ(navigationEditor.navigating, 1);
-    EXPECT_TRUE(mouseFilterState.releaseHandled);
+    EXPECT_EQ(navigationEditor().navigating, 1);
+    EXPECT_TRUE(mouseFilterState().releaseHandled);
 }
 
 class MouseFilterTest : public NavigationSession {
@@ -147,10 +147,10 @@ class MouseFilterTest : public NavigationSession {
 
 TEST_F(MouseFilterTest, ButtonMessagesBecomeClicksOfTheNavigationTool) {
     velahost::DataButton(kView, 200, 150, 0);
-    ASSERT_EQ(navigationEditor.navigating, 1);
+    ASSERT_EQ(navigationEditor().navigating, 1);
     // The host's button map in the numbering of the button messages: 1 left, 2 right, 3 middle.
-    ASSERT_EQ(mouseFilterState.resetButton.buttonNumber, 2);
-    ASSERT_EQ(mouseFilterState.dataButton.buttonNumber, 1);
+    ASSERT_EQ(mouseFilterState().resetButton.buttonNumber, 2);
+    ASSERT_EQ(mouseFilterState().dataButton.buttonNumber, 1);
     struct Case {
         UINT message;
         int result;
@@ -164,7 +164,7 @@ TEST_F(MouseFilterTest, ButtonMessagesBecomeClicksOfTheNavigationTool) {
     };
     for (const Case& c : cases) {
         const int data = tool->dataClicks, reset = tool->resetClicks;
-        navigationEditor.navigating = 1;  // each case on a running navigation
+        navigationEditor().navigating = 1;  // each case on a running navigation
         int result = 99;
         EXPECT_EQ(ButtonToToolEvent(c.message, 0, &result), 0);
         EXPECT_EQ(result, c.result) << std::hex << c.message;
@@ -206,7 +206,7 @@ TEST_F(MouseFilterTest, MotionOnTheSpotIsIgnoredWithoutContinuousNavigation) {
     velahost::Advance(100);
     velahost::Motion(kView, 200, 110, 0);
     Camera moved;
-    moved.CopyFrom(activeCamera);
+    moved.CopyFrom(activeCamera());
     // The same position again: handled, nothing happens.
     int result = 99;
     const DPoint3d at = Screen(200, 110);
@@ -217,13 +217,13 @@ TEST_F(MouseFilterTest, MotionOnTheSpotIsIgnoredWithoutContinuousNavigation) {
                           MAKELPARAM(200, 110), &result),
               0);
     EXPECT_EQ(result, 0);
-    ExpectSameCamera(moved, activeCamera);
+    ExpectSameCamera(moved, activeCamera());
 }
 
 TEST_F(MouseFilterTest, ContinuousNavigationIgnoresMotionOutsideTheCameraView) {
-    navInfo.continuous = true;
+    navInfo().continuous = true;
     velahost::DataButton(kView, 200, 150, 0);
-    ASSERT_EQ(navigationEditor.navigating, 1);
+    ASSERT_EQ(navigationEditor().navigating, 1);
     HWND native = xenWindow_getNativeHandle(xenWindow_viewWindowGet(kView));
     // The cursor over view 0: the host handles the message itself.
     int result = 99;
@@ -231,38 +231,38 @@ TEST_F(MouseFilterTest, ContinuousNavigationIgnoresMotionOutsideTheCameraView) {
                           MAKELPARAM(10, 10), &result),
               -1);
     EXPECT_EQ(result, -1);
-    EXPECT_TRUE(mouseFilterState.ignoreMotion);
+    EXPECT_TRUE(mouseFilterState().ignoreMotion);
     // On the edge of the camera view's window: not inside either.
     EXPECT_EQ(MouseFilter(native, WM_MOUSEMOVE, 0, MAKELPARAM(0, 150), &result), -1);
     // Back in the camera view: the first motion still goes to the host, then the filter steps.
     EXPECT_EQ(MouseFilter(native, WM_MOUSEMOVE, 0, MAKELPARAM(200, 150), &result), -1);
-    EXPECT_FALSE(mouseFilterState.ignoreMotion);
+    EXPECT_FALSE(mouseFilterState().ignoreMotion);
     Camera before;
-    before.CopyFrom(activeCamera);
+    before.CopyFrom(activeCamera());
     velahost::Advance(100);
     EXPECT_EQ(MouseFilter(native, WM_MOUSEMOVE, 0, MAKELPARAM(200, 110), &result), 0);
     EXPECT_EQ(result, 0);
-    EXPECT_GT(ChangeSince(before, activeCamera).forward, 0.0);
+    EXPECT_GT(ChangeSince(before, activeCamera()).forward, 0.0);
 }
 
 TEST_F(MouseFilterTest, CrossingIntoAnotherViewDoesNotStep) {
     // The filter judges each message by its own position and window: the host's cursor state
     // still holds the previous message, inside the camera view, when the filter sees it.
-    navInfo.continuous = true;
+    navInfo().continuous = true;
     velahost::DataButton(kView, 200, 150, 0);
-    ASSERT_EQ(navigationEditor.navigating, 1);
+    ASSERT_EQ(navigationEditor().navigating, 1);
     velahost::Advance(100);
     velahost::Motion(kView, 395, 150, 0);  // near the right edge, beside view 3
     Camera before;
-    before.CopyFrom(activeCamera);
+    before.CopyFrom(activeCamera());
     for (const int x : {2, 60, 200}) {
         velahost::Advance(100);
         velahost::Motion(3, x, 150, 0);
     }
-    ExpectSameCamera(before, activeCamera);
+    ExpectSameCamera(before, activeCamera());
     velahost::Advance(100);
     velahost::Motion(kView, 380, 150, 0);  // back in: one ordinary step
-    const CameraChange change = ChangeSince(before, activeCamera);
+    const CameraChange change = ChangeSince(before, activeCamera());
     EXPECT_LT(std::fabs(change.forward) + std::fabs(change.right), 1.0);
     EXPECT_LT(change.heading, 0.0);
 }
@@ -270,25 +270,25 @@ TEST_F(MouseFilterTest, CrossingIntoAnotherViewDoesNotStep) {
 TEST_F(MouseFilterTest, FilterFollowsTheNavigation) {
     HWND native = xenWindow_getNativeHandle(xenWindow_viewWindowGet(kView));
     velahost::DataButton(kView, 200, 150, 0);
-    EXPECT_TRUE(mouseFilterState.filterInstalled);
+    EXPECT_TRUE(mouseFilterState().filterInstalled);
     Camera before;
-    before.CopyFrom(activeCamera);
+    before.CopyFrom(activeCamera());
     velahost::Advance(100);
     velahost::Motion(kView, 200, 120, 0);  // reaches MouseStep through the filter
-    EXPECT_GT(ChangeSince(before, activeCamera).forward, 0.0);
+    EXPECT_GT(ChangeSince(before, activeCamera()).forward, 0.0);
     velahost::ResetButton(kView, 200, 120, 0);
-    EXPECT_FALSE(mouseFilterState.filterInstalled);
+    EXPECT_FALSE(mouseFilterState().filterInstalled);
     // Without the filter the host hands motion to the tool, which does not navigate now.
-    before.CopyFrom(activeCamera);
+    before.CopyFrom(activeCamera());
     velahost::Advance(100);
     velahost::Motion(kView, 200, 80, 0);
-    ExpectSameCamera(before, activeCamera);
+    ExpectSameCamera(before, activeCamera());
     (void)native;
 }
 
 TEST_F(MouseFilterTest, StaleMotionGivesWayToAWaitingKey) {
     velahost::DataButton(kView, 200, 150, 0);
-    ASSERT_EQ(navigationEditor.navigating, 1);
+    ASSERT_EQ(navigationEditor().navigating, 1);
     velahost::Advance(100);
     // Two moves wait, then a navigation key: the filter takes the later move's position at once
     // and drops the older one, and leaves the redraw to the key.
@@ -297,7 +297,7 @@ TEST_F(MouseFilterTest, StaleMotionGivesWayToAWaitingKey) {
     velahost::Advance(10);
     velahost::QueueKey('d');
     Camera before;
-    before.CopyFrom(activeCamera);
+    before.CopyFrom(activeCamera());
     bool waiting = false, navigationKey = false;
     EXPECT_EQ(PeekKeyboard(&waiting, &navigationKey), velahost::Now());
     EXPECT_TRUE(waiting);
@@ -308,7 +308,7 @@ TEST_F(MouseFilterTest, StaleMotionGivesWayToAWaitingKey) {
     ASSERT_TRUE(PeekMessageA(&first, native, WM_MOUSEMOVE, WM_MOUSEMOVE, PM_REMOVE));
     EXPECT_EQ(MouseFilter(native, first.message, first.wParam, first.lParam, &result), 0);
     EXPECT_EQ(result, 0);
-    const CameraChange change = ChangeSince(before, activeCamera);
+    const CameraChange change = ChangeSince(before, activeCamera());
     EXPECT_NEAR(change.forward, 0.0, 1e-9);  // the first move's deflection was not used
     EXPECT_LT(change.heading, 0.0);          // the second one's was
     MSG left{};
@@ -333,7 +333,7 @@ class AnchorRecorder : public IViewTransients {
   public:
     void DrawTransients(ViewContext* context, bool isPreUpdate) override {
         if (isPreUpdate) return;
-        navigationEditor.DrawAnchor(context->GetViewport());
+        navigationEditor().DrawAnchor(context->GetViewport());
         ++passes;
     }
     int passes = 0;
@@ -345,7 +345,7 @@ TEST_F(MouseFilterTest, AnchorIsDrawnWhileNavigatingInTheCameraView) {
     IViewManager::GetManager().RefreshAll(true);
     const int idle = velahost::LastDrawCount(kView), idlePlan = velahost::LastDrawCount(0);
     velahost::DataButton(kView, 200, 150, 0);
-    ASSERT_EQ(navigationEditor.navigating, 1);
+    ASSERT_EQ(navigationEditor().navigating, 1);
     IViewManager::GetManager().RefreshAll(true);
     EXPECT_EQ(velahost::LastDrawCount(kView), idle + 2);  // the anchor, twice: background and contrast
     EXPECT_EQ(velahost::LastDrawCount(0), idlePlan);      // only into the camera view
@@ -395,9 +395,9 @@ TEST_F(KeyboardMonitorTest, KeysThatAreUsed) {
     };
     for (const Case& c : cases) {
         Camera before;
-        before.CopyFrom(activeCamera);
+        before.CopyFrom(activeCamera());
         EXPECT_EQ(KeyEvent(c.key, c.qualifier), c.used) << std::hex << c.key << " q" << c.qualifier;
-        const CameraChange change = ChangeSince(before, activeCamera);
+        const CameraChange change = ChangeSince(before, activeCamera());
         const bool moved = change.forward != 0.0 || change.right != 0.0 || change.up != 0.0 ||
                            change.heading != 0.0 || change.pitch != 0.0;
         EXPECT_EQ(moved, c.moves) << std::hex << c.key << " q" << c.qualifier;
@@ -408,33 +408,33 @@ TEST_F(KeyboardMonitorTest, KeysThatAreUsed) {
 }
 
 TEST_F(KeyboardMonitorTest, KeyStepsThroughTheHostInputAndBindings) {
-    navInfo.shiftKey = Fly;
+    navInfo().shiftKey = Fly;
     Camera before;
-    before.CopyFrom(activeCamera);
+    before.CopyFrom(activeCamera());
     velahost::Key('w', 0);
-    EXPECT_NEAR(ChangeSince(before, activeCamera).forward, 134.1, 1e-6);
-    before.CopyFrom(activeCamera);
+    EXPECT_NEAR(ChangeSince(before, activeCamera()).forward, 134.1, 1e-6);
+    before.CopyFrom(activeCamera());
     velahost::Key('W', 4);  // Shift: the fly binding
-    EXPECT_NEAR(ChangeSince(before, activeCamera).forward, 178.8, 1e-6);
-    before.CopyFrom(activeCamera);
+    EXPECT_NEAR(ChangeSince(before, activeCamera()).forward, 178.8, 1e-6);
+    before.CopyFrom(activeCamera());
     velahost::Key(kKeyPageDown, 0);  // float down
-    EXPECT_NEAR(ChangeSince(before, activeCamera).up, -134.1, 1e-6);
+    EXPECT_NEAR(ChangeSince(before, activeCamera()).up, -134.1, 1e-6);
     // The view shows the stepped camera.
     Camera shown;
     ASSERT_EQ(shown.ReadFromView(kView), 0);
-    EXPECT_NEAR(shown.eye.x, activeCamera.eye.x, 1e-6);
-    EXPECT_NEAR(shown.eye.z, activeCamera.eye.z, 1e-6);
+    EXPECT_NEAR(shown.eye.x, activeCamera().eye.x, 1e-6);
+    EXPECT_NEAR(shown.eye.z, activeCamera().eye.z, 1e-6);
 }
 
 TEST_F(KeyboardMonitorTest, SpeedKeys) {
     EXPECT_EQ(KeyEvent('+', 0), 1);
-    EXPECT_NEAR(navInfo.keyWalkSpeed, 1.341 * 1.1, 1e-12);
-    EXPECT_NEAR(navInfo.mouseWalkSpeed, 1.341 * 1.1, 1e-12);
+    EXPECT_NEAR(navInfo().keyWalkSpeed, 1.341 * 1.1, 1e-12);
+    EXPECT_NEAR(navInfo().mouseWalkSpeed, 1.341 * 1.1, 1e-12);
     EXPECT_EQ(KeyEvent('_', 4), 1);  // Shift: the slide binding, the third speed
-    EXPECT_NEAR(navInfo.keyMoveSpeed, 1.341 / 1.1, 1e-12);
-    navInfo.flyForwardContinuously = true;
+    EXPECT_NEAR(navInfo().keyMoveSpeed, 1.341 / 1.1, 1e-12);
+    navInfo().flyForwardContinuously = true;
     EXPECT_EQ(KeyEvent('=', 0), 1);
-    EXPECT_NEAR(navInfo.keyFlySpeed, 1.788 * 1.1, 1e-12);
+    EXPECT_NEAR(navInfo().keyFlySpeed, 1.788 * 1.1, 1e-12);
 }
 
 TEST_F(KeyboardMonitorTest, ComboBoxLatch) {
@@ -471,25 +471,25 @@ TEST_F(KeyboardMonitorTest, ComboBoxLatch) {
         {50, 20, XEN_ACTION_RESET, false},
     };
     for (const Case& c : cases) {
-        navInfo.comboLatch = false;
+        navInfo().comboLatch = false;
         EXPECT_EQ(press(c.x, c.y, c.action), 0);
-        EXPECT_EQ(navInfo.comboLatch, c.latches) << c.x << "," << c.y << " action " << c.action;
+        EXPECT_EQ(navInfo().comboLatch, c.latches) << c.x << "," << c.y << " action " << c.action;
     }
     // While latched keys do not navigate; Escape passes on and clears the latch.
-    navInfo.comboLatch = true;
+    navInfo().comboLatch = true;
     Camera before;
-    before.CopyFrom(activeCamera);
+    before.CopyFrom(activeCamera());
     EXPECT_EQ(KeyEvent('w', 0), 0);
-    ExpectSameCamera(before, activeCamera);
+    ExpectSameCamera(before, activeCamera());
     EXPECT_EQ(KeyEvent(0x1B, 0), 0);
-    EXPECT_FALSE(navInfo.comboLatch);
+    EXPECT_FALSE(navInfo().comboLatch);
     EXPECT_EQ(KeyEvent('w', 0), 1);
-    EXPECT_GT(ChangeSince(before, activeCamera).forward, 0.0);
+    EXPECT_GT(ChangeSince(before, activeCamera()).forward, 0.0);
     // Without a valid camera view a press does not latch.
-    activeCamera.viewNumber = 8;
+    activeCamera().viewNumber = 8;
     EXPECT_EQ(press(50, 20, XEN_ACTION_DATA), 0);
-    EXPECT_FALSE(navInfo.comboLatch);
-    activeCamera.viewNumber = kView;
+    EXPECT_FALSE(navInfo().comboLatch);
+    activeCamera().viewNumber = kView;
     xenToolSettings_freeItems();
     xenResource_closeFile(file);
     std::remove(path.c_str());
@@ -497,7 +497,7 @@ TEST_F(KeyboardMonitorTest, ComboBoxLatch) {
 
 TEST_F(KeyboardMonitorTest, LevellingOneStageAtATime) {
     PlaceCamera({3000.0, 6600.0, kEye}, 30.0, 20.0);
-    activeCamera.SetRoll(10.0);
+    activeCamera().SetRoll(10.0);
     struct Stage {
         double roll, pitch, heading;
     };
@@ -509,19 +509,19 @@ TEST_F(KeyboardMonitorTest, LevellingOneStageAtATime) {
     };
     for (const Stage& s : stages) {
         EXPECT_EQ(KeyEvent('q', 0), 1);
-        EXPECT_NEAR(activeCamera.roll, s.roll, 1e-9);
-        EXPECT_NEAR(activeCamera.pitch, s.pitch, 1e-9);
-        EXPECT_NEAR(activeCamera.heading, s.heading, 1e-9);
+        EXPECT_NEAR(activeCamera().roll, s.roll, 1e-9);
+        EXPECT_NEAR(activeCamera().pitch, s.pitch, 1e-9);
+        EXPECT_NEAR(activeCamera().heading, s.heading, 1e-9);
     }
     // Looking straight down: heading first, then pitch.
     PlaceCamera({3000.0, 6600.0, kEye}, 0.0, -90.0);
-    activeCamera.SetOrientation(-90.0, 40.0, -90.0, 40.0, true);
-    ASSERT_NEAR(activeCamera.heading, 40.0, 1e-9);
+    activeCamera().SetOrientation(-90.0, 40.0, -90.0, 40.0, true);
+    ASSERT_NEAR(activeCamera().heading, 40.0, 1e-9);
     EXPECT_EQ(KeyEvent(kKeyHome, 0), 1);
-    EXPECT_NEAR(activeCamera.heading, 0.0, 1e-9);
-    EXPECT_NEAR(activeCamera.pitch, -90.0, 1e-9);
+    EXPECT_NEAR(activeCamera().heading, 0.0, 1e-9);
+    EXPECT_NEAR(activeCamera().pitch, -90.0, 1e-9);
     EXPECT_EQ(KeyEvent('U', 0), 1);
-    EXPECT_NEAR(activeCamera.pitch, 0.0, 1e-9);
+    EXPECT_NEAR(activeCamera().pitch, 0.0, 1e-9);
 }
 
 }  // namespace

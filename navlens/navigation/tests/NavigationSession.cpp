@@ -10,7 +10,7 @@ extern "C" int XenMain(int argc, char* argv[]);
 namespace {
 
 void ResetNavigationEditor() {
-    CameraNavigation& n = navigationEditor;
+    CameraNavigation& n = navigationEditor();
     n.OnResetButton(nullptr);
     InstallMouseFilter(false);
     n.navigating = 0;
@@ -22,10 +22,10 @@ void ResetNavigationEditor() {
     n.followPath = false;
     n.inDynamics = false;
     n.updateState = 1;
-    n.camera = &activeCamera;
-    n.settings = &navInfo;
+    n.camera = &activeCamera();
+    n.settings = &navInfo();
     n.monitor = nullptr;
-    mouseFilterState = MouseFilterState{};
+    mouseFilterState() = MouseFilterState{};
 }
 
 }  // namespace
@@ -38,21 +38,21 @@ void NavigationSession::SetUp() {
     ASSERT_EQ(velahost::AttachTestPlugin("libnavlens", NAVLENS_RSC_PATH), XEN_SUCCESS);
     ASSERT_EQ(XenMain(0, nullptr), XEN_SUCCESS);
     ASSERT_EQ(velahost::OpenDialog(1), XEN_SUCCESS);
-    navInfo = NavInfo();
-    navInfo.eyeHeight = kEye;
-    navInfo.continuous = false;
-    navInfo.accelerate = false;
-    activeCamera.Reset();
+    navInfo() = NavInfo();
+    navInfo().eyeHeight = kEye;
+    navInfo().continuous = false;
+    navInfo().accelerate = false;
+    activeCamera().Reset();
     ResetNavigationEditor();
-    ASSERT_EQ(activeCamera.ReadFromView(kView), 0);
+    ASSERT_EQ(activeCamera().ReadFromView(kView), 0);
 }
 
 void NavigationSession::TearDown() {
     ResetNavigationEditor();
-    navigationEditor.camera = nullptr;
-    navigationEditor.settings = nullptr;
-    activeCamera.Reset();
-    navInfo = NavInfo();
+    navigationEditor().camera = nullptr;
+    navigationEditor().settings = nullptr;
+    activeCamera().Reset();
+    navInfo() = NavInfo();
     velahost::ResetSession();
 }
 
@@ -65,7 +65,7 @@ void NavigationSession::PlaceCamera(const DPoint3d& eye, double heading, double 
     ASSERT_EQ(
         xenView_setCameraParameters(&eye, &target, &up, nullptr, nullptr, nullptr, nullptr, nullptr, kView),
         XEN_SUCCESS);
-    ASSERT_EQ(activeCamera.ReadFromView(kView), 0);
+    ASSERT_EQ(activeCamera().ReadFromView(kView), 0);
 }
 
 ForwardingTool* NavigationSession::InstallTool() {

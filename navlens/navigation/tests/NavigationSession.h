@@ -23,15 +23,17 @@ class ForwardingTool : public OrbViewTool, public DragReleaseTarget {
     ForwardingTool() : OrbViewTool(0, 0) {}
     bool OnDataButton(const OrbButtonEvent& event) override {
         ++dataClicks;
-        return navigationEditor.OnDataButton(event);
+        return navigationEditor().OnDataButton(event);
     }
     bool OnResetButton(const OrbButtonEvent* event) override {
         ++resetClicks;
-        return navigationEditor.OnResetButton(event);
+        return navigationEditor().OnResetButton(event);
     }
-    bool OnModelMotion(const OrbButtonEvent& event) override { return navigationEditor.OnModelMotion(event); }
+    bool OnModelMotion(const OrbButtonEvent& event) override {
+        return navigationEditor().OnModelMotion(event);
+    }
     bool OnModelNoMotion(const OrbButtonEvent& event) override {
-        return navigationEditor.OnModelNoMotion(event);
+        return navigationEditor().OnModelNoMotion(event);
     }
     int dataClicks = 0;
     int resetClicks = 0;

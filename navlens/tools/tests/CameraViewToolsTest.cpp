@@ -17,23 +17,23 @@ class CameraViewToolsTest : public ViewToolSession {
   protected:
     // Navigation settings unlike the defaults and unlike the swivel profile.
     static void DistinctSettings() {
-        navInfo.key = Fly;
-        navInfo.shiftKey = Slide;
-        navInfo.ctrlKey = Turn;
-        navInfo.altKey = Tilt;
-        navInfo.mouse = Walk;
-        navInfo.shiftMouse = Dolly;
-        navInfo.ctrlMouse = Glide;
-        navInfo.altMouse = Navigate;
-        navInfo.continuous = true;
-        navInfo.centerAnchor = true;
-        navInfo.height = true;
-        navInfo.accelerate = false;
-        navInfo.collision = true;
-        navInfo.keyWalkSpeed = 2.5;
-        navInfo.mouseFlySpeed = 3.5;
-        navInfo.turnRate = 33.0;
-        navInfo.eyeHeight = 1600.0;
+        navInfo().key = Fly;
+        navInfo().shiftKey = Slide;
+        navInfo().ctrlKey = Turn;
+        navInfo().altKey = Tilt;
+        navInfo().mouse = Walk;
+        navInfo().shiftMouse = Dolly;
+        navInfo().ctrlMouse = Glide;
+        navInfo().altMouse = Navigate;
+        navInfo().continuous = true;
+        navInfo().centerAnchor = true;
+        navInfo().height = true;
+        navInfo().accelerate = false;
+        navInfo().collision = true;
+        navInfo().keyWalkSpeed = 2.5;
+        navInfo().mouseFlySpeed = 3.5;
+        navInfo().turnRate = 33.0;
+        navInfo().eyeHeight = 1600.0;
     }
     static void ExpectSettings(const NavInfo& a, const NavInfo& b) {
         EXPECT_EQ(a.key, b.key);
@@ -65,20 +65,20 @@ class CameraViewToolsTest : public ViewToolSession {
 
 TEST_F(CameraViewToolsTest, SwivelStartsAtTheCursorEndsOnTheNextPressAndGivesTheSettingsBack) {
     DistinctSettings();
-    navInfo.rollAngle = 12.0;
-    navInfo.flyForwardContinuously = true;
-    NavInfo user = navInfo;
+    navInfo().rollAngle = 12.0;
+    navInfo().flyForwardContinuously = true;
+    NavInfo user = navInfo();
     Motion(kInside, 200, 150);
     Keyin("navigate swivel 3");
     auto* tool = dynamic_cast<CameraSwivelViewTool*>(ViewTool());
     ASSERT_NE(tool, nullptr);
     EXPECT_EQ(tool->swivelling, 1) << "the key-in starts swivelling at once";
-    for (int mode : {navInfo.key, navInfo.shiftKey, navInfo.ctrlKey, navInfo.altKey, navInfo.mouse,
-                     navInfo.shiftMouse, navInfo.ctrlMouse, navInfo.altMouse})
+    for (int mode : {navInfo().key, navInfo().shiftKey, navInfo().ctrlKey, navInfo().altKey, navInfo().mouse,
+                     navInfo().shiftMouse, navInfo().ctrlMouse, navInfo().altMouse})
         EXPECT_EQ(mode, Swivel);
-    EXPECT_FALSE(navInfo.continuous);
-    EXPECT_FALSE(navInfo.height);
-    EXPECT_TRUE(navInfo.accelerate);
+    EXPECT_FALSE(navInfo().continuous);
+    EXPECT_FALSE(navInfo().height);
+    EXPECT_TRUE(navInfo().accelerate);
 
     double before = Heading(ViewCamera(kInside));
     velahost::Advance(100);
@@ -88,22 +88,22 @@ TEST_F(CameraViewToolsTest, SwivelStartsAtTheCursorEndsOnTheNextPressAndGivesThe
     Data(kInside, 300, 150);
     EXPECT_EQ(ViewTool(), nullptr) << "the second press ends the tool";
     EXPECT_GT(std::fabs(Heading(ViewCamera(kInside)) - before), 0.5) << "the swivel turned the camera";
-    ExpectSettings(navInfo, user);
+    ExpectSettings(navInfo(), user);
 }
 
 TEST_F(CameraViewToolsTest, SwivelResetCancelsWhileSwivellingAndEndsWhenIdle) {
-    NavInfo user = navInfo;
+    NavInfo user = navInfo();
     Keyin("navigate swivel");
     auto* tool = dynamic_cast<CameraSwivelViewTool*>(ViewTool());
     ASSERT_NE(tool, nullptr);
     EXPECT_EQ(tool->swivelling, 0) << "no camera view yet: nothing to swivel";
     Data(kInside, 200, 150);  // selects the camera view only
     EXPECT_EQ(tool->swivelling, 0);
-    EXPECT_EQ(activeCamera.viewNumber, kInside);
+    EXPECT_EQ(activeCamera().viewNumber, kInside);
 
     Data(kPlan, 200, 150);  // outside the camera view: the engine takes no press
     EXPECT_EQ(tool->swivelling, 0);
-    EXPECT_EQ(navigationEditor.navigating, 0);
+    EXPECT_EQ(navigationEditor().navigating, 0);
 
     nlohmann::json start = ViewCamera(kInside);
     Data(kInside, 200, 150);
@@ -120,7 +120,7 @@ TEST_F(CameraViewToolsTest, SwivelResetCancelsWhileSwivellingAndEndsWhenIdle) {
 
     Reset(kInside, 350, 150);
     EXPECT_EQ(ViewTool(), nullptr);
-    ExpectSettings(navInfo, user);
+    ExpectSettings(navInfo(), user);
 }
 
 TEST_F(CameraViewToolsTest, FocalDistanceFollowsTheCursorInFrontOfTheEyeOnly) {
@@ -128,17 +128,17 @@ TEST_F(CameraViewToolsTest, FocalDistanceFollowsTheCursorInFrontOfTheEyeOnly) {
     auto* tool = dynamic_cast<CameraFocalDistance*>(ViewTool());
     ASSERT_NE(tool, nullptr);
     Data(kInside, 200, 150);
-    ASSERT_EQ(activeCamera.viewNumber, kInside);
+    ASSERT_EQ(activeCamera().viewNumber, kInside);
     nlohmann::json applied = ViewCamera(kInside);
 
     // View 2 looks along +x from (1500, 7200, 1700): a plan point ahead sets the distance.
     Motion(kPlan, PlanX(6000), PlanY(7200));
-    double ahead = activeCamera.focus.x - activeCamera.eye.x;
+    double ahead = activeCamera().focus.x - activeCamera().eye.x;
     EXPECT_NEAR(ahead, 6000.0 - 1500.0, 31.0);
-    EXPECT_NEAR(activeCamera.focus.y, 7200.0, 1e-6) << "the focus stays on the view axis";
+    EXPECT_NEAR(activeCamera().focus.y, 7200.0, 1e-6) << "the focus stays on the view axis";
     // Behind the eye: ignored.
     Motion(kPlan, PlanX(0), PlanY(7200));
-    EXPECT_NEAR(activeCamera.focus.x - activeCamera.eye.x, ahead, 1e-9);
+    EXPECT_NEAR(activeCamera().focus.x - activeCamera().eye.x, ahead, 1e-9);
     EXPECT_EQ(ViewCamera(kInside), applied) << "the camera view waits for the click";
 
     // In the camera view, the surface under the cursor.
@@ -147,7 +147,7 @@ TEST_F(CameraViewToolsTest, FocalDistanceFollowsTheCursorInFrontOfTheEyeOnly) {
     Motion(kInside, 200, 150);
     cursor = OrbTool::GetCurrentButtonEvent().GetPoint();
     ASSERT_EQ(ILocateElements::GetManager().LocateVisiblePoint(&hit, &cursor, viewport, 2.0, 0), 0);
-    EXPECT_NEAR(activeCamera.focus.x, hit.x, 1.0);
+    EXPECT_NEAR(activeCamera().focus.x, hit.x, 1.0);
 
     Data(kInside, 200, 150);
     EXPECT_EQ(ViewTool(), nullptr);
@@ -161,15 +161,15 @@ TEST_F(CameraViewToolsTest, FocalDistanceNeverShrinksToNothing) {
     ASSERT_NE(tool, nullptr);
     Data(kInside, 200, 150);
     Viewport* plan = IViewManager::GetManager().GetViewport(kPlan);
-    DPoint3d almostEye{activeCamera.eye.x + 1e-7, activeCamera.eye.y, activeCamera.eye.z};
+    DPoint3d almostEye{activeCamera().eye.x + 1e-7, activeCamera().eye.y, activeCamera().eye.z};
     OrbButtonEvent event;
     event.Init(&almostEye, &almostEye, nullptr, plan, 0, 0, 0);
     tool->OnModelMotion(event);
-    double distance =
-        std::hypot(activeCamera.focus.x - activeCamera.eye.x, activeCamera.focus.y - activeCamera.eye.y,
-                   activeCamera.focus.z - activeCamera.eye.z);
+    double distance = std::hypot(activeCamera().focus.x - activeCamera().eye.x,
+                                 activeCamera().focus.y - activeCamera().eye.y,
+                                 activeCamera().focus.z - activeCamera().eye.z);
     EXPECT_GE(distance, kMinFocusDistance * 0.999);
-    EXPECT_GT(activeCamera.halfWidth, 0.0);
+    EXPECT_GT(activeCamera().halfWidth, 0.0);
     Data(kInside, 200, 150);
     EXPECT_TRUE(ViewCamera(kInside)["cameraOn"].get<bool>()) << "the host took the camera";
 }
@@ -186,42 +186,42 @@ TEST_F(CameraViewToolsTest, ProjectionToolAppliesEachKindToTheClickedViewAndStay
         SCOPED_TRACE(c.keyin);
         Keyin(c.keyin);
         ASSERT_NE(dynamic_cast<CameraProjectionTool*>(ViewTool()), nullptr);
-        EXPECT_EQ(g_guiItemsData.toolProjection, c.kind);
+        EXPECT_EQ(g_guiItemsData().toolProjection, c.kind);
         Data(kOutside, 200, 150);
-        EXPECT_EQ(activeCamera.viewNumber, kOutside);
-        EXPECT_EQ(activeCamera.projectionKind, c.kind);
+        EXPECT_EQ(activeCamera().viewNumber, kOutside);
+        EXPECT_EQ(activeCamera().projectionKind, c.kind);
         EXPECT_EQ(ViewCamera(kOutside)["cameraOn"].get<bool>(), c.kind != Parallel);
         EXPECT_NE(dynamic_cast<CameraProjectionTool*>(ViewTool()), nullptr) << "the tool stays";
     }
     Data(kInside, 200, 150);
-    EXPECT_EQ(activeCamera.viewNumber, kInside) << "each click takes the clicked view";
+    EXPECT_EQ(activeCamera().viewNumber, kInside) << "each click takes the clicked view";
     Reset(kInside, 200, 150);
     EXPECT_EQ(ViewTool(), nullptr);
 }
 
 TEST_F(CameraViewToolsTest, ProjectionKindOutOfRangeBecomesCentered) {
-    g_guiItemsData.toolProjection = 9;
+    g_guiItemsData().toolProjection = 9;
     Keyin("camera projection");
-    EXPECT_EQ(g_guiItemsData.toolProjection, Centered);
+    EXPECT_EQ(g_guiItemsData().toolProjection, Centered);
 }
 
 TEST_F(CameraViewToolsTest, RollToolRollsTheClickedViewToTheTypedAngle) {
     Keyin("camera edit");
     Data(kOutside, 200, 150);
-    ASSERT_EQ(activeCamera.viewNumber, kOutside);
+    ASSERT_EQ(activeCamera().viewNumber, kOutside);
     nlohmann::json level = ViewCamera(kOutside);
 
     Keyin("camera roll 30");
-    EXPECT_EQ(g_guiItemsData.toolRoll, 30.0);
-    EXPECT_EQ(activeCamera.viewNumber, kOutside) << "the roll key-in does not reset the camera";
+    EXPECT_EQ(g_guiItemsData().toolRoll, 30.0);
+    EXPECT_EQ(activeCamera().viewNumber, kOutside) << "the roll key-in does not reset the camera";
     Data(kOutside, 200, 150);
-    EXPECT_NEAR(activeCamera.roll, 30.0, 1e-9);
+    EXPECT_NEAR(activeCamera().roll, 30.0, 1e-9);
     nlohmann::json rolled = ViewCamera(kOutside);
     EXPECT_NEAR(AngleBetween(rolled["up"], level["up"]), 30.0, 0.01);
     EXPECT_NEAR(Distance3(rolled["eye"], level["eye"]), 0.0, 1e-6);
 
     Keyin("camera roll");
-    EXPECT_EQ(g_guiItemsData.toolRoll, 0.0);
+    EXPECT_EQ(g_guiItemsData().toolRoll, 0.0);
     Data(kOutside, 200, 150);
     EXPECT_NEAR(AngleBetween(ViewCamera(kOutside)["up"], level["up"]), 0.0, 0.01);
 }
@@ -229,22 +229,22 @@ TEST_F(CameraViewToolsTest, RollToolRollsTheClickedViewToTheTypedAngle) {
 // Starting a view tool while another camera tool runs: the new tool gets the monitor, the view it
 // is given and the user's navigation settings, whatever the replaced tool's destructor does.
 TEST_F(CameraViewToolsTest, ReplacingACameraToolLeavesTheNewToolWorking) {
-    NavInfo user = navInfo;
+    NavInfo user = navInfo();
     Motion(kInside, 200, 150);
     Keyin("navigate swivel 3");
     ASSERT_NE(dynamic_cast<CameraSwivelViewTool*>(ViewTool()), nullptr);
     Keyin("camera focal");
     ASSERT_NE(dynamic_cast<CameraFocalDistance*>(ViewTool()), nullptr);
-    ExpectSettings(navInfo, user);
+    ExpectSettings(navInfo(), user);
     EXPECT_TRUE(MonitorRegistered());
     Data(kInside, 200, 150);
-    EXPECT_EQ(activeCamera.viewNumber, kInside);
+    EXPECT_EQ(activeCamera().viewNumber, kInside);
 
     Keyin("camera roll 15");
     ASSERT_NE(dynamic_cast<CameraRollTool*>(ViewTool()), nullptr);
     EXPECT_TRUE(MonitorRegistered());
     Data(kOutside, 200, 150);
-    EXPECT_NEAR(activeCamera.roll, 15.0, 1e-9);
+    EXPECT_NEAR(activeCamera().roll, 15.0, 1e-9);
 }
 
 }  // namespace

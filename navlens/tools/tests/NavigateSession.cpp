@@ -18,30 +18,30 @@ void NavigateSession::SetUp() {
     std::string error;
     ASSERT_EQ(velahost::LoadScene(SCENE_PATH, &error), XEN_SUCCESS) << error;
     ASSERT_EQ(velahost::AttachTestPlugin("libnavlens", NAVLENS_RSC_PATH), XEN_SUCCESS);
-    navInfo = NavInfo();
-    activeCamera.Reset();
+    navInfo() = NavInfo();
+    activeCamera().Reset();
     ASSERT_EQ(XenMain(0, nullptr), XEN_SUCCESS);
     // The tool settings window is open, as a user has it while the tools run.
     ASSERT_EQ(velahost::OpenDialog(1), XEN_SUCCESS);
-    navInfo.eyeHeight = 1727.2;
-    g_guiItemsData.eyeHeight = navInfo.eyeHeight;
-    mouseFilterState = MouseFilterState{};
+    navInfo().eyeHeight = 1727.2;
+    g_guiItemsData().eyeHeight = navInfo().eyeHeight;
+    mouseFilterState() = MouseFilterState{};
 }
 
 void NavigateSession::TearDown() {
     xenState_startDefaultCommand();
     velahost::ResetSession();
-    navigationEditor.FreePath();
-    navigationEditor.navigating = 0;
-    navigationEditor.lastTick = 0;
-    navigationEditor.inDynamics = false;
-    navigationEditor.camera = nullptr;
-    navigationEditor.settings = nullptr;
-    navigationEditor.monitor = nullptr;
-    handleEditor.camera = nullptr;
-    handleEditor.monitor = nullptr;
-    activeCamera.Reset();
-    navInfo = NavInfo();
+    navigationEditor().FreePath();
+    navigationEditor().navigating = 0;
+    navigationEditor().lastTick = 0;
+    navigationEditor().inDynamics = false;
+    navigationEditor().camera = nullptr;
+    navigationEditor().settings = nullptr;
+    navigationEditor().monitor = nullptr;
+    handleEditor().camera = nullptr;
+    handleEditor().monitor = nullptr;
+    activeCamera().Reset();
+    navInfo() = NavInfo();
 }
 
 void NavigateSession::EndTools() {
@@ -60,8 +60,8 @@ void NavigateSession::PlaceCamera(const DPoint3d& eye, double heading) {
     ASSERT_EQ(
         xenView_setCameraParameters(&eye, &target, &up, nullptr, nullptr, nullptr, nullptr, nullptr, kView),
         XEN_SUCCESS);
-    if (activeCamera.viewNumber == kView) {
-        ASSERT_EQ(activeCamera.ReadFromView(kView), 0);
+    if (activeCamera().viewNumber == kView) {
+        ASSERT_EQ(activeCamera().ReadFromView(kView), 0);
     }
 }
 

@@ -43,24 +43,24 @@ class NavigateToolTest : public NavigateSession {
 };
 
 TEST_F(NavigateToolTest, SimpleToolInstallsItsProfileAndGivesEverySettingBack) {
-    navInfo.accelerate = false;
-    navInfo.centerAnchor = false;
-    navInfo.collision = true;
-    navInfo.key = Dolly;
-    navInfo.altMouse = Tilt;
-    navInfo.mouseWalkSpeed = 2.5;
-    navInfo.turnRate = 22.0;
-    std::strcpy(navInfo.title, "mine");
+    navInfo().accelerate = false;
+    navInfo().centerAnchor = false;
+    navInfo().collision = true;
+    navInfo().key = Dolly;
+    navInfo().altMouse = Tilt;
+    navInfo().mouseWalkSpeed = 2.5;
+    navInfo().turnRate = 22.0;
+    std::strcpy(navInfo().title, "mine");
     RefreshDisplaySpeeds();  // as a speed key-in or the dialog does
-    const NavInfo before = navInfo;
+    const NavInfo before = navInfo();
 
     Run(kNavigateSimple, "3");
     ASSERT_NE(dynamic_cast<NavigateViewTool*>(Tool()), nullptr);
-    EXPECT_EQ(activeCamera.viewNumber, kView);  // the view named in the key-in
-    EXPECT_TRUE(navInfo.accelerate);
-    EXPECT_TRUE(navInfo.centerAnchor);
-    const int keys[4] = {navInfo.key, navInfo.shiftKey, navInfo.ctrlKey, navInfo.altKey};
-    const int mouse[4] = {navInfo.mouse, navInfo.shiftMouse, navInfo.ctrlMouse, navInfo.altMouse};
+    EXPECT_EQ(activeCamera().viewNumber, kView);  // the view named in the key-in
+    EXPECT_TRUE(navInfo().accelerate);
+    EXPECT_TRUE(navInfo().centerAnchor);
+    const int keys[4] = {navInfo().key, navInfo().shiftKey, navInfo().ctrlKey, navInfo().altKey};
+    const int mouse[4] = {navInfo().mouse, navInfo().shiftMouse, navInfo().ctrlMouse, navInfo().altMouse};
     EXPECT_EQ(keys[0], Navigate);
     EXPECT_EQ(keys[1], Swivel);
     EXPECT_EQ(keys[2], Float);
@@ -69,10 +69,10 @@ TEST_F(NavigateToolTest, SimpleToolInstallsItsProfileAndGivesEverySettingBack) {
     EXPECT_EQ(mouse[1], Float);
     EXPECT_EQ(mouse[2], Glide);
     EXPECT_EQ(mouse[3], Slide);
-    EXPECT_FALSE(navInfo.collision);  // from the settings flags, which have it off
+    EXPECT_FALSE(navInfo().collision);  // from the settings flags, which have it off
 
     // Speeds changed while it runs, and a navigation, are undone too.
-    navInfo.ScaleSpeed(0, 2.0, false);
+    navInfo().ScaleSpeed(0, 2.0, false);
     velahost::DataButton(kView, 200, 150, 0);
     velahost::Advance(100);
     velahost::Motion(kView, 200, 100, 8);
@@ -80,8 +80,8 @@ TEST_F(NavigateToolTest, SimpleToolInstallsItsProfileAndGivesEverySettingBack) {
     ASSERT_NE(Tool(), nullptr);
     velahost::ResetButton(kView, 200, 100, 0);  // ends the tool
     EXPECT_EQ(Tool(), nullptr);
-    ExpectSameSettings(before, navInfo);
-    EXPECT_EQ(activeCamera.viewNumber, XEN_NO_VIEW);  // no camera editing tool runs
+    ExpectSameSettings(before, navInfo());
+    EXPECT_EQ(activeCamera().viewNumber, XEN_NO_VIEW);  // no camera editing tool runs
 }
 
 TEST_F(NavigateToolTest, FirstClickSelectsTheCameraViewAndStartsNavigating) {
@@ -89,11 +89,11 @@ TEST_F(NavigateToolTest, FirstClickSelectsTheCameraViewAndStartsNavigating) {
         SCOPED_TRACE(::testing::Message() << std::hex << command);
         velahost::ClearMessages();
         Run(command);
-        ASSERT_FALSE(activeCamera.IsValid());
+        ASSERT_FALSE(activeCamera().IsValid());
         velahost::DataButton(kView, 200, 150, 0);
-        EXPECT_EQ(activeCamera.viewNumber, kView);
-        EXPECT_EQ(g_guiItemsData.view, kView);
-        EXPECT_EQ(navigationEditor.navigating, 1);
+        EXPECT_EQ(activeCamera().viewNumber, kView);
+        EXPECT_EQ(g_guiItemsData().view, kView);
+        EXPECT_EQ(navigationEditor().navigating, 1);
         EXPECT_TRUE(Shown("Select the camera view"));  // prompt 2
         EndTools();
     }
@@ -111,19 +111,19 @@ TEST_F(NavigateToolTest, ResetWhileNavigatingRestoresTheCameraAndKeepsTheTool) {
         velahost::Motion(kView, 200, 60, 8);
         ASSERT_NE(velahost::CameraJson(kView), start);
         velahost::ResetButton(kView, 200, 60, 0);
-        EXPECT_EQ(navigationEditor.navigating, 0);
+        EXPECT_EQ(navigationEditor().navigating, 0);
         EXPECT_EQ(velahost::CameraJson(kView), start);
         ASSERT_NE(Tool(), nullptr);
         velahost::ResetButton(kView, 200, 60, 0);  // idle: the tool ends
         EXPECT_EQ(Tool(), nullptr);
-        EXPECT_EQ(activeCamera.viewNumber, XEN_NO_VIEW);
+        EXPECT_EQ(activeCamera().viewNumber, XEN_NO_VIEW);
     }
 }
 
 TEST_F(NavigateToolTest, AClickThatChangesNothingDoesNotCountAsNavigating) {
     Run(kCameraNavigate, "3");
     velahost::DataButton(kPlan, 200, 150, 0);  // not the camera view; no handles shown
-    EXPECT_EQ(navigationEditor.navigating, 0);
+    EXPECT_EQ(navigationEditor().navigating, 0);
     velahost::ResetButton(kPlan, 200, 150, 0);  // so a reset ends the tool
     EXPECT_EQ(Tool(), nullptr);
 }
@@ -136,17 +136,17 @@ TEST_F(NavigateToolTest, ADragReleaseEndsANavigationOfTheCameraNavigationToolOnl
     for (const Case& c : {Case{kCameraNavigate, true}, Case{kNavigateSimple, false}}) {
         SCOPED_TRACE(::testing::Message() << std::hex << c.command);
         Run(c.command, "3");
-        navInfo.continuous = true;
+        navInfo().continuous = true;
         velahost::Press(kView, 200, 150, velahost::kDataButton, 0);
-        ASSERT_EQ(navigationEditor.navigating, 1);
+        ASSERT_EQ(navigationEditor().navigating, 1);
         velahost::Advance(100);
         velahost::Motion(kView, 200, 100, 0);
         velahost::Advance(100);
-        const Camera dragged = CopyOf(activeCamera);
+        const Camera dragged = CopyOf(activeCamera());
         velahost::Release(kView, 200, 100, velahost::kDataButton, 0);
-        EXPECT_EQ(navigationEditor.navigating, c.ends ? 0 : 1);
+        EXPECT_EQ(navigationEditor().navigating, c.ends ? 0 : 1);
         if (c.ends) {
-            EXPECT_EQ(ChangeSince(dragged, activeCamera).forward, 0.0);  // the camera is kept
+            EXPECT_EQ(ChangeSince(dragged, activeCamera()).forward, 0.0);  // the camera is kept
         }
         EndTools();
     }
@@ -158,32 +158,32 @@ TEST_F(NavigateToolTest, SettingsStringTakesEffectAlsoOverARunningNavigateTool) 
         if (overSimple) Run(kNavigateSimple, "3");
         Run(kNavigateSettings, "key=FLY mouse=dolly;3");
         ASSERT_NE(dynamic_cast<CameraNavigationViewTool*>(Tool()), nullptr);
-        EXPECT_EQ(navInfo.key, Fly);
-        EXPECT_EQ(navInfo.mouse, Dolly);
-        EXPECT_EQ(activeCamera.viewNumber, kView);
-        EXPECT_TRUE(navInfo.centerAnchor);
-        EXPECT_TRUE(navInfo.editcamera);
-        EXPECT_TRUE(g_guiItemsData.flags & GuiFlags::kShowCameraHandles);
+        EXPECT_EQ(navInfo().key, Fly);
+        EXPECT_EQ(navInfo().mouse, Dolly);
+        EXPECT_EQ(activeCamera().viewNumber, kView);
+        EXPECT_TRUE(navInfo().centerAnchor);
+        EXPECT_TRUE(navInfo().editcamera);
+        EXPECT_TRUE(g_guiItemsData().flags & GuiFlags::kShowCameraHandles);
         // A key step flies: forward along the view direction.
-        const Camera before = CopyOf(activeCamera);
-        navigationEditor.KeyStep(navInfo.ModeForQualifier(0, true), 0);
-        EXPECT_NEAR(ChangeSince(before, activeCamera).forward, navInfo.StepDistance(Fly, true), 1e-6);
+        const Camera before = CopyOf(activeCamera());
+        navigationEditor().KeyStep(navInfo().ModeForQualifier(0, true), 0);
+        EXPECT_NEAR(ChangeSince(before, activeCamera()).forward, navInfo().StepDistance(Fly, true), 1e-6);
         EndTools();
-        EXPECT_EQ(navInfo.key, Fly);  // the camera navigation tool gives nothing back
-        navInfo = NavInfo();
+        EXPECT_EQ(navInfo().key, Fly);  // the camera navigation tool gives nothing back
+        navInfo() = NavInfo();
     }
 }
 
 TEST_F(NavigateToolTest, SettingsKeepVariantTakesHeightFromTheFlagsAndTheFloor) {
-    g_guiItemsData.flags |= GuiFlags::kHeight;
+    g_guiItemsData().flags |= GuiFlags::kHeight;
     PlaceCamera({3000.0, 6600.0, 1500.0}, 0.0);
     Run(0x020A0100, "height=0;3");
-    EXPECT_TRUE(navInfo.height);  // from the flags, not the string
+    EXPECT_TRUE(navInfo().height);  // from the flags, not the string
     // The eye height is where the eye stands above the floor.
-    EXPECT_NEAR(navInfo.eyeHeight, 1500.0, 1e-6);
+    EXPECT_NEAR(navInfo().eyeHeight, 1500.0, 1e-6);
     EndTools();
     Run(0x020A0200, ";3");
-    EXPECT_FALSE(navInfo.height);
+    EXPECT_FALSE(navInfo().height);
 }
 
 }  // namespace

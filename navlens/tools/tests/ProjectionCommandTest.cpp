@@ -39,8 +39,8 @@ TEST_F(ProjectionCommandTest, NamedViewTakesTheKindAndLens) {
             EXPECT_EQ(KindOf(c.view), c.kind);
             EXPECT_NEAR(camera["lensAngle"].get<double>(), c.lens > 0.0 ? c.lens : lensBefore, 1e-6);
         }
-        EXPECT_EQ(g_guiItemsData.view, c.view);
-        EXPECT_FALSE(activeCamera.IsValid()) << "no camera editing tool: the view is let go";
+        EXPECT_EQ(g_guiItemsData().view, c.view);
+        EXPECT_FALSE(activeCamera().IsValid()) << "no camera editing tool: the view is let go";
         EXPECT_FALSE(MonitorRegistered());
     }
 }
@@ -85,8 +85,8 @@ TEST_F(ProjectionCommandTest, CameraEditToolKeepsItsCameraAfterAnApply) {
     OrbTool* edit = PrimitiveTool();
     Keyin("camera apply normal 3");
     EXPECT_EQ(PrimitiveTool(), edit);
-    EXPECT_EQ(activeCamera.viewNumber, kInside);
-    EXPECT_NEAR(activeCamera.lensAngle, 46.0, 1e-6);
+    EXPECT_EQ(activeCamera().viewNumber, kInside);
+    EXPECT_NEAR(activeCamera().lensAngle, 46.0, 1e-6);
     EXPECT_TRUE(MonitorRegistered());
 }
 

@@ -37,15 +37,15 @@ TEST_F(StepCommandTest, EveryFamilyStepsItsWayInTheViewLastGivenMouseInput) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << std::hex << c.number);
-        activeCamera.Reset();  // no camera selected: the first step reads the view's camera itself
+        activeCamera().Reset();  // no camera selected: the first step reads the view's camera itself
         PlaceCamera({3000.0, 7500.0, 1500.0}, 0.0);
         velahost::Motion(kPlan, 100, 100, 0);
         velahost::Motion(kView, 200, 150, 0);  // the last view given mouse input
         Camera before;
         ASSERT_EQ(before.ReadFromView(kView), 0);
         Run(c.number);
-        EXPECT_EQ(activeCamera.viewNumber, kView);
-        EXPECT_EQ(g_guiItemsData.view, kView);
+        EXPECT_EQ(activeCamera().viewNumber, kView);
+        EXPECT_EQ(g_guiItemsData().view, kView);
         Camera after;
         ASSERT_EQ(after.ReadFromView(kView), 0);  // written to the view
         const CameraChange d = ChangeSince(before, after);
@@ -62,16 +62,16 @@ TEST_F(StepCommandTest, EveryFamilyStepsItsWayInTheViewLastGivenMouseInput) {
 TEST_F(StepCommandTest, TheCameraStaysSelectedAndWatched) {
     velahost::Motion(kView, 200, 150, 0);
     Run(0x02010100);
-    ASSERT_EQ(activeCamera.viewNumber, kView);
+    ASSERT_EQ(activeCamera().viewNumber, kView);
     // The view monitor stays registered: a change of the view from elsewhere reaches activeCamera.
     const DPoint3d eye{4000.0, 7400.0, 1600.0};
     xenView_setCameraParameters(&eye, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, kView);
-    EXPECT_NEAR(activeCamera.eye.x, eye.x, 1e-9);
-    EXPECT_NEAR(activeCamera.eye.y, eye.y, 1e-9);
+    EXPECT_NEAR(activeCamera().eye.x, eye.x, 1e-9);
+    EXPECT_NEAR(activeCamera().eye.y, eye.y, 1e-9);
     // Steps in another view follow the mouse there.
     velahost::Motion(3, 200, 150, 0);
     Run(0x02010100);
-    EXPECT_EQ(activeCamera.viewNumber, 3);
+    EXPECT_EQ(activeCamera().viewNumber, 3);
 }
 
 }  // namespace

@@ -21,8 +21,8 @@ void ViewToolSession::SetUp() {
 
 void ViewToolSession::TearDown() {
     velahost::ResetSession();
-    activeCamera.Reset();
-    navInfo = NavInfo();
+    activeCamera().Reset();
+    navInfo() = NavInfo();
 }
 
 void ViewToolSession::Keyin(const std::string& text) {
