@@ -70,31 +70,31 @@ class Session {
         ok_ = loaded;
         error_ = error;
         if (!ok_) return;
-        navInfo = NavInfo();
-        navInfo.eyeHeight = kEye;
-        navInfo.collision = true;
-        navInfo.height = true;
-        navInfo.continuous = false;
+        navInfo() = NavInfo();
+        navInfo().eyeHeight = kEye;
+        navInfo().collision = true;
+        navInfo().height = true;
+        navInfo().continuous = false;
         const DPoint3d target{eye.x + 5000.0, eye.y, eye.z};
         const DVec3d up{0.0, 0.0, 1.0};
         xenView_setCameraParameters(&eye, &target, &up, nullptr, nullptr, nullptr, nullptr, nullptr, kView);
-        activeCamera.Reset();
-        navigationEditor.camera = &activeCamera;
-        navigationEditor.settings = &navInfo;
-        ok_ = activeCamera.ReadFromView(kView) == 0;
-        start_.CopyFrom(activeCamera);
+        activeCamera().Reset();
+        navigationEditor().camera = &activeCamera();
+        navigationEditor().settings = &navInfo();
+        ok_ = activeCamera().ReadFromView(kView) == 0;
+        start_.CopyFrom(activeCamera());
         ScreenRect rect{};
         xenWindow_contentRectGetGlobal(&rect, xenWindow_viewWindowGet(kView));
-        navigationEditor.anchor = DPoint3d{double(rect.left + 200), double(rect.top + 150), 0.0};
+        navigationEditor().anchor = DPoint3d{double(rect.left + 200), double(rect.top + 150), 0.0};
         const DPoint3d cursor{double(rect.left + 200), double(rect.top + 110), 0.0};  // 40 pixels up
         event_.Init(&cursor, &cursor, &cursor, IViewManager::GetManager().GetViewport(kView), 0, 400, 0);
     }
     // One step from the start camera; true when the camera moved.
     bool Step() {
-        activeCamera.CopyFrom(start_);
+        activeCamera().CopyFrom(start_);
         velahost::Advance(100);
-        const bool stepped = navigationEditor.MouseStep(Walk, event_);
-        return stepped && activeCamera.eye.x != start_.eye.x;
+        const bool stepped = navigationEditor().MouseStep(Walk, event_);
+        return stepped && activeCamera().eye.x != start_.eye.x;
     }
     bool ok() const { return ok_; }
     const std::string& error() const { return error_; }
@@ -116,7 +116,7 @@ void RunSteps(benchmark::State& state, Session& session) {
     const auto firstBegin = std::chrono::steady_clock::now();
     const bool firstMoved = session.Step();
     const std::chrono::duration<double> first = std::chrono::steady_clock::now() - firstBegin;
-    const double floor = navigationEditor.ProbeDistance(kProbeVertical, Walk, 0.0, true, false);
+    const double floor = navigationEditor().ProbeDistance(kProbeVertical, Walk, 0.0, true, false);
     if (!firstMoved || std::fabs(floor - kEye) > 1.0) {
         state.SkipWithError("the eye is not kept at the eye height above the floor");
         return;
