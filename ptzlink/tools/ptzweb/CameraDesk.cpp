@@ -46,7 +46,7 @@ void CameraDesk::ReadConfig() {
 }
 
 bool CameraDesk::Open(std::string* message) {
-    std::lock_guard<std::timed_mutex> library(library_);
+    std::lock_guard<std::mutex> library(library_);
     ReadConfig();
     if (!ptzctl::ConfigUsable(config_, message)) return false;
     CameraInit(0);
@@ -55,7 +55,7 @@ bool CameraDesk::Open(std::string* message) {
 }
 
 void CameraDesk::Close() {
-    std::lock_guard<std::timed_mutex> library(library_);
+    std::lock_guard<std::mutex> library(library_);
     std::lock_guard<std::mutex> state(state_);
     if (!open_) return;
     std::set<int> zooms;
@@ -125,7 +125,7 @@ bool CameraDesk::WhenReady(int camera, const std::function<void()>& body) {
     const auto end = std::chrono::steady_clock::now() + kReadyWait;
     for (;;) {
         {
-            std::lock_guard<std::timed_mutex> library(library_);
+            std::lock_guard<std::mutex> library(library_);
             const Readiness ready = ReadyLocked(camera);
             if (ready == Readiness::kReady) {
                 body();
@@ -143,7 +143,10 @@ bool CameraDesk::WhenReady(int camera, const std::function<void()>& body) {
 Reply CameraDesk::List() {
     // While another request holds the library (a stop that waits for its camera, say), the list
     // is the one seen last instead of a wait.
-    std::unique_lock<std::timed_mutex> library(library_, kListWait);
+    std::unique_lock<std::mutex> library(library_, std::defer_lock);
+    for (const auto end = std::chrono::steady_clock::now() + kListWait;
+         !library.try_lock() && std::chrono::steady_clock::now() < end;)
+        std::this_thread::sleep_for(std::chrono::microseconds(250));
     if (!library.owns_lock()) {
         std::lock_guard<std::mutex> state(state_);
         if (!lastList_.is_null()) {
@@ -215,7 +218,7 @@ Reply CameraDesk::Detail(int camera) {
 }
 
 Reply CameraDesk::Select(int camera) {
-    std::lock_guard<std::timed_mutex> library(library_);
+    std::lock_guard<std::mutex> library(library_);
     std::lock_guard<std::mutex> state(state_);
     selected_ = camera;
     if (open_) CameraSelCam(camera);
@@ -253,7 +256,7 @@ int CameraDesk::ExpireHolds(std::chrono::steady_clock::time_point now, std::chro
         for (const auto& [holder, held] : held_) any = any || now - held.heard >= lease;
         if (!any) return 0;
     }
-    std::lock_guard<std::timed_mutex> library(library_);
+    std::lock_guard<std::mutex> library(library_);
     std::set<int> zooms;
     int expired = 0;
     {
@@ -281,7 +284,7 @@ void CameraDesk::Release(const std::string& holder, int camera, bool zoom) {
 }
 
 void CameraDesk::Drop(const std::string& holder) {
-    std::lock_guard<std::timed_mutex> library(library_);
+    std::lock_guard<std::mutex> library(library_);
     std::set<int> zooms;
     {
         std::lock_guard<std::mutex> state(state_);
@@ -294,7 +297,7 @@ void CameraDesk::Drop(const std::string& holder) {
 }
 
 void CameraDesk::StopAll(const std::set<int>& zooms) {
-    std::lock_guard<std::timed_mutex> library(library_);
+    std::lock_guard<std::mutex> library(library_);
     StopLocked(zooms);
 }
 
@@ -309,7 +312,7 @@ void CameraDesk::StopLocked(const std::set<int>& zooms) {
 }
 
 nlohmann::json CameraDesk::HeldPosition(const std::string& holder) {
-    std::lock_guard<std::timed_mutex> library(library_);
+    std::lock_guard<std::mutex> library(library_);
     int camera = 0;
     {
         std::lock_guard<std::mutex> state(state_);
@@ -330,7 +333,7 @@ nlohmann::json CameraDesk::HeldPosition(const std::string& holder) {
 }
 
 Reply CameraDesk::Scan() {
-    std::lock_guard<std::timed_mutex> library(library_);
+    std::lock_guard<std::mutex> library(library_);
     // Held moves end before the scan: once the library lets go of the cameras, nothing could
     // stop them when their pages go away.
     std::map<std::string, Held> held;
@@ -363,7 +366,7 @@ Reply CameraDesk::Scan() {
 }
 
 bool CameraDesk::WithCamera(int camera, const std::function<void()>& body) {
-    std::lock_guard<std::timed_mutex> library(library_);
+    std::lock_guard<std::mutex> library(library_);
     if (!open_ || CameraSelCam(camera) == CAMERA_BAD_INDEX || !HasCurrentCamera()) return false;
     body();
     CameraSelCam(selected_);

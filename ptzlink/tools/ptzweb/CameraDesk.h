@@ -111,7 +111,7 @@ class CameraDesk {
     // one camera is selected and its command carried out; `state_` for what requests only read or
     // note (the configuration, the selection, the holds, the last list), so that those never wait
     // behind a camera. config_, slots_ and selected_ change only with both held.
-    std::timed_mutex library_;
+    std::mutex library_;
     mutable std::mutex state_;
     nlohmann::json lastList_;
     ptzctl::SlotConfig config_;
