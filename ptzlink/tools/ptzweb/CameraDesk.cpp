@@ -16,7 +16,8 @@ using ptzctl::HasCurrentCamera;
 
 constexpr int kPelcoD = 10;
 constexpr auto kReadyWait = std::chrono::seconds(3);
-constexpr auto kListWait = std::chrono::milliseconds(5);
+constexpr auto kDetailAge = std::chrono::milliseconds(500);
+constexpr auto kReadWait = std::chrono::milliseconds(5);  // what a read waits for a busy library
 
 }  // namespace
 
@@ -144,10 +145,7 @@ Reply CameraDesk::List() {
     // While another request holds the library (a stop that waits for its camera, say), the list
     // is the one seen last instead of a wait.
     std::unique_lock<std::mutex> library(library_, std::defer_lock);
-    for (const auto end = std::chrono::steady_clock::now() + kListWait;
-         !library.try_lock() && std::chrono::steady_clock::now() < end;)
-        std::this_thread::sleep_for(std::chrono::microseconds(250));
-    if (!library.owns_lock()) {
+    if (!TryLibrary(library)) {
         std::lock_guard<std::mutex> state(state_);
         if (!lastList_.is_null()) {
             nlohmann::json body = lastList_;
@@ -194,6 +192,20 @@ Reply CameraDesk::Detail(int camera) {
                            {"driver", ptzctl::TypeName(type, slot)},
                            {"presets", type == kPelcoD},
                            {"can", Describe(TraitsOf(type))}};
+    {
+        // While another command holds the library, a camera described less than half a second
+        // ago is described as it was then (marked "cached") instead of waiting.
+        std::unique_lock<std::mutex> library(library_, std::defer_lock);
+        if (!TryLibrary(library)) {
+            std::lock_guard<std::mutex> state(state_);
+            auto it = lastDetail_.find(camera);
+            if (it != lastDetail_.end() && std::chrono::steady_clock::now() - it->second.at < kDetailAge) {
+                nlohmann::json cached = it->second.body;
+                cached["cached"] = true;
+                return {200, cached};
+            }
+        }
+    }
     const bool ready = WhenReady(camera, [&] {
         body["state"] = "ready";
         body["ability"] = CameraGetAbility();
@@ -214,7 +226,16 @@ Reply CameraDesk::Detail(int camera) {
         body["position"] = nullptr;
         body["power"] = nullptr;
     }
+    std::lock_guard<std::mutex> state(state_);
+    lastDetail_[camera] = {body, std::chrono::steady_clock::now()};
     return {200, body};
+}
+
+bool CameraDesk::TryLibrary(std::unique_lock<std::mutex>& library) {
+    for (const auto end = std::chrono::steady_clock::now() + kReadWait;
+         !library.try_lock() && std::chrono::steady_clock::now() < end;)
+        std::this_thread::sleep_for(std::chrono::microseconds(250));
+    return library.owns_lock();
 }
 
 Reply CameraDesk::Select(int camera) {
@@ -360,6 +381,7 @@ Reply CameraDesk::Scan() {
         std::lock_guard<std::mutex> state(state_);
         if (selected_ >= static_cast<int>(slots_.size())) selected_ = 0;
         lastList_ = nullptr;
+        lastDetail_.clear();
     }
     CameraSelCam(selected_);
     return {200, {{"found", slots_.size()}}};

@@ -61,7 +61,8 @@ class CameraDesk {
     // Slot, type, driver and state of every camera (no camera is asked for its position); while
     // another command is being carried out, the list as it was last seen.
     Reply List();
-    // One camera with its position and power, as far as it reports them.
+    // One camera with its position and power, as far as it reports them; while another command
+    // is being carried out, as it was described within the last half second ("cached": true).
     Reply Detail(int camera);
     // Makes `camera` the selected one.
     Reply Select(int camera);
@@ -103,6 +104,8 @@ class CameraDesk {
     // Waits (without the lock) until `camera` is ready, then runs `body` under the lock with it
     // current; false when it is absent or did not become ready in time.
     bool WhenReady(int camera, const std::function<void()>& body);
+    // Takes `library` if it comes free within a few milliseconds; false when it stays busy.
+    bool TryLibrary(std::unique_lock<std::mutex>& library);
     void StopLocked(const std::set<int>& zooms);
     void ReadConfig();
     std::string Name(int camera) const;
@@ -114,6 +117,11 @@ class CameraDesk {
     std::mutex library_;
     mutable std::mutex state_;
     nlohmann::json lastList_;
+    struct Described {
+        nlohmann::json body;
+        std::chrono::steady_clock::time_point at;
+    };
+    std::map<int, Described> lastDetail_;
     ptzctl::SlotConfig config_;
     std::vector<int> slots_;
     bool open_ = false;

@@ -408,9 +408,10 @@ TEST_F(PtzwebSafetyTest, ReadsGoOnWhileAStopWaitsForItsCamera) {
         while (!done) Post("/api/stop", R"({"camera":1})");
     });
     std::this_thread::sleep_for(200ms);
-    std::vector<double> list, sim, check;
+    std::vector<double> list, sim, detail, check;
     for (int i = 0; i < 15; ++i) {
-        for (auto [path, into] : {std::pair{"/api/cameras", &list}, std::pair{"/api/sim", &sim}}) {
+        for (auto [path, into] : {std::pair{"/api/cameras", &list}, std::pair{"/api/sim", &sim},
+                                  std::pair{"/api/cameras/0", &detail}}) {
             const auto start = Clock::now();
             const std::string answer = Ask(std::string("GET ") + path + " HTTP/1.1\r\nHost: " + Host() +
                                            "\r\nConnection: close\r\n\r\n");
@@ -426,6 +427,7 @@ TEST_F(PtzwebSafetyTest, ReadsGoOnWhileAStopWaitsForItsCamera) {
     stopper.join();
     EXPECT_LT(Median(list), 25.0 * kSlowdown);
     EXPECT_LT(Median(sim), 25.0 * kSlowdown);
+    EXPECT_LT(Median(detail), 25.0 * kSlowdown);
     EXPECT_LT(Median(check), 25.0 * kSlowdown);
 }
 
