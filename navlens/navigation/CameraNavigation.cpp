@@ -8,7 +8,9 @@
 #include "navigation/MouseFilter.h"
 #include "state/PluginState.h"
 
-CameraNavigation::~CameraNavigation() = default;
+CameraNavigation::~CameraNavigation() {
+    FreePath();
+}
 
 namespace {
 

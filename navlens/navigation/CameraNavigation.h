@@ -27,6 +27,7 @@ constexpr unsigned kLoopInterval = 25;
 class CameraNavigation : public CameraViewUpdate {
   public:
     CameraNavigation() = default;
+    // Frees the path.
     ~CameraNavigation() override;
 
     // Starts a navigation (first click: the camera is remembered, the anchor set, the mouse filter

@@ -30,6 +30,16 @@ struct PluginState::Parts {
     HCURSOR navigationCursor = nullptr;
 };
 
+DialogLatches::~DialogLatches() {
+    xenStringList_destroy(firstModeList);
+    xenStringList_destroy(sharedModeList);
+}
+
+HelpWindowState::~HelpWindowState() {
+    xenStringList_destroy(bindings);
+    xenStringList_destroy(keys);
+}
+
 PluginState::PluginState() = default;
 
 PluginState::~PluginState() {

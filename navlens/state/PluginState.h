@@ -22,8 +22,14 @@ struct GuiItemsData;
 struct MouseFilterState;
 struct SpeedCurve;
 
-// What the tool settings hooks remember between two messages.
+// What the tool settings hooks remember between two messages. The mode lists are the hooks' own
+// (the dialog's destroy message frees them); the state's end frees what is left.
 struct DialogLatches {
+    DialogLatches() = default;
+    ~DialogLatches();
+    DialogLatches(const DialogLatches&) = delete;
+    DialogLatches& operator=(const DialogLatches&) = delete;
+
     int firstCoordinateIndex = -1;  // the first coordinate text of the camera section, -1 before its create
     StringListP firstModeList = nullptr;
     StringListP sharedModeList = nullptr;
@@ -31,8 +37,13 @@ struct DialogLatches {
     double lastScale[3] = {-1.0, -1.0, -1.0};  // the speed scales last shown
 };
 
-// The help window of the tool settings window.
+// The help window of the tool settings window; its two lists are freed with it.
 struct HelpWindowState {
+    HelpWindowState() = default;
+    ~HelpWindowState();
+    HelpWindowState(const HelpWindowState&) = delete;
+    HelpWindowState& operator=(const HelpWindowState&) = delete;
+
     DialogBoxP dialog = nullptr;
     DialogBoxP owner = nullptr;  // the tool settings window that opened it
     int anchorX = 0, anchorY = 0;
