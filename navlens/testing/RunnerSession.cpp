@@ -1,4 +1,4 @@
-#include "DialogSession.h"
+#include "testing/RunnerSession.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include "testing/PluginSession.h"
 
 namespace {
 
@@ -55,27 +57,18 @@ int SessionResult::Beeps() const {
     return n;
 }
 
-std::string OpenCameraDialog(const std::string& tool) {
-    return tool +
-           "dialog open\n"
-           "dialog iCmd 27 press\n"
-           "dialog iCmd 28 press\n"
-           "dialog iCmd 29 press\n"
-           "dialog oBtn 61 set 2\n";
-}
-
 SessionResult RunSession(const std::string& name, const std::string& script) {
     SessionResult r;
     auto dir = std::filesystem::temp_directory_path() /
-               ("navlens-dialog-" + std::to_string(::getpid()) + "-" + name);
+               ("navlens-session-" + std::to_string(::getpid()) + "-" + name);
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     r.dir = dir.string();
     std::ofstream(dir / "session.txt") << script;
-    std::string cmd = std::string(RUNNER_PATH) + " --scene " + SCENE_PATH + " --script " +
-                      (dir / "session.txt").string() + " --out " + dir.string() + " --plugin " +
-                      NAVLENS_PLUGIN_PATH + " > " + (dir / "out.txt").string() + " 2> " +
-                      (dir / "err.txt").string();
+    using namespace navlens::testing;
+    std::string cmd = std::string(kRunnerPath) + " --scene " + kScenePath + " --script " +
+                      (dir / "session.txt").string() + " --out " + dir.string() + " --plugin " + kPluginPath +
+                      " > " + (dir / "out.txt").string() + " 2> " + (dir / "err.txt").string();
     int status = std::system(cmd.c_str());
     r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     r.out = ReadAll(dir / "out.txt");

@@ -1,6 +1,6 @@
-// Runs velahost-run with the real plug-in on the sample building and reads what it prints: the
-// dialog's items, the cameras and the messages. Each run has its own output folder (and so its
-// own preference file).
+// RunnerSession: runs velahost-run with the real plug-in (loaded with dlopen, as the host does) on the
+// sample building and reads what it prints: the dialog's items, the cameras and the messages. Each
+// run has its own output folder (and so its own preference file).
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -25,9 +25,5 @@ struct SessionResult {
     int Beeps() const;
 };
 
-// The lines of a script that runs `tool` (the lines that start a camera tool, or none), opens the
-// dialog (sections shown, the first open), opens sections 2 to 4, and makes view 2 (the corridor
-// camera) the camera of the dialog.
-std::string OpenCameraDialog(const std::string& tool = "");
-// Runs a script; `name` names the output folder.
+// Runs a script; `name` names the output folder (under the temporary folder, one per process).
 SessionResult RunSession(const std::string& name, const std::string& script);

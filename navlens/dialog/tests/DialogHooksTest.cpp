@@ -14,6 +14,7 @@
 #include "frame/EditorFlags.h"
 #include "frame/GuiItemsData.h"
 #include "frame/NavInfo.h"
+#include "testing/PluginSession.h"
 #include "velahost/DialogSession.h"
 #include "velahost/HostSession.h"
 #include "velahost/XenDialog.h"
@@ -125,12 +126,12 @@ class SectionLayoutTest : public ::testing::Test {
     void SetUp() override {
         velahost::ResetSession();
         std::string error;
-        ASSERT_EQ(velahost::LoadScene(SCENE_PATH, &error), XEN_SUCCESS) << error;
+        ASSERT_EQ(velahost::LoadScene(navlens::testing::kScenePath, &error), XEN_SUCCESS) << error;
         prefs = (std::filesystem::temp_directory_path() / ("navlens-sections-" + std::to_string(::getpid())))
                     .string();
         std::filesystem::remove(prefs);
         velahost::SetPreferenceFile(prefs);
-        ASSERT_EQ(velahost::LoadPlugin(NAVLENS_PLUGIN_PATH, "", &error), XEN_SUCCESS) << error;
+        ASSERT_EQ(velahost::LoadPlugin(navlens::testing::kPluginPath, "", &error), XEN_SUCCESS) << error;
         ASSERT_EQ(velahost::OpenDialog(1), XEN_SUCCESS);
         dialog = xenToolSettings_get();
     }

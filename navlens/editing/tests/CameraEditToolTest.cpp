@@ -10,6 +10,7 @@
 #include "EditingSession.h"
 #include "frame/GuiItemsData.h"
 #include "navigation/CameraNavigation.h"
+#include "testing/PluginSession.h"
 #include "tools/CameraToolOps.h"
 #include "tools/CommandSupport.h"
 #include "velahost/Tools.h"
@@ -107,9 +108,9 @@ std::string RunSession(const std::string& script, int* status) {
     auto dir = std::filesystem::temp_directory_path() / ("navlens-edit-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "s.txt") << script;
-    std::string cmd = std::string(RUNNER_PATH) + " --scene " + SCENE_PATH + " --script " +
-                      (dir / "s.txt").string() + " --out " + dir.string() + " --plugin " +
-                      NAVLENS_PLUGIN_PATH + " 2>&1";
+    std::string cmd = std::string(navlens::testing::kRunnerPath) + " --scene " +
+                      navlens::testing::kScenePath + " --script " + (dir / "s.txt").string() + " --out " +
+                      dir.string() + " --plugin " + navlens::testing::kPluginPath + " 2>&1";
     std::string out;
     if (FILE* p = ::popen(cmd.c_str(), "r")) {
         char buf[4096];

@@ -12,60 +12,15 @@
 #include "velahost/XenSystem.h"
 #include "velahost/XenView.h"
 
-extern "C" int XenMain(int argc, char* argv[]);
-
 extern "C" int XenDescribeState(const char* topic, char* out, int size);
 
-namespace {
-
-void ResetEditors() {
-    CameraHandleEditor& h = handleEditor();
-    h.hoveredHandle = h.restCount = h.dragHandle = h.dragging = 0;
-    h.ringStartAngle = h.ringSweep = 0.0;
-    h.startCamera.Reset();
-    h.inDynamics = false;
-    h.updateState = 1;
-    h.camera = nullptr;
-    h.monitor = nullptr;
-    h.handles.clear();
-    CameraViewEditor& v = viewEditor();
-    v.dragging = 0;
-    v.dragStartViewPoint = DPoint3d{};
-    v.stepAngle = 5.0;
-    v.stepDistance = 0.0;
-    v.startCamera.Reset();
-    v.inDynamics = false;
-    v.updateState = 1;
-    v.camera = nullptr;
-    v.monitor = nullptr;
-}
-
-}  // namespace
-
 void EditingSession::SetUp() {
-    velahost::ResetSession();
-    std::string error;
-    ASSERT_EQ(velahost::LoadScene(SCENE_PATH, &error), XEN_SUCCESS) << error;
-    ASSERT_EQ(velahost::AttachTestPlugin("libnavlens", NAVLENS_RSC_PATH), XEN_SUCCESS);
-    // The plug-in entered and its tool settings window open, as a user edits a camera.
-    ASSERT_EQ(XenMain(0, nullptr), XEN_SUCCESS);
-    ASSERT_EQ(velahost::OpenDialog(1), XEN_SUCCESS);
+    ASSERT_NO_FATAL_FAILURE(PluginSession::SetUp());
     g_guiItemsData() = GuiItemsData{};
     g_guiItemsData().view = XEN_NO_VIEW;
-    activeCamera().Reset();
-    ResetEditors();
-    aidsSuspended() = false;
     xenRuler_setEnabledState(0);
     xenRuler_setEnabledState(1);
     xenMagnet_clear();
-    SetFlags();
-}
-
-void EditingSession::TearDown() {
-    xenState_startDefaultCommand();
-    velahost::ResetSession();
-    ResetEditors();
-    activeCamera().Reset();
     SetFlags();
 }
 
@@ -98,12 +53,6 @@ DPoint3d EditingSession::HandlePoint(int h) {
     DPoint3d p{};
     activeCamera().GetHandlePoint(&p, h);
     return p;
-}
-
-int EditingSession::CountMessages(const std::string& field, const std::string& text) {
-    int n = 0;
-    for (const velahost::SessionMessage& m : velahost::Messages()) n += m.field == field && m.text == text;
-    return n;
 }
 
 void EditingSession::SetClip(int view, double front, double back) {

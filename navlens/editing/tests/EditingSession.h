@@ -1,8 +1,6 @@
-// EditingSession: the sample building in the stand-in host with the plug-in's code linked in, its
-// resource file attached, XenMain run and the tool settings window open, and helpers to run the camera edit
-// key-in and to find where design points appear in a view. Views: 0 plan (parallel, 60 units per pixel), 1
-// oblique, 2 the corridor camera (eye 1500, 7200, 1700 looking along +x at 10000, 7200, 1700), 3 an overview
-// camera.
+// EditingSession: the plug-in session (testing/PluginSession.h) with the editors' flags set as the
+// camera editing tests start them, and helpers to run the camera edit key-in and to find where design
+// points appear in a view.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,17 +11,12 @@
 #include "camera/Camera.h"
 #include "editing/CameraHandleEditor.h"
 #include "editing/CameraViewEditor.h"
+#include "testing/PluginSession.h"
 #include "velahost/HostSession.h"
 
-class EditingSession : public ::testing::Test {
+class EditingSession : public navlens::testing::PluginSession {
   protected:
-    static constexpr int kPlan = 0;
-    static constexpr int kOblique = 1;
-    static constexpr int kCorridor = 2;
-    static constexpr int kOverview = 3;
-
     void SetUp() override;
-    void TearDown() override;
 
     // Settings flags: camera handles shown, live update, look-around mode, plus `extra`; applied
     // to the editors as a settings load does.
@@ -37,8 +30,9 @@ class EditingSession : public ::testing::Test {
     static std::pair<int, int> Pixel(int view, const DPoint3d& point);
     // Position of point handle h on activeCamera.
     static DPoint3d HandlePoint(int h);
-    // Messages of a field ("error", "status", "tooltip", ...) with this text since the last clear.
-    static int CountMessages(const std::string& field, const std::string& text);
+    static int CountMessages(const std::string& field, const std::string& text) {
+        return navlens::testing::CountMessages(field, text);
+    }
     // Sets the camera of a view by the host calls and re-reads activeCamera when it is that view.
     static void SetClip(int view, double front, double back);
 };

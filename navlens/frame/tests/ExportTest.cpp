@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "testing/PluginSession.h"
+
 namespace {
 
 std::vector<std::string> ExportedFunctions(const std::string& path) {
@@ -38,8 +40,8 @@ std::vector<std::string> ExportedFunctions(const std::string& path) {
 }
 
 TEST(ExportTest, XenMainIsTheExportedEntry) {
-    std::vector<std::string> names = ExportedFunctions(NAVLENS_PLUGIN_PATH);
-    ASSERT_FALSE(names.empty()) << "no dynamic symbol table in " << NAVLENS_PLUGIN_PATH;
+    std::vector<std::string> names = ExportedFunctions(navlens::testing::kPluginPath);
+    ASSERT_FALSE(names.empty()) << "no dynamic symbol table in " << navlens::testing::kPluginPath;
     EXPECT_NE(std::find(names.begin(), names.end(), "XenMain"), names.end());
     // The plug-in's own code stays hidden from the host (only host API inlines may be shared).
     for (const std::string& n : names) {

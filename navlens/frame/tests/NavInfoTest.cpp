@@ -9,6 +9,7 @@
 #include "frame/GuiItemsData.h"
 #include "frame/NavInfo.h"
 #include "frame/Settings.h"
+#include "testing/PluginSession.h"
 #include "velahost/HostSession.h"
 #include "velahost/XenDialog.h"
 
@@ -19,7 +20,7 @@ class NavInfoTest : public ::testing::Test {
     void SetUp() override {
         velahost::ResetSession();
         velahost::CreateEmptyModel(1000.0, true, true);
-        velahost::AttachTestPlugin("navlens-test", NAVLENS_RSC_PATH);
+        velahost::AttachTestPlugin(navlens::testing::kPluginName, navlens::testing::kResourcePath);
         info = NavInfo();
     }
     void TearDown() override { velahost::ResetSession(); }

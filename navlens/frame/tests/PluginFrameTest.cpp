@@ -11,6 +11,7 @@
 
 #include "frame/GuiItemsData.h"
 #include "frame/Settings.h"
+#include "testing/PluginSession.h"
 #include "velahost/HostSession.h"
 #include "velahost/Tools.h"
 #include "velahost/XenDialog.h"
@@ -72,7 +73,7 @@ class PluginFrameTest : public ::testing::Test {
     }
     void Load() {
         std::string error;
-        ASSERT_EQ(velahost::LoadPlugin(NAVLENS_PLUGIN_PATH, "", &error), XEN_SUCCESS) << error;
+        ASSERT_EQ(velahost::LoadPlugin(navlens::testing::kPluginPath, "", &error), XEN_SUCCESS) << error;
         data = static_cast<GuiItemsData*>(xenDialog_findPublishedVariable("g_guiItemsData"));
         ASSERT_NE(data, nullptr);
     }

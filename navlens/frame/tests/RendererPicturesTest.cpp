@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "testing/PluginSession.h"
+
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
 #pragma GCC diagnostic push
@@ -82,11 +84,12 @@ TEST(RendererPicturesTest, TheSampleBuildingIsDrawnAsBefore) {
     const std::filesystem::path pictures = PICTURES_DIR;
     auto dir = std::filesystem::temp_directory_path() / ("navlens-pictures-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
-    const test_support::Outcome run = test_support::RunProgram(
-        dir.string(),
-        {RUNNER_PATH, "--scene", SCENE_PATH, "--script", (pictures / "session.txt").string(), "--out",
-         dir.string(), "--plugin", NAVLENS_PLUGIN_PATH},
-        "", test_support::Streams::kErrorsIntoOutput);
+    const test_support::Outcome run =
+        test_support::RunProgram(dir.string(),
+                                 {navlens::testing::kRunnerPath, "--scene", navlens::testing::kScenePath,
+                                  "--script", (pictures / "session.txt").string(), "--out", dir.string(),
+                                  "--plugin", navlens::testing::kPluginPath},
+                                 "", test_support::Streams::kErrorsIntoOutput);
     ASSERT_EQ(run.code, 0) << run.out;
     int compared = 0;
     for (const auto& entry : std::filesystem::directory_iterator(pictures)) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "ptzlink/testing/process/RunProgram.h"
+#include "testing/PluginSession.h"
 
 namespace {
 
@@ -20,11 +21,11 @@ TEST(RunnerSessionTest, KeyinsReportThroughTheMessageCentreAndPreferencesAreWrit
                                     "data 2 200 150\n"
                                     "keyin 0x020E0000 1\n"
                                     "print messages\n";
-    const test_support::Outcome run =
-        test_support::RunProgram(dir.string(),
-                                 {RUNNER_PATH, "--scene", SCENE_PATH, "--script", (dir / "s.txt").string(),
-                                  "--out", dir.string(), "--plugin", NAVLENS_PLUGIN_PATH},
-                                 "", test_support::Streams::kErrorsIntoOutput);
+    const test_support::Outcome run = test_support::RunProgram(
+        dir.string(),
+        {navlens::testing::kRunnerPath, "--scene", navlens::testing::kScenePath, "--script",
+         (dir / "s.txt").string(), "--out", dir.string(), "--plugin", navlens::testing::kPluginPath},
+        "", test_support::Streams::kErrorsIntoOutput);
     const std::string& out = run.out;
     ASSERT_EQ(run.code, 0) << out;
     EXPECT_NE(out.find("\"text\":\"Walk key speed 10.00 km/h\""), std::string::npos) << out;

@@ -5,67 +5,22 @@
 
 #include "velahost/DialogSession.h"
 
-extern "C" int XenMain(int argc, char* argv[]);
-
-namespace {
-
-void ResetNavigationEditor() {
-    CameraNavigation& n = navigationEditor();
-    n.OnResetButton(nullptr);
-    InstallMouseFilter(false);
-    n.navigating = 0;
-    n.lastTick = 0;
-    n.lastLoopTick = 0;
-    n.startPoint = DPoint3d{};
-    n.anchor = DPoint3d{};
-    n.cursorAnchor = POINT{};
-    n.followPath = false;
-    n.inDynamics = false;
-    n.updateState = 1;
-    n.camera = &activeCamera();
-    n.settings = &navInfo();
-    n.monitor = nullptr;
-    mouseFilterState() = MouseFilterState{};
-}
-
-}  // namespace
-
 void NavigationSession::SetUp() {
-    velahost::ResetSession();
-    std::string error;
-    ASSERT_EQ(velahost::LoadScene(NAVLENS_SCENE_DIR "/building.json", &error), XEN_SUCCESS) << error;
-    // The plug-in entered and its tool settings window open, as a user navigates.
-    ASSERT_EQ(velahost::AttachTestPlugin("libnavlens", NAVLENS_RSC_PATH), XEN_SUCCESS);
-    ASSERT_EQ(XenMain(0, nullptr), XEN_SUCCESS);
-    ASSERT_EQ(velahost::OpenDialog(1), XEN_SUCCESS);
+    ASSERT_NO_FATAL_FAILURE(PluginSession::SetUp());
     navInfo() = NavInfo();
     navInfo().eyeHeight = kEye;
     navInfo().continuous = false;
     navInfo().accelerate = false;
-    activeCamera().Reset();
-    ResetNavigationEditor();
+    navigationEditor().camera = &activeCamera();
+    navigationEditor().settings = &navInfo();
     ASSERT_EQ(activeCamera().ReadFromView(kView), 0);
 }
 
 void NavigationSession::TearDown() {
-    ResetNavigationEditor();
-    navigationEditor().camera = nullptr;
-    navigationEditor().settings = nullptr;
-    activeCamera().Reset();
-    navInfo() = NavInfo();
-    velahost::ResetSession();
-}
-
-void NavigationSession::PlaceCamera(const DPoint3d& eye, double heading, double pitch) {
-    const double h = heading * M_PI / 180.0, p = pitch * M_PI / 180.0;
-    const double d = 5000.0;
-    const DPoint3d target{eye.x + d * std::cos(h) * std::cos(p), eye.y + d * std::sin(h) * std::cos(p),
-                          eye.z + d * std::sin(p)};
-    const DVec3d up = std::fabs(pitch) < 89.0 ? DVec3d{0.0, 0.0, 1.0} : DVec3d{std::cos(h), std::sin(h), 0.0};
-    ASSERT_EQ(
-        xenView_setCameraParameters(&eye, &target, &up, nullptr, nullptr, nullptr, nullptr, nullptr, kView),
-        XEN_SUCCESS);
-    ASSERT_EQ(activeCamera().ReadFromView(kView), 0);
+    // A navigation left running gives the host its cursor and filter back before the session ends.
+    navigationEditor().OnResetButton(nullptr);
+    InstallMouseFilter(false);
+    PluginSession::TearDown();
 }
 
 ForwardingTool* NavigationSession::InstallTool() {

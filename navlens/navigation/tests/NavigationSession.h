@@ -1,7 +1,7 @@
-// A navigation session in the stand-in host on the sample building, shared by the engine tests:
-// the scene, the plug-in entered with its tool settings window open, the active camera on view 2,
-// navigationEditor driving it with navInfo, and a view tool that passes the host's events to
-// navigationEditor like the navigation tools do.
+// NavigationSession: the plug-in session (testing/PluginSession.h) as the engine tests use it: the
+// active camera on view 2, navigationEditor driving it with navInfo (no continuous navigation, no
+// acceleration), and a view tool that passes the host's events to navigationEditor like the
+// navigation tools do.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,6 +13,7 @@
 #include "frame/NavInfo.h"
 #include "navigation/CameraNavigation.h"
 #include "navigation/MouseFilter.h"
+#include "testing/PluginSession.h"
 #include "velahost/HostSession.h"
 #include "velahost/VelaHost.h"
 
@@ -46,9 +47,9 @@ class CountingMonitor : public IViewMonitor {
     int changes = 0;
 };
 
-class NavigationSession : public ::testing::Test {
+class NavigationSession : public navlens::testing::PluginSession {
   protected:
-    static constexpr int kView = 2;         // the sample building's perspective view
+    static constexpr int kView = kCorridor;
     static constexpr double kEye = 1727.2;  // the default eye height at 1000 design units per metre
 
     void SetUp() override;
@@ -56,7 +57,9 @@ class NavigationSession : public ::testing::Test {
 
     // Puts the camera of view 2 at eye looking horizontally along heading (degrees), and reads it
     // into activeCamera.
-    void PlaceCamera(const DPoint3d& eye, double heading, double pitch = 0.0);
+    void PlaceCamera(const DPoint3d& eye, double heading, double pitch = 0.0) {
+        navlens::testing::PlaceCamera(kView, eye, heading, pitch);
+    }
     // Installs the forwarding tool as the host's view tool.
     ForwardingTool* InstallTool();
     // The screen position of view 2's pixel (x, y).

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "testing/PluginSession.h"
+
 namespace {
 
 // Runs the runner on the sample building with script; the lines it printed.
@@ -19,9 +21,10 @@ std::vector<std::string> RunScript(const std::string& script, int* status) {
         std::filesystem::temp_directory_path() / ("navlens-runner-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "session.txt") << script;
-    const std::string command = std::string(RUNNER_PATH) + " --scene " + SCENE_PATH + " --plugin " +
-                                NAVLENS_PLUGIN_PATH + " --out " + dir.string() + " --script " +
-                                (dir / "session.txt").string() + " 2>&1";
+    const std::string command = std::string(navlens::testing::kRunnerPath) + " --scene " +
+                                navlens::testing::kScenePath + " --plugin " + navlens::testing::kPluginPath +
+                                " --out " + dir.string() + " --script " + (dir / "session.txt").string() +
+                                " 2>&1";
     std::vector<std::string> lines;
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return lines;

@@ -11,37 +11,10 @@
 #include "velahost/XenState.h"
 #include "velahost/XenView.h"
 
-extern "C" int XenMain(int argc, char* argv[]);
-
 void NavigateSession::SetUp() {
-    velahost::ResetSession();
-    std::string error;
-    ASSERT_EQ(velahost::LoadScene(SCENE_PATH, &error), XEN_SUCCESS) << error;
-    ASSERT_EQ(velahost::AttachTestPlugin("libnavlens", NAVLENS_RSC_PATH), XEN_SUCCESS);
-    navInfo() = NavInfo();
-    activeCamera().Reset();
-    ASSERT_EQ(XenMain(0, nullptr), XEN_SUCCESS);
-    // The tool settings window is open, as a user has it while the tools run.
-    ASSERT_EQ(velahost::OpenDialog(1), XEN_SUCCESS);
+    ASSERT_NO_FATAL_FAILURE(PluginSession::SetUp());
     navInfo().eyeHeight = 1727.2;
     g_guiItemsData().eyeHeight = navInfo().eyeHeight;
-    mouseFilterState() = MouseFilterState{};
-}
-
-void NavigateSession::TearDown() {
-    xenState_startDefaultCommand();
-    velahost::ResetSession();
-    navigationEditor().FreePath();
-    navigationEditor().navigating = 0;
-    navigationEditor().lastTick = 0;
-    navigationEditor().inDynamics = false;
-    navigationEditor().camera = nullptr;
-    navigationEditor().settings = nullptr;
-    navigationEditor().monitor = nullptr;
-    handleEditor().camera = nullptr;
-    handleEditor().monitor = nullptr;
-    activeCamera().Reset();
-    navInfo() = NavInfo();
 }
 
 void NavigateSession::EndTools() {
@@ -51,30 +24,6 @@ void NavigateSession::EndTools() {
 
 void NavigateSession::Run(uint32_t number, const std::string& arguments) {
     ASSERT_EQ(velahost::RunCommand(number, arguments), XEN_SUCCESS) << std::hex << number;
-}
-
-void NavigateSession::PlaceCamera(const DPoint3d& eye, double heading) {
-    const double h = heading * M_PI / 180.0;
-    const DPoint3d target{eye.x + 5000.0 * std::cos(h), eye.y + 5000.0 * std::sin(h), eye.z};
-    const DVec3d up{0.0, 0.0, 1.0};
-    ASSERT_EQ(
-        xenView_setCameraParameters(&eye, &target, &up, nullptr, nullptr, nullptr, nullptr, nullptr, kView),
-        XEN_SUCCESS);
-    if (activeCamera().viewNumber == kView) {
-        ASSERT_EQ(activeCamera().ReadFromView(kView), 0);
-    }
-}
-
-bool NavigateSession::Shown(const std::string& text) const {
-    for (const velahost::SessionMessage& m : velahost::Messages())
-        if (m.text == text) return true;
-    return false;
-}
-
-std::string NavigateSession::Message(int entry) {
-    char text[256] = "";
-    xenResource_loadFromStringList(text, sizeof text, nullptr, kMessageList, entry);
-    return text;
 }
 
 CameraChange ChangeSince(const Camera& before, const Camera& after) {

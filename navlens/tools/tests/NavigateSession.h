@@ -1,5 +1,6 @@
-// A session of the plug-in (linked in, its commands registered by XenMain) in the stand-in host on
-// the sample building, shared by the tests of the navigate tools, the step key-ins and the path.
+// NavigateSession: the plug-in session (testing/PluginSession.h) as the tests of the navigate tools,
+// the step key-ins and the path use it: the default eye height, the corridor camera, key-in commands
+// by number.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,16 +10,15 @@
 #include "camera/Camera.h"
 #include "frame/NavInfo.h"
 #include "navigation/CameraNavigation.h"
+#include "testing/PluginSession.h"
 #include "velahost/HostSession.h"
 #include "velahost/VelaHost.h"
 
-class NavigateSession : public ::testing::Test {
+class NavigateSession : public navlens::testing::PluginSession {
   protected:
-    static constexpr int kView = 2;  // the sample building's corridor camera
-    static constexpr int kPlan = 0;  // the plan view from above
+    static constexpr int kView = kCorridor;
 
     void SetUp() override;
-    void TearDown() override;
 
     // Ends the running tools and lets the host release them.
     void EndTools();
@@ -26,11 +26,13 @@ class NavigateSession : public ::testing::Test {
     void Run(uint32_t number, const std::string& arguments = "");
     // Puts the camera of view 2 at eye looking horizontally along heading (degrees) and, when
     // activeCamera shows view 2, re-reads it.
-    void PlaceCamera(const DPoint3d& eye, double heading);
+    void PlaceCamera(const DPoint3d& eye, double heading) {
+        navlens::testing::PlaceCamera(kView, eye, heading);
+    }
     // Whether a message with this text reached the message centre since the last ClearMessages.
-    bool Shown(const std::string& text) const;
+    bool Shown(const std::string& text) const { return navlens::testing::SawMessage("", text); }
     // Entry of the plug-in's message list.
-    static std::string Message(int entry);
+    static std::string Message(int entry) { return navlens::testing::PluginMessage(entry); }
 };
 
 // The camera's movement since a copy taken before: along its forward, right and up axes, and the

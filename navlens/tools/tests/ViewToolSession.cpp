@@ -6,37 +6,12 @@
 #include "navigation/CameraNavigation.h"
 #include "velahost/DialogSession.h"
 
-void ViewToolSession::SetUp() {
-    velahost::ResetSession();
-    std::string error;
-    ASSERT_EQ(velahost::LoadScene(NAVLENS_SCENE_DIR "/building.json", &error), XEN_SUCCESS) << error;
-    ASSERT_EQ(velahost::AttachTestPlugin("navlens-test", NAVLENS_RSC_PATH), XEN_SUCCESS);
-    char name[] = "navlens";
-    char* argv[] = {name, nullptr};
-    ASSERT_EQ(XenMain(1, argv), XEN_SUCCESS);
-    // The tool settings window is open, as a user has it while the tools run.
-    ASSERT_EQ(velahost::OpenDialog(1), XEN_SUCCESS);
-    velahost::ClearMessages();
-}
-
-void ViewToolSession::TearDown() {
-    velahost::ResetSession();
-    activeCamera().Reset();
-    navInfo() = NavInfo();
-}
-
 void ViewToolSession::Keyin(const std::string& text) {
     ASSERT_EQ(velahost::Keyin(text), XEN_SUCCESS) << text;
 }
 
 nlohmann::json ViewToolSession::ViewCamera(int view) {
     return nlohmann::json::parse(velahost::CameraJson(view));
-}
-
-bool ViewToolSession::SawMessage(const std::string& field, const std::string& text) {
-    for (const velahost::SessionMessage& m : velahost::Messages())
-        if (m.field == field && m.text == text) return true;
-    return false;
 }
 
 bool ViewToolSession::MonitorRegistered() {

@@ -1,7 +1,6 @@
-// The camera tools in the stand-in host on the sample building: the plug-in's code linked into the
-// test and entered through XenMain, key-ins typed as a user types them, clicks and cursor moves
-// in the views, and the plug-in's own state (activeCamera, navInfo, the published settings) open
-// to the assertions.
+// ViewToolSession: the plug-in session (testing/PluginSession.h) as the camera tool tests use it:
+// key-ins typed as a user types them, clicks and cursor moves in the views, and the plug-in's own
+// state (activeCamera, navInfo, the published settings) open to the assertions.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,20 +11,15 @@
 #include "camera/Camera.h"
 #include "frame/GuiItemsData.h"
 #include "frame/NavInfo.h"
+#include "testing/PluginSession.h"
 #include "velahost/HostSession.h"
 #include "velahost/VelaHost.h"
 
-class ViewToolSession : public ::testing::Test {
+class ViewToolSession : public navlens::testing::PluginSession {
   protected:
-    // The sample building's views: 0 the plan (parallel, 60 design units per pixel, centred on
-    // 10000, 5000), 1 an isometric parallel view, 2 the perspective inside, 3 the perspective outside.
-    static constexpr int kPlan = 0;
-    static constexpr int kIso = 1;
-    static constexpr int kInside = 2;
-    static constexpr int kOutside = 3;
-
-    void SetUp() override;
-    void TearDown() override;
+    static constexpr int kIso = kOblique;
+    static constexpr int kInside = kCorridor;
+    static constexpr int kOutside = kOverview;
 
     void Keyin(const std::string& text);
     void Data(int view, int x, int y) { velahost::DataButton(view, x, y, 0); }
@@ -38,7 +32,9 @@ class ViewToolSession : public ::testing::Test {
     // The host's camera record of a view (the runner's "print camera").
     static nlohmann::json ViewCamera(int view);
     // Whether a message with this text reached a field ("prompt", "error", "center").
-    static bool SawMessage(const std::string& field, const std::string& text);
+    static bool SawMessage(const std::string& field, const std::string& text) {
+        return navlens::testing::SawMessage(field, text);
+    }
     // The host's active view tool and primitive tool.
     static OrbTool* ViewTool() { return OrbTool::GetActiveViewTool(); }
     static OrbTool* PrimitiveTool() { return OrbTool::GetActivePrimitiveTool(); }
