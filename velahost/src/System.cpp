@@ -1,6 +1,7 @@
 // Command numbers and key-ins, system events, dialog hooks, view commands and state functions.
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cstring>
 #include <deque>
 #include <string>
@@ -142,8 +143,15 @@ StatusInt Keyin(const std::string& text) {
     std::string t = text;
     while (!t.empty() && t[0] == ' ') t.erase(0, 1);
     if (t.rfind("0x", 0) == 0 || t.rfind("0X", 0) == 0) {
+        // A command number: hexadecimal digits that fit 32 bits, else no command at all.
         size_t sp = t.find(' ');
-        uint32_t number = uint32_t(std::stoul(t.substr(0, sp), nullptr, 16));
+        const std::string digits = t.substr(2, sp == std::string::npos ? std::string::npos : sp - 2);
+        uint32_t number = 0;
+        auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), number, 16);
+        if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size()) {
+            Host::Get().AddMessage("error", 10, "Unknown command: " + t);
+            return XEN_ERROR;
+        }
         return RunCommand(number, sp == std::string::npos ? "" : t.substr(sp + 1));
     }
     // Longest key-in word sequence of any plug-in's command table.

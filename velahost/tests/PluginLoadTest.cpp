@@ -29,6 +29,22 @@ TEST(PluginLoadTest, LoadedAndUnloadedTwiceStartsFreshEachTime) {
     EXPECT_EQ(velahost::UnloadPlugin(name), XEN_ERROR);
 }
 
+TEST(PluginLoadTest, KeyinsOfCommandNumbersThatAreNoNumberOrTooLargeAreRefused) {
+    velahost::ResetSession();
+    velahost::CreateEmptyModel(1000.0, true, true);
+    std::string error;
+    ASSERT_EQ(velahost::LoadPlugin(TEST_PLUGIN_PATH, "", &error), XEN_SUCCESS) << error;
+    for (const char* text : {"0xFFFFFFFFFFFFFFFFFFFF", "0x17F010000 world", "0xZZ", "0x", "0x7F01000g"}) {
+        velahost::ClearMessages();
+        EXPECT_EQ(velahost::Keyin(text), XEN_ERROR) << text;
+        auto m = velahost::Messages();
+        ASSERT_EQ(m.size(), 1u) << text;
+        EXPECT_EQ(m[0].text, std::string("Unknown command: ") + text);
+    }
+    EXPECT_EQ(velahost::Keyin("0X7f010000 world"), XEN_SUCCESS);
+    velahost::ResetSession();
+}
+
 TEST(PluginLoadTest, LibrariesThatCannotBeEnteredAreRefused) {
     velahost::ResetSession();
     std::string error;

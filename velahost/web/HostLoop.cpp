@@ -1,6 +1,7 @@
 #include "HostLoop.h"
 
 #include <cmath>
+#include <exception>
 #include <sstream>
 
 #include "velahost/DialogSession.h"
@@ -81,7 +82,15 @@ json HostLoop::Run(std::function<json()> task) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         if (!running_ || stopping_) return nullptr;
-        tasks_.push_back([promise, task = std::move(task)] { promise->set_value(task()); });
+        tasks_.push_back([promise, task = std::move(task)] {
+            // The host reports by return values; should anything still throw, the request fails
+            // and the loop goes on.
+            try {
+                promise->set_value(task());
+            } catch (const std::exception& e) {
+                promise->set_value({{"error", std::string("the host failed: ") + e.what()}});
+            }
+        });
     }
     wake_.notify_all();
     return result.get();

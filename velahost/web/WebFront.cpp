@@ -47,7 +47,9 @@ class Fields {
             return std::nullopt;
         }
         const json& v = body_[key];
-        if (!v.is_number_integer() || v.get<long long>() < lo || v.get<long long>() > hi)
+        const bool tooLarge =
+            v.is_number_unsigned() && v.get<unsigned long long>() > static_cast<unsigned long long>(hi);
+        if (!v.is_number_integer() || tooLarge || v.get<long long>() < lo || v.get<long long>() > hi)
             return Reply::Error(400, std::string(key) + ": expected a whole number from " +
                                          std::to_string(lo) + " to " + std::to_string(hi));
         *out = v.get<long long>();

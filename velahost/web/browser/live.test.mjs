@@ -300,12 +300,17 @@ test('requests from another origin, to another host name or without the token ar
       { what: 'a key-in from a cross-site fetch', method: 'POST', path: '/api/keyin', headers: { Host: self, 'Sec-Fetch-Site': 'cross-site', ...json }, body: keyinBody, status: 403 },
       { what: 'a key-in sent as a form', method: 'POST', path: '/api/keyin', headers: { Host: self, Authorization: `Bearer ${token}`, 'Content-Type': 'text/plain' }, body: keyinBody, status: 415 },
       { what: 'an unknown field', method: 'POST', path: '/api/keyin', headers: { Host: self, ...json }, body: JSON.stringify({ text: 'x', more: 1 }), status: 400 },
+      { what: 'a coordinate past the largest whole number', method: 'POST', path: '/api/input', headers: { Host: self, ...json }, body: '{"kind":"motion","view":0,"x":18446744073709551615,"y":0}', status: 400 },
+      { what: 'a command number too large for the host', method: 'POST', path: '/api/keyin', headers: { Host: self, ...json }, body: JSON.stringify({ text: '0xFFFFFFFFFFFFFFFFFFFF' }), status: 409 },
       { what: 'a key the host does not know', method: 'POST', path: '/api/input', headers: { Host: self, ...json }, body: JSON.stringify({ kind: 'key', code: 0x1234 }), status: 400 },
     ];
     for (const c of cases) {
       const reply = await request(new URL(c.path, server.url), c);
       assert.equal(reply.status, c.status, `${c.what}: ${reply.text}`);
     }
+    // The server is still there after the refusals.
+    const alive = await request(new URL('/api/state', server.url), { headers: { Host: self, Authorization: `Bearer ${token}` } });
+    assert.equal(alive.status, 200);
     // The page takes the token from its address and keeps it for the tab.
     const page = await browser.newPage();
     await page.goto(server.url + '#token=' + token);
