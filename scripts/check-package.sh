@@ -174,4 +174,22 @@ printf 'print camera 2\nkeyin camera navigate\nadvance 100\nmotion 2 220 140\nsn
   >"$work/session.log" 2>&1 || { cat "$work/session.log"; fail "velahost-run with the installed plug-in failed"; }
 [ -s "$work/corridor.png" ] || fail "velahost-run wrote no snapshot"
 echo "velahost-run from navlens-devkit: session with the installed plug-in, $(wc -l <"$work/session.log") lines of output"
+# The live page of the kit, with no environment at all: it loads the installed plug-in and answers
+# with the views of the sample building and the plug-in's key-in words.
+(cd "$work" && exec env -i "$root/usr/bin/velahost-web" --scene "$kit/scenes/building.json" --port 0) \
+  >"$work/velahost-web.log" 2>&1 &
+web_pid=$!
+for _ in $(seq 100); do grep -q 'listening on' "$work/velahost-web.log" && break; sleep 0.1; done
+port=$(sed -n 's/.*listening on http:.*:\([0-9][0-9]*\)\/$/\1/p' "$work/velahost-web.log")
+[ -n "$port" ] || fail "velahost-web did not start: $(cat "$work/velahost-web.log")"
+exec 3<>"/dev/tcp/127.0.0.1/$port"
+printf 'GET /api/state HTTP/1.1\r\nHost: 127.0.0.1:%s\r\nConnection: close\r\n\r\n' "$port" >&3
+answer=$(timeout 10 cat <&3 || true)
+exec 3<&-
+grep -q '^HTTP/1.1 200' <<<"$answer" && grep -q '"camera edit"' <<<"$answer" && grep -q '"View 3"' <<<"$answer" ||
+  fail "GET /api/state of velahost-web: $answer"
+kill "$web_pid"
+wait "$web_pid" || fail "velahost-web ended with status $?: $(cat "$work/velahost-web.log")"
+web_pid=
+echo "velahost-web from navlens-devkit: $(head -1 "$work/velahost-web.log"), GET /api/state answered 200"
 echo "package checks passed"

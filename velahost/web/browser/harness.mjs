@@ -20,7 +20,8 @@ export async function startServer(binary, scene, extra = [], prefix = []) {
         resolve(m[1]);
       }
     });
-    child.on('exit', (code) => reject(new Error(`velahost-web ended with ${code}: ${text}`)));
+    child.on('error', (e) => reject(new Error(`velahost-web could not be started: ${e.message}`)));
+    child.on('exit', (code, signal) => reject(new Error(`velahost-web ended with ${code ?? signal}: ${text}`)));
   });
   return {
     url,
