@@ -225,6 +225,13 @@ test('the tool settings dialog as the host lays it out: typed speed and eye heig
     }, 'a step forward by the up arrow');
     await dialog.locator('.item[data-type="bGrp"] button:visible', { hasText: 'Forward' }).click();
     await waitFor(async () => camera(await pageState(page), kCamera).eye[0] > x1 + 1, 'a step forward by the pad');
+    // Page Up raises the camera, the left arrow turns it.
+    const c0 = camera(await pageState(page), kCamera);
+    await page.locator(`canvas[data-view="${kCamera}"]`).focus();
+    await page.keyboard.press('PageUp');
+    await waitFor(async () => camera(await pageState(page), kCamera).eye[2] > c0.eye[2] + 1, 'a step up by Page Up');
+    await page.keyboard.press('ArrowLeft');
+    await waitFor(async () => camera(await pageState(page), kCamera).target[1] > c0.target[1] + 1, 'a turn left');
 
     // The eye height: the "Height" toggle by the keyboard (Space), then the height typed in; the
     // camera stands 1.2 m above the floor.
