@@ -105,10 +105,17 @@ bool CameraNavigation::OnResetButton(const OrbButtonEvent* event) {
     return true;
 }
 
+bool CameraNavigation::StepByMouse(const OrbButtonEvent& event, StepApply apply) {
+    if (camera == nullptr || settings == nullptr) return false;
+    if (!MouseStep(settings->ModeForQualifier(statedataP->qualifierMask, false), event)) return false;
+    if (apply == StepApply::kFull) ApplyCamera(camera, true, false);
+    if (apply == StepApply::kQuick) ApplyCameraQuick(camera);
+    return true;
+}
+
 bool CameraNavigation::OnModelMotion(const OrbButtonEvent& event) {
     if (navigating == 0 || settings == nullptr || !InCameraView(camera, event)) return true;
-    if (MouseStep(settings->ModeForQualifier(statedataP->qualifierMask, false), event))
-        ApplyCamera(camera, true, false);
+    StepByMouse(event, StepApply::kFull);
     return true;
 }
 
@@ -123,8 +130,7 @@ bool CameraNavigation::OnModelNoMotion(const OrbButtonEvent& event) {
         const DWORD elapsed = GetTickCount() - lastLoopTick;
         if (elapsed < kLoopInterval) Sleep(kLoopInterval - elapsed);
         lastLoopTick = GetTickCount();
-        if (MouseStep(settings->ModeForQualifier(statedataP->qualifierMask, false), event))
-            ApplyCameraQuick(camera);
+        StepByMouse(event, StepApply::kQuick);
         DynamicUpdateInfo info;
         info.stopInterval = viewport->GetDynamicsStopInterval();
         info.budget = dynamicBudget();

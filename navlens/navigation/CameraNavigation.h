@@ -54,6 +54,13 @@ class CameraNavigation : public CameraViewUpdate {
     // One step from the cursor deflection of event from the anchor; true when the camera is to be
     // redrawn, false without camera or settings or when there is nothing to step.
     bool MouseStep(int mode, const OrbButtonEvent& event);
+    // How StepByMouse shows a step: a full apply, the quick apply of continuous navigation, or none
+    // (the caller's key step applies it).
+    enum class StepApply { kFull, kQuick, kNone };
+    // The one mouse step of every event path (motion, no-motion loop, mouse filter): MouseStep in
+    // the mode the event's qualifiers bind, then the camera applied as `apply` says. Returns what
+    // MouseStep returned; false without camera or settings.
+    bool StepByMouse(const OrbButtonEvent& event, StepApply apply);
 
     // Distance from the eye to the first element along the probe; 0 when nothing is hit (or only
     // behind the eye), when probing is off (collision off and the direction not 5), or when the

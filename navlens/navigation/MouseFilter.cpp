@@ -244,8 +244,8 @@ int MouseFilter(HWND window, UINT message, WPARAM wParam, LPARAM lParam, int* re
     statedataP->cursorWindow = xenWindow_viewWindowGet(view);
     OrbButtonEvent event;
     BuildButtonEvent(&event);
-    if (navigationEditor().MouseStep(settings.ModeForQualifier(statedataP->qualifierMask, false), event) &&
-        !navigationKey)
-        navigationEditor().ApplyCamera(&activeCamera(), true, false);
+    // A waiting navigation key applies the camera with its own step.
+    navigationEditor().StepByMouse(
+        event, navigationKey ? CameraNavigation::StepApply::kNone : CameraNavigation::StepApply::kFull);
     return 0;
 }
