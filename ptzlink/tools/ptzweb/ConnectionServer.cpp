@@ -275,7 +275,10 @@ ConnectionServer::ConnectionServer(ConnectionLimits limits) : limits_(limits) {
 
 ConnectionServer::~ConnectionServer() = default;
 
-bool ConnectionServer::BindTo(const std::string& host, int port, int* boundPort, std::string* message) {
+bool ConnectionServer::BindTo(const std::string& written, int port, int* boundPort, std::string* message) {
+    // An IPv6 address may come in brackets, as in an address bar.
+    const bool bracketed = written.size() > 2 && written.front() == '[' && written.back() == ']';
+    const std::string host = bracketed ? written.substr(1, written.size() - 2) : written;
     errno = 0;
     if (port == 0) {
         *boundPort = bind_to_any_port(host);

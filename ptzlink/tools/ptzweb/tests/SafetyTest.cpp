@@ -38,7 +38,8 @@ const std::vector<std::string> kControlPaths = {"/api/select", "/api/move",     
                                                 "/api/preset", "/api/bright",   "/api/power", "/api/tracking",
                                                 "/api/beat",   "/api/ticket"};
 const std::vector<std::string> kReadPaths = {
-    "/", "/app.js", "/style.css", "/api/cameras", "/api/cameras/0", "/api/tracking", "/api/sim"};
+    "/",        "/app.js",     "/style.css", "/api/cameras", "/api/cameras/0", "/api/tracking",
+    "/api/sim", "/api/events", "/live.mjpg"};
 
 double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
@@ -107,7 +108,8 @@ Program* PtzwebSafetyTest::program_ = nullptr;
 
 TEST_F(PtzwebSafetyTest, NothingARequestCarriesEndsTheServer) {
     // Paths that are no valid UTF-8 once decoded, bodies and headers with such bytes, on every route.
-    const std::vector<std::string> pathTails = {"%FF", "/%C3", "/%C0%AF", "/\xff", "%E2%82", "?x=%FF&y=\xfe"};
+    const std::vector<std::string> pathTails = {"%FF",    "/%C3",          "/%C0%AF",       "/\xff",
+                                                "%E2%82", "?x=%FF&y=\xfe", "?ticket=%C0%AF"};
     const std::vector<std::string> bodies = {"{\"camera\":\"\xff\"}", "{\"\xff\":1}", "\xc3",
                                              "{\"hold\":\"\xed\xa0\x80\"}", std::string("{\"a\":\0}", 8)};
     const std::vector<std::string> headers = {"Origin: \xff\r\n", "Authorization: Bearer \xff\r\n",
@@ -471,6 +473,9 @@ TEST(PtzwebListenTest, OnIPv6LoopbackTheAddressIsPrintedInBrackets) {
     Program program({"--listen", "::1"});
     ASSERT_GT(program.port(), 0) << program.output();
     EXPECT_EQ(program.url(), "http://[::1]:" + std::to_string(program.port()) + "/");
+    Program bracketed({"--listen", "[::1]"});  // as it is written in an address
+    EXPECT_EQ(bracketed.url(), "http://[::1]:" + std::to_string(bracketed.port()) + "/")
+        << bracketed.output();
     RawConnection c(program.port(), true);
     ASSERT_TRUE(c.ok());
     c.Send("GET /api/cameras HTTP/1.1\r\nHost: [::1]:" + std::to_string(program.port()) +
