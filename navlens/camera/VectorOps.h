@@ -49,6 +49,12 @@ inline _dVec3d Unit(const _dVec3d& v) {
     double len = Length(v);
     return len > 0.0 ? Scale(v, 1.0 / len) : _dVec3d{0.0, 0.0, 0.0};
 }
+// v with each component divided by its length (not multiplied by the inverse length, as Unit is:
+// the probes and the path keep the rounding they were measured with); the zero vector stays zero.
+inline _dVec3d UnitDivided(const _dVec3d& v) {
+    const double len = Length(v);
+    return len > 0.0 ? _dVec3d{v.x / len, v.y / len, v.z / len} : _dVec3d{0.0, 0.0, 0.0};
+}
 inline bool Equal(const _dPoint3d& a, const _dPoint3d& b) {
     return a.x == b.x && a.y == b.y && a.z == b.z;
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "camera/Camera.h"
+#include "camera/VectorOps.h"
 #include "frame/Commands.h"
 #include "frame/GuiItemsData.h"
 #include "frame/Messages.h"
@@ -23,16 +24,9 @@ constexpr int kMsgIdentifyPath = 15;
 constexpr int kHeightSynonyms = 12;                      // the tool settings items of the eye height option
 constexpr double kSpacingFactor = 0.001001001001001001;  // 1 / 999
 
-DVec3d Cross(const DVec3d& a, const DVec3d& b) {
-    return DVec3d{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-DVec3d Unit(const DVec3d& v) {
-    const double l = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-    return l > 0.0 ? DVec3d{v.x / l, v.y / l, v.z / l} : DVec3d{0.0, 0.0, 0.0};
-}
-double Distance(const DPoint3d& a, const DPoint3d& b) {
-    return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z));
-}
+using navlens_vec::Cross;
+using navlens_vec::Distance;
+constexpr auto Unit = navlens_vec::UnitDivided;
 
 // Moves every point of the camera by delta without turning it.
 void Translate(Camera& camera, const DVec3d& delta) {
