@@ -5,6 +5,7 @@
 #include "camera/EdgeColour.h"
 #include "camera/VectorOps.h"
 #include "camera/ViewGeometry.h"
+#include "camera/ViewHelpers.h"
 #include "velahost/ViewManager.h"
 
 using namespace navlens_vec;
@@ -13,8 +14,6 @@ namespace {
 
 constexpr int kFaceTransparency = 204;
 constexpr int kClipBandTransparency = 230;
-constexpr uint32_t kFrontClipOff = 0x40000;  // second view flags word
-constexpr uint32_t kBackClipOff = 0x80000;
 
 void SetColour(Viewport* viewport, TrgbColor colour) {
     viewport->SetSymbologyRGB(colour, colour, 1, 0);

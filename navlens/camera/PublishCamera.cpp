@@ -5,6 +5,7 @@
 #include "camera/Camera.h"
 #include "camera/VectorOps.h"
 #include "frame/GuiItemsData.h"
+#include "state/ResourceIds.h"
 #include "velahost/XenDialog.h"
 #include "velahost/XenState.h"
 #include "velahost/XenView.h"
@@ -13,8 +14,6 @@ using namespace navlens_vec;
 
 namespace {
 
-constexpr int kCameraSynonyms = 9;
-constexpr int kProjectionSynonyms = 6;
 constexpr int kProjectionOption = 58;
 constexpr int kLensAngleText = 21;
 constexpr int kLensLengthText = 22;
@@ -78,8 +77,8 @@ void PublishCamera(const Camera* camera, bool synchronise) {
     data.aspect = camera->halfHeight != 0.0 ? camera->halfWidth / camera->halfHeight : 1.0;
     if (!synchronise) return;
 
-    xenDialog_synonymsSynch(nullptr, kCameraSynonyms);
-    xenDialog_synonymsSynch(nullptr, kProjectionSynonyms);
+    xenDialog_synonymsSynch(nullptr, DialogItems::kCameraSynonyms);
+    xenDialog_synonymsSynch(nullptr, DialogItems::kProjectionSynonyms);
     DialogBoxP dialog = xenDialog_find(XEN_DIALOG_TOOLSETTINGS, nullptr);
     if (!dialog) return;
     xenDialog_itemSynch(dialog, XEN_ITEM_OPTIONBUTTON, kProjectionOption);

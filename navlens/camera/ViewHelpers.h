@@ -2,7 +2,15 @@
 // square. User-interface thread only.
 #pragma once
 
+#include <cstdint>
+
 #include "velahost/XenTypes.h"
+
+// Bits of the second view flags word: the front and the back clip plane switched off.
+constexpr uint32_t kFrontClipOff = 0x40000;
+constexpr uint32_t kBackClipOff = 0x80000;
+// The coordinate lock overrides that switch every lock off while a camera is dragged.
+constexpr uint32_t kAllLocksOff = 0xFFFF;
 
 // *direction := the unit direction of view `view`: camera position to target with the camera on,
 // back face centre to front face centre of the view box with it off. Zero for a view number

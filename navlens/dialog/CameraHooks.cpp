@@ -12,6 +12,7 @@
 #include "dialog/DialogSupport.h"
 #include "frame/GuiItemsData.h"
 #include "state/PluginState.h"
+#include "state/ResourceIds.h"
 #include "velahost/VelaHost.h"
 #include "velahost/XenResource.h"
 #include "velahost/XenState.h"
@@ -23,7 +24,6 @@ using namespace DialogMessages;
 
 namespace {
 
-constexpr int kMsgStepDistance = 9, kMsgBackClip = 10, kMsgFrontClip = 11;
 constexpr double kLargestDistance = 2147483647.0;  // design units
 constexpr double kFrameFactor = 0.023584905;       // 1 / 42.4: the lens length's frame width
 
@@ -107,7 +107,7 @@ void TypedDistance(DialogItemMessage* m) {
             const bool front = m->itemId == kFrontClipText;
             if (!parsed || !ClipDistanceAccepted(front, uors)) {
                 WriteNumber(m, *member);
-                RefuseWithMessage(XEN_MSG_WARNING, front ? kMsgFrontClip : kMsgBackClip);
+                RefuseWithMessage(XEN_MSG_WARNING, front ? kMsgFrontClipRefused : kMsgBackClipRefused);
                 return;
             }
             break;
@@ -371,7 +371,7 @@ void ClipFractionHook(DialogItemMessage* m) {
         if (!ok) {
             // Put back exactly; the text shows it with "%f" when it is synchronised.
             WriteNumber(m, front ? g.frontFraction : g.backFraction);
-            RefuseWithMessage(XEN_MSG_WARNING, front ? kMsgFrontClip : kMsgBackClip);
+            RefuseWithMessage(XEN_MSG_WARNING, front ? kMsgFrontClipRefused : kMsgBackClipRefused);
         }
     } else if (Changed(m)) {
         Camera& c = activeCamera();

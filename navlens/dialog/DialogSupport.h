@@ -5,34 +5,8 @@
 
 #include <cstdint>
 
+#include "state/ResourceIds.h"
 #include "velahost/XenDialog.h"
-
-// Item identifiers of the tool settings dialog.
-namespace DialogItems {
-constexpr int kEyeHeightText = 1;
-constexpr int kFlySpeedText = 2, kWalkSpeedText = 3, kMoveSpeedText = 4;
-constexpr int kFirstCoordinateText = 5;  // eye x; eye y, z and focus x, y, z follow it
-constexpr int kFocusDistanceText = 6;
-constexpr int kHeadingText = 7, kPitchText = 8, kShiftHeadingText = 9, kShiftPitchText = 10;
-constexpr int kLensAngleText = 11, kVerticalLensText = 12, kRollText = 13;
-constexpr int kFrontFractionText = 15, kBackFractionText = 16;
-constexpr int kFrontClipText = 17, kBackClipText = 18;
-constexpr int kStepDistanceText = 19, kStepAngleText = 20;
-constexpr int kStandardAngleText = 21, kStandardLengthText = 22;
-constexpr int kSetupEyeText = 23, kSetupFocusText = 24;
-constexpr int kPathSideOffsetText = 25, kPathUpOffsetText = 26;
-constexpr int kToolRollText = 14;
-constexpr int kHeightToggle = 29, kCollisionToggle = 30;
-constexpr int kEyeAboveGroundToggle = 38, kTargetAboveGroundToggle = 39;
-constexpr int kSpeedScaleFirst = 40;  // 40 fly, 41 walk, 42 move
-constexpr int kModeAreaMore = 23, kModeAreaLess = 24, kHelpButton = 25;
-constexpr int kFirstSectionOpen = 26, kFirstSectionClose = 31, kAllSectionsButton = 36;
-constexpr int kProjectionOption = 57, kStandardLensOption = 60;
-constexpr int kFirstPadGroup = 43;  // button groups 43..47
-constexpr int kLensAngleTextId = -6002, kLensLengthTextId = -6001;
-constexpr int kCameraSynonyms = 9, kViewSynonyms = 10, kAngleSynonyms = 4, kFocusSynonyms = 5;
-constexpr int kClipSynonyms = 7, kModeAreaSynonyms = 2, kPathOffsetSynonyms = 11;
-}  // namespace DialogItems
 
 // Message types of the dialog item hooks.
 namespace DialogMessages {

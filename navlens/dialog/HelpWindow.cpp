@@ -7,6 +7,7 @@
 #include "dialog/DialogSupport.h"
 #include "frame/NavInfo.h"
 #include "state/PluginState.h"
+#include "state/ResourceIds.h"
 #include "velahost/XenResource.h"
 #include "velahost/XenView.h"
 
@@ -17,7 +18,6 @@ namespace {
 
 constexpr int kHelpDialog = 101;
 constexpr int kBindingList = 102, kKeyList = 101;
-constexpr int kBindingTexts = 8, kKeyTexts = 9, kModeList = 6, kModeTextList = 7;
 
 HelpWindowState& Help() {
     return helpWindow();

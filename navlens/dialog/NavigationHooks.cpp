@@ -10,12 +10,12 @@
 #include "dialog/DialogHooks.h"
 #include "dialog/DialogSupport.h"
 #include "frame/GuiItemsData.h"
-#include "frame/Messages.h"
 #include "frame/NavInfo.h"
 #include "frame/Settings.h"
 #include "navigation/CameraNavigation.h"
 #include "navigation/KeyboardMonitor.h"
 #include "state/PluginState.h"
+#include "state/ResourceIds.h"
 #include "velahost/VelaHost.h"
 #include "velahost/XenModel.h"
 #include "velahost/XenResource.h"
@@ -26,11 +26,6 @@ using namespace DialogMessages;
 
 namespace {
 
-constexpr int kModeList = 6;  // pairs of entries: mode name (info: the mode), description
-constexpr int kModeTextList =
-    7;  // 1: a pad caption; 10 + 10 m: mode m's label; 11 + 10 m + d: its directions
-constexpr int kMsgFreeHeight = 6;
-constexpr int kMsgEyeHeightTooLow = 16;
 constexpr int kEntriesPerMode = 2;
 
 bool Changed(const DialogItemMessage* m) {

@@ -4,7 +4,7 @@
 #include "dialog/DialogHooks.h"
 #include "dialog/DialogSupport.h"
 #include "frame/GuiItemsData.h"
-#include "frame/Messages.h"
+#include "state/ResourceIds.h"
 #include "velahost/XenResource.h"
 
 using namespace DialogItems;
@@ -13,7 +13,6 @@ using namespace DialogMessages;
 namespace {
 
 constexpr int kSectionCount = 5;
-constexpr int kMsgShowAll = 7, kMsgHideAll = 8;
 
 // Section k (1..5): its items carry the group key 3 + k.
 int SectionCode(int k) {

@@ -5,6 +5,7 @@
 #include "camera/VectorOps.h"
 #include "camera/ViewHelpers.h"
 #include "editing/CameraHandleEditor.h"
+#include "state/ResourceIds.h"
 #include "velahost/XenGeometry.h"
 #include "velahost/XenResource.h"
 #include "velahost/XenState.h"
@@ -14,12 +15,8 @@ using namespace navlens_vec;
 
 namespace {
 
-constexpr uint32_t kAllLocksOff = 0xFFFF;
 constexpr int kPointRulerFlags = 22;
 constexpr int kRingRulerFlags = 21;
-constexpr int kMessageList = 4;
-constexpr int kMsgBackClipRefused = 10;
-constexpr int kMsgFrontClipRefused = 11;
 constexpr double kClipRatio = 1000.0;
 
 bool InCameraView(const Camera* camera, const OrbButtonEvent* event) {

@@ -5,6 +5,8 @@
 
 #include "camera/ProjectionKind.h"
 #include "camera/VectorOps.h"
+#include "camera/ViewHelpers.h"
+#include "state/ResourceIds.h"
 #include "velahost/XenResource.h"
 #include "velahost/XenState.h"
 
@@ -14,9 +16,6 @@ namespace {
 
 constexpr int kHandleSpriteId = 1020;
 constexpr int kHiliteSpriteId = 1019;
-constexpr int kHandleTipList = 3;
-constexpr uint32_t kFrontClipOff = 0x40000;  // view flags word 1
-constexpr uint32_t kBackClipOff = 0x80000;
 constexpr int kHiliteTransparency = 75;
 constexpr int kRingWidth = 2;
 constexpr int kFeedbackWidth = 1;

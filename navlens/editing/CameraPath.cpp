@@ -8,9 +8,9 @@
 #include "camera/VectorOps.h"
 #include "frame/Commands.h"
 #include "frame/GuiItemsData.h"
-#include "frame/Messages.h"
 #include "frame/NavInfo.h"
 #include "navigation/CameraNavigation.h"
+#include "state/ResourceIds.h"
 #include "velahost/Locate.h"
 #include "velahost/XenDialog.h"
 #include "velahost/XenResource.h"
@@ -19,9 +19,6 @@
 
 namespace {
 
-constexpr int kMsgOnlyOpenElements = 14;  // entries of the message list
-constexpr int kMsgIdentifyPath = 15;
-constexpr int kHeightSynonyms = 12;                      // the tool settings items of the eye height option
 constexpr double kSpacingFactor = 0.001001001001001001;  // 1 / 999
 
 using navlens_vec::Cross;
@@ -223,8 +220,8 @@ void OnPathDataPoint(const DPoint3d* point, int view) {
         navigationEditor().followPath = true;
         navInfo().SetOption("height", "0");
         if (DialogBoxP dialog = xenDialog_find(XEN_DIALOG_TOOLSETTINGS, nullptr)) {
-            xenDialog_synonymsEnable(dialog, kHeightSynonyms, false);
-            xenDialog_synonymsSynch(dialog, kHeightSynonyms);
+            xenDialog_synonymsEnable(dialog, DialogItems::kHeightSynonyms, false);
+            xenDialog_synonymsSynch(dialog, DialogItems::kHeightSynonyms);
         }
     }
     EndPathLocate();

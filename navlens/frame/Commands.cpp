@@ -6,9 +6,9 @@
 #include <cstdlib>
 
 #include "frame/GuiItemsData.h"
-#include "frame/Messages.h"
 #include "frame/NavInfo.h"
 #include "frame/Settings.h"
+#include "state/ResourceIds.h"
 #include "velahost/XenResource.h"
 #include "velahost/XenSystem.h"
 

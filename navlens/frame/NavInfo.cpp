@@ -11,8 +11,8 @@
 #include <string>
 
 #include "frame/GuiItemsData.h"
-#include "frame/Messages.h"
 #include "frame/Settings.h"
+#include "state/ResourceIds.h"
 #include "velahost/XenDialog.h"
 #include "velahost/XenModel.h"
 #include "velahost/XenResource.h"

@@ -3,13 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "frame/Messages.h"
 #include "navigation/CameraNavigation.h"
 #include "navigation/CollisionClearance.h"
+#include "state/ResourceIds.h"
 
 namespace {
-
-constexpr int kMsgCollision = 13;  // entry of the message list: the movement was stopped
 
 // Moves every point of the camera by (dx, dy, dz) without turning it.
 void Translate(Camera& camera, const DVec3d& delta) {

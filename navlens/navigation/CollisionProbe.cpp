@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "camera/VectorOps.h"
+#include "camera/ViewHelpers.h"
 #include "navigation/CameraNavigation.h"
 #include "navigation/CollisionClearance.h"
 
@@ -22,9 +23,7 @@ DPoint3d Along(const DPoint3d& p, const DVec3d& unit, double s) {
 
 constexpr uint32_t kCameraOnBit = 1u << 22;   // view flags word 0
 constexpr uint32_t kControl46Bit = 1u << 14;  // view flags word 1
-constexpr uint32_t kFrontClipOffBit = 1u << 18;
-constexpr uint32_t kBackClipOffBit = 1u << 19;
-constexpr uint32_t kLocatePrefBits = 0xEu;  // bits 1..3 of the locate preference word
+constexpr uint32_t kLocatePrefBits = 0xEu;    // bits 1..3 of the locate preference word
 
 // Everything a probe changes in the live view: taken when the guard is made (the view monitor is
 // dropped meanwhile, so that nothing redraws the camera for the probe's changes) and put back, in
@@ -50,9 +49,8 @@ class ProbeViewGuard {
         xenView_setCameraParameters(&position_, &target_, &up_, lens, nullptr, &window_, &front_, &back_,
                                     view_);
         xenView_setDisplayControl(XEN_DISPLAY_CONTROL46, view_, (flags_.word1 & kControl46Bit) ? 1 : 0);
-        xenView_setDisplayControl(XEN_DISPLAY_FRONTCLIP_OFF, view_,
-                                  (flags_.word1 & kFrontClipOffBit) ? 1 : 0);
-        xenView_setDisplayControl(XEN_DISPLAY_BACKCLIP_OFF, view_, (flags_.word1 & kBackClipOffBit) ? 1 : 0);
+        xenView_setDisplayControl(XEN_DISPLAY_FRONTCLIP_OFF, view_, (flags_.word1 & kFrontClipOff) ? 1 : 0);
+        xenView_setDisplayControl(XEN_DISPLAY_BACKCLIP_OFF, view_, (flags_.word1 & kBackClipOff) ? 1 : 0);
         xenView_setDisplayControl(XEN_DISPLAY_CAMERA, view_, (flags_.word0 & kCameraOnBit) ? 1 : 0);
         viewport_->SetupFromViewInfo(true);
         if (monitor_ != nullptr) views_.AddViewMonitor(monitor_);

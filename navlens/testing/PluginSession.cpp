@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "camera/Camera.h"
-#include "frame/Messages.h"
 #include "frame/PluginFrame.h"
 #include "state/PluginState.h"
+#include "state/ResourceIds.h"
 #include "velahost/DialogSession.h"
 
 namespace navlens::testing {

@@ -7,9 +7,7 @@
 #include "tools/ManipulateeCameraTool.h"
 #include "velahost/ViewManager.h"
 
-namespace {
-constexpr int kExplicitViewOnly = 6;
-}
+namespace {}
 
 void StartCameraEditTool(const char* arguments) {
     if (!RequireModel3D()) return;

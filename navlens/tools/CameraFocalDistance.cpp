@@ -6,6 +6,7 @@
 #include "camera/DrawingAids.h"
 #include "camera/VectorOps.h"
 #include "navigation/CameraNavigation.h"
+#include "state/ResourceIds.h"
 #include "tools/CameraToolOps.h"
 #include "tools/ViewToolObjects.h"
 #include "velahost/Locate.h"
@@ -13,7 +14,6 @@
 #include "velahost/XenGeometry.h"
 
 namespace {
-constexpr int kSelectedPrompt = 4;
 constexpr double kLocateAperture = 2.0;
 }  // namespace
 
@@ -38,7 +38,7 @@ bool CameraFocalDistance::OnDataButton(const OrbButtonEvent& event) {
     activeCamera().ReadFromView(viewport->GetViewNumber());
     IViewManager::GetManager().SetNeedsRefreshOnAllViewports();
     SuspendAids();
-    ShowToolPrompt(kSelectedPrompt);
+    ShowToolPrompt(kPromptFocusDistance);
     return true;
 }
 

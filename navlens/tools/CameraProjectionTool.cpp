@@ -4,12 +4,12 @@
 #include "camera/DrawingAids.h"
 #include "editing/CameraViewEditor.h"
 #include "frame/GuiItemsData.h"
+#include "state/ResourceIds.h"
 #include "tools/CameraToolOps.h"
 #include "tools/ViewToolObjects.h"
 #include "velahost/XenDialog.h"
 
 namespace {
-constexpr int kViewOption = 57;
 
 // Reads the clicked view's camera unless it is the camera view already; false without a view.
 bool TakeClickedView(const OrbButtonEvent& event) {
@@ -40,7 +40,7 @@ bool CameraProjectionTool::OnDataButton(const OrbButtonEvent& event) {
     viewEditor().updateState = 1;
     viewEditor().ApplyCamera(&activeCamera(), false, 1);
     if (DialogBoxP dialog = xenDialog_find(XEN_DIALOG_TOOLSETTINGS, nullptr))
-        xenDialog_itemSynch(dialog, XEN_ITEM_OPTIONBUTTON, kViewOption);
+        xenDialog_itemSynch(dialog, XEN_ITEM_OPTIONBUTTON, DialogItems::kProjectionOption);
     return true;
 }
 

@@ -2,13 +2,12 @@
 
 #include "camera/Camera.h"
 #include "navigation/CameraNavigation.h"
+#include "state/ResourceIds.h"
 #include "tools/CameraToolOps.h"
 #include "tools/ViewToolObjects.h"
 #include "velahost/ViewManager.h"
 
-namespace {
-constexpr int kSelectedPrompt = 2;
-}
+namespace {}
 
 void CameraSwivelViewTool::Install() {
     InstallViewToolObjects(false);
@@ -30,7 +29,7 @@ bool CameraSwivelViewTool::OnDataButton(const OrbButtonEvent& event) {
     if (!activeCamera().IsValid()) {
         if (Viewport* viewport = event.GetViewport()) {
             SelectCameraView(viewport->GetViewNumber());
-            ShowToolPrompt(kSelectedPrompt);
+            ShowToolPrompt(kPromptSelectView);
         }
         return true;
     }

@@ -7,6 +7,7 @@
 #include "editing/CameraViewEditor.h"
 #include "frame/GuiItemsData.h"
 #include "frame/NavInfo.h"
+#include "state/ResourceIds.h"
 #include "tools/ManipulateeCameraTool.h"
 #include "velahost/ViewManager.h"
 #include "velahost/XenDialog.h"
@@ -18,11 +19,6 @@
 
 namespace {
 
-constexpr int kPromptList = 2;
-constexpr int kCameraSynonyms = 9;
-constexpr int kCameraViewSynonyms = 10;
-constexpr int kStepSynonyms = 8;
-constexpr int kViewOption = 57;
 constexpr int kAccelerateToggle = 33;
 constexpr double kMinStepMaster = 0.0001;
 constexpr double kMinStepAngle = 0.01;
@@ -37,10 +33,10 @@ void SelectCameraView(int view) {
     PublishCamera(&activeCamera(), true);
     IViewManager::GetManager().SetNeedsRefreshOnAllViewports();
     bool hasView = view < XEN_NO_VIEW;
-    xenDialog_synonymsEnable(nullptr, kCameraViewSynonyms, hasView);
-    xenDialog_synonymsEnable(nullptr, kCameraSynonyms, hasView);
+    xenDialog_synonymsEnable(nullptr, DialogItems::kViewSynonyms, hasView);
+    xenDialog_synonymsEnable(nullptr, DialogItems::kCameraSynonyms, hasView);
     DialogBoxP dialog = xenDialog_find(XEN_DIALOG_TOOLSETTINGS, nullptr);
-    if (dialog) xenDialog_itemSynch(dialog, XEN_ITEM_OPTIONBUTTON, kViewOption);
+    if (dialog) xenDialog_itemSynch(dialog, XEN_ITEM_OPTIONBUTTON, DialogItems::kProjectionOption);
     if (navInfo().accelerate)
         g_guiItemsData().flags |= GuiFlags::kAccelerate;
     else
@@ -90,5 +86,5 @@ void RepairStepValues(int view) {
     if (data.stepAngle < kMinStepAngle || data.stepAngle > kMaxStepAngle) data.stepAngle = kDefaultStepAngle;
     viewEditor().stepDistance = data.stepDistance;
     viewEditor().stepAngle = data.stepAngle;
-    xenDialog_synonymsSynch(nullptr, kStepSynonyms);
+    xenDialog_synonymsSynch(nullptr, DialogItems::kStepSynonyms);
 }

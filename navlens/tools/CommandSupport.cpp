@@ -8,6 +8,7 @@
 #include "frame/GuiItemsData.h"
 #include "frame/NavInfo.h"
 #include "navigation/CameraNavigation.h"
+#include "state/ResourceIds.h"
 #include "velahost/XenDialog.h"
 #include "velahost/XenModel.h"
 #include "velahost/XenResource.h"
@@ -15,7 +16,6 @@
 
 namespace {
 constexpr int kError2D = 2003;
-constexpr int kViewOption = 57;
 }  // namespace
 
 bool RequireModel3D() {
@@ -58,5 +58,5 @@ void ClearCameraSelectionIfInvalid() {
     if (activeCamera().IsValid()) return;
     g_guiItemsData().view = XEN_NO_VIEW;
     if (DialogBoxP dialog = xenDialog_find(XEN_DIALOG_TOOLSETTINGS, nullptr))
-        xenDialog_itemSynch(dialog, XEN_ITEM_OPTIONBUTTON, kViewOption);
+        xenDialog_itemSynch(dialog, XEN_ITEM_OPTIONBUTTON, DialogItems::kProjectionOption);
 }

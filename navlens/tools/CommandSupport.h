@@ -3,6 +3,9 @@
 // only.
 #pragma once
 
+// GetPreferredViewport's choice for the key-ins: only a view that the arguments name.
+constexpr int kExplicitViewOnly = 6;
+
 // False, after starting the host's default command and showing host error 2003, when the active
 // model is not 3-D; true otherwise.
 bool RequireModel3D();

@@ -2,19 +2,18 @@
 
 #include "camera/Camera.h"
 #include "camera/DrawingAids.h"
+#include "camera/ViewHelpers.h"
 #include "editing/CameraHandleEditor.h"
 #include "editing/CameraViewEditor.h"
 #include "editing/CameraViewMonitor.h"
 #include "frame/GuiItemsData.h"
+#include "state/ResourceIds.h"
 #include "tools/CameraToolOps.h"
 #include "tools/CommandSupport.h"
 #include "velahost/ViewManager.h"
 #include "velahost/XenState.h"
 
-namespace {
-constexpr uint32_t kAllLocksOff = 0xFFFF;
-constexpr int kSelectedPrompt = 1;
-}  // namespace
+namespace {}  // namespace
 
 bool ShowCameraHandles() {
     return (g_guiItemsData().flags & GuiFlags::kShowCameraHandles) != 0;
@@ -72,7 +71,7 @@ bool ManipulateeCameraTool::OnDataButton(const OrbButtonEvent& event) {
     if (!viewport) return true;
     int view = viewport->GetViewNumber();
     SelectCameraView(view);
-    ShowToolPrompt(kSelectedPrompt);
+    ShowToolPrompt(kPromptEditCamera);
     return true;
 }
 

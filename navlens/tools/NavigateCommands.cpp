@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr int kExplicitViewOnly = 6;
 constexpr uint32_t kSettingsKeepAccelerate = 0x020A0100;
 
 bool FlagSet(unsigned bit) {

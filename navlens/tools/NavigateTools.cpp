@@ -4,9 +4,9 @@
 #include "editing/CameraHandleEditor.h"
 #include "editing/CameraViewMonitor.h"
 #include "frame/GuiItemsData.h"
-#include "frame/Messages.h"
 #include "frame/Settings.h"
 #include "navigation/CameraNavigation.h"
+#include "state/ResourceIds.h"
 #include "tools/CameraToolOps.h"
 #include "tools/CommandSupport.h"
 #include "velahost/ViewManager.h"
@@ -15,16 +15,13 @@
 
 namespace {
 
-constexpr int kCameraSelectedPrompt = 2;
-constexpr int kMsgPathReleased = 17;
-
 // The first click of a tool without a camera view: the clicked view becomes the camera view.
 // Returns true when it did.
 bool SelectViewOnFirstClick(const OrbButtonEvent& event) {
     Viewport* clicked = event.GetViewport();
     if (activeCamera().IsValid() || clicked == nullptr) return false;
     SelectCameraView(clicked->GetViewNumber());
-    ShowToolPrompt(kCameraSelectedPrompt);
+    ShowToolPrompt(kPromptSelectView);
     IViewManager& views = IViewManager::GetManager();
     if (Viewport* viewport = views.GetViewport(g_guiItemsData().view)) {
         viewport->NormalizeCamera();

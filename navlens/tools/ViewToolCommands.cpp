@@ -24,7 +24,6 @@
 
 namespace {
 
-constexpr int kExplicitViewOnly = 6;
 constexpr int kRollText = 14;  // the roll angle of the roll tool
 constexpr int kPickViewPrompt = 4;
 constexpr int kPickViewCursor = 3;

@@ -4,8 +4,8 @@
 
 #include "editing/CameraHandleEditor.h"
 #include "frame/GuiItemsData.h"
-#include "frame/Messages.h"
 #include "navigation/MouseFilter.h"
+#include "state/ResourceIds.h"
 #include "velahost/DialogSession.h"
 #include "velahost/XenResource.h"
 #include "velahost/XenState.h"
