@@ -112,6 +112,213 @@ bool ParseScriptInt(const std::string& s, long* out) {
     return ParseInt(s, out);
 }
 
+namespace {
+
+// One line of the script as the commands see it.
+struct ScriptLine {
+    const std::string& text;               // the line, comment removed
+    const std::vector<std::string>& args;  // the words after the command
+    const std::vector<long>& n;            // the arguments as numbers, when every one is
+    std::ostream& out;
+    const ScriptOptions& options;
+};
+
+// A command's work; returns the failure text, empty when it succeeded.
+using CommandRun = std::string (*)(const ScriptLine&);
+
+// One row of the command table (velahost/README.md has the same table): the command word, the
+// first argument when it is part of the name ("print camera"), how many arguments it takes in
+// all, and whether every one is a whole number.
+struct ScriptCommand {
+    const char* name;
+    const char* subcommand;
+    size_t minArgs, maxArgs;
+    bool numeric;
+    CommandRun run;
+};
+
+constexpr size_t kAny = SIZE_MAX;
+
+std::string Button(const ScriptLine& l, void (*send)(int, int, int, int)) {
+    send(int(l.n[0]), int(l.n[1]), int(l.n[2]), l.n.size() == 4 ? int(l.n[3]) : 0);
+    return "";
+}
+
+std::string RunKeyin(const ScriptLine& l) {
+    std::string rest = l.text.substr(l.text.find("keyin") + 5);
+    while (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
+    while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\r')) rest.pop_back();
+    return rest.empty() || Keyin(rest) != XEN_SUCCESS ? "key-in refused: " + rest : "";
+}
+
+std::string PressOrRelease(const ScriptLine& l, bool press) {
+    long v[3];
+    int button = kDataButton;
+    if (!ParseInt(l.args[0], &v[0]) || !ParseInt(l.args[1], &v[1]) || !ParseInt(l.args[2], &v[2]) ||
+        (l.args.size() == 4 && !ParseButton(l.args[3], &button)))
+        return std::string("malformed ") + (press ? "press" : "release");
+    (press ? Press : Release)(int(v[0]), int(v[1]), int(v[2]), button, 0);
+    return "";
+}
+
+std::string RunTentative(const ScriptLine& l) {
+    return Tentative(int(l.n[0]), int(l.n[1]), int(l.n[2])) != XEN_SUCCESS ? "no tentative point there" : "";
+}
+
+std::string RunDisplay(const ScriptLine& l) {
+    long view, code;
+    int on;
+    if (!ParseInt(l.args[0], &view) || !ParseInt(l.args[1], &code) || !ParseOnOff(l.args[2], &on) ||
+        xenView_setDisplayControl(int(code), int(view), on) != XEN_SUCCESS)
+        return "display control refused";
+    return "";
+}
+
+std::string RunView(const ScriptLine& l) {
+    long view;
+    int on;
+    if (!ParseInt(l.args[0], &view) || !ParseOnOff(l.args[1], &on) ||
+        (on ? xenView_turnOn(int(view)) : xenView_turnOff(int(view))) != XEN_SUCCESS)
+        return "bad view";
+    return "";
+}
+
+std::string PrintPixel(const ScriptLine& l) {
+    long view;
+    DPoint3d p;
+    double x, y, depth;
+    if (!ParseInt(l.args[1], &view) || !ParseDouble(l.args[2], &p.x) || !ParseDouble(l.args[3], &p.y) ||
+        !ParseDouble(l.args[4], &p.z))
+        return "malformed print pixel";
+    if (!PointToViewPixel(int(view), p, &x, &y, &depth))
+        l.out << "{}\n";
+    else
+        l.out << nlohmann::json{{"view", view}, {"x", x}, {"y", y}, {"depth", depth}}.dump() << "\n";
+    return "";
+}
+
+std::string PrintState(const ScriptLine& l, const std::string& topic) {
+    std::vector<std::string> texts = DescribePluginState(topic);
+    if (texts.empty()) return "no plug-in describes " + topic;
+    for (const std::string& t : texts) l.out << t << "\n";
+    return "";
+}
+
+std::string RunRest(const ScriptLine& l) {
+    if (l.n[3] < 0) return "a rest cannot be negative";
+    Rest(int(l.n[0]), int(l.n[1]), int(l.n[2]), uint32_t(l.n[3]));
+    return "";
+}
+
+std::string RunKey(const ScriptLine& l) {
+    uint32_t code;
+    long q = 0;
+    if (!ParseKey(l.args[0], &code) || (l.args.size() == 2 && !ParseInt(l.args[1], &q))) return "bad key";
+    Key(code, int(q));
+    return "";
+}
+
+std::string RunAdvance(const ScriptLine& l) {
+    if (l.n[0] < 0) return "the clock cannot go back";
+    Advance(uint32_t(l.n[0]));
+    return "";
+}
+
+std::string RunAbort(const ScriptLine& l) {
+    ScheduleDynamicAborts(int(l.n[0]), std::vector<int>(l.n.begin() + 1, l.n.end()));
+    return "";
+}
+
+std::string PrintCamera(const ScriptLine& l) {
+    long v;
+    if (!ParseInt(l.args[1], &v)) return "bad view";
+    l.out << CameraJson(int(v)) << "\n";
+    return "";
+}
+
+std::string RunDevice(const ScriptLine& l) {
+    long view = 0;
+    double v[6] = {};
+    bool ok = ParseInt(l.args[0], &view);
+    for (int i = 0; i < 6 && ok; ++i) ok = ParseDouble(l.args[size_t(i) + 1], &v[i]);
+    if (!ok) return "bad device report";
+    InputDevice(int(view), v[0], v[1], v[2], v[3], v[4], v[5]);
+    return "";
+}
+
+std::string PrintMessages(const ScriptLine& l) {
+    for (const SessionMessage& m : Messages())
+        l.out << nlohmann::json{{"field", m.field}, {"type", m.type}, {"text", m.text}}.dump() << "\n";
+    ClearMessages();
+    return "";
+}
+
+std::string RunSnapshot(const ScriptLine& l) {
+    long v = 0;
+    std::string png, error;
+    ParseInt(l.args[0], &v);
+    if (RenderViewNow(int(v)) != XEN_SUCCESS || EncodeLastPicture(int(v), &png) != XEN_SUCCESS)
+        return "snapshot failed: view " + l.args[0] + " is not open";
+    if (!l.options.output || !l.options.output->Write(l.args[1], png, &error))
+        return "snapshot failed: " + (l.options.output ? error : std::string("no output folder"));
+    return "";
+}
+
+std::string RunUnload(const ScriptLine& l) {
+    std::string name = l.args.empty() ? "libnavlens" : l.args[0];
+    return UnloadPlugin(name) != XEN_SUCCESS ? "no plug-in " + name : "";
+}
+
+std::string RunLoad(const ScriptLine& l) {
+    std::string error;
+    std::string path = l.args.empty() ? l.options.pluginPath : l.args[0];
+    return LoadPlugin(path, "", &error) != XEN_SUCCESS ? error : "";
+}
+
+// The commands in the order of velahost/README.md's table (the dialog commands, "dialog …",
+// "print dialog" and "snapshot dialog", are RunDialogCommand's). A line runs the first row whose
+// name and arguments fit it.
+const ScriptCommand kCommands[] = {
+    {"keyin", nullptr, 0, kAny, false, RunKeyin},
+    {"data", nullptr, 3, 4, true, [](const ScriptLine& l) { return Button(l, DataButton); }},
+    {"reset", nullptr, 3, 4, true, [](const ScriptLine& l) { return Button(l, ResetButton); }},
+    {"press", nullptr, 3, 4, false, [](const ScriptLine& l) { return PressOrRelease(l, true); }},
+    {"release", nullptr, 3, 4, false, [](const ScriptLine& l) { return PressOrRelease(l, false); }},
+    {"tentative", nullptr, 3, 3, true, RunTentative},
+    {"motion", nullptr, 3, 4, true, [](const ScriptLine& l) { return Button(l, Motion); }},
+    {"rest", nullptr, 4, 4, true, RunRest},
+    {"key", nullptr, 1, 2, false, RunKey},
+    {"advance", nullptr, 1, 1, true, RunAdvance},
+    {"abort", nullptr, 2, kAny, true, RunAbort},
+    {"print", "camera", 2, 2, false, PrintCamera},
+    {"device", nullptr, 7, 7, false, RunDevice},
+    {"print", "navigation", 1, 1, false, [](const ScriptLine& l) { return PrintState(l, "navigation"); }},
+    {"print", "pixel", 5, 5, false, PrintPixel},
+    {"print", "state", 2, 2, false, [](const ScriptLine& l) { return PrintState(l, l.args[1]); }},
+    {"display", nullptr, 3, 3, false, RunDisplay},
+    {"view", nullptr, 2, 2, false, RunView},
+    {"print", "messages", 1, 1, false, PrintMessages},
+    {"snapshot", nullptr, 2, 2, false, RunSnapshot},
+    {"newmodel", nullptr, 0, kAny, false,
+     [](const ScriptLine&) { return (SendNewModelEvent(1), std::string()); }},
+    {"savesettings", nullptr, 0, kAny, false,
+     [](const ScriptLine&) { return (SendSaveSettingsEvent(), std::string()); }},
+    {"unload", nullptr, 0, 1, false, RunUnload},
+    {"load", nullptr, 0, 1, false, RunLoad},
+};
+
+const ScriptCommand* FindCommand(const std::string& cmd, const std::vector<std::string>& args, bool numeric) {
+    for (const ScriptCommand& c : kCommands) {
+        if (cmd != c.name || args.size() < c.minArgs || args.size() > c.maxArgs || (c.numeric && !numeric))
+            continue;
+        if (c.subcommand != nullptr && args[0] != c.subcommand) continue;
+        return &c;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 int RunScript(std::istream& in, std::ostream& out, std::ostream& err, const ScriptOptions& options) {
     int failures = 0;
     std::string line;
@@ -125,10 +332,6 @@ int RunScript(std::istream& in, std::ostream& out, std::ostream& err, const Scri
         if (!(ss >> cmd)) continue;
         std::vector<std::string> args;
         for (std::string a; ss >> a;) args.push_back(a);
-        auto fail = [&](const std::string& why) {
-            err << "line " << number << ": " << why << "\n";
-            ++failures;
-        };
         std::vector<long> n;
         bool numeric = true;
         for (const auto& a : args) {
@@ -139,127 +342,20 @@ int RunScript(std::istream& in, std::ostream& out, std::ostream& err, const Scri
             }
             n.push_back(v);
         }
-        std::string dialogError, why;
+        std::string why;
         const int viewArgument = ViewArgument(cmd, args);
-        if (RunDialogCommand(line, cmd, args, options.output, out, &dialogError)) {
-            if (!dialogError.empty()) fail(dialogError);
+        if (RunDialogCommand(line, cmd, args, options.output, out, &why)) {
+            // the dialog commands' own
         } else if (viewArgument >= 0 && !CheckView(args[size_t(viewArgument)], &why)) {
-            fail(why);
-        } else if (cmd == "keyin") {
-            std::string rest = line.substr(line.find("keyin") + 5);
-            while (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
-            while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\r')) rest.pop_back();
-            if (rest.empty() || Keyin(rest) != XEN_SUCCESS) fail("key-in refused: " + rest);
-        } else if ((cmd == "data" || cmd == "motion") && numeric && (n.size() == 3 || n.size() == 4)) {
-            int q = n.size() == 4 ? int(n[3]) : 0;
-            if (cmd == "data")
-                DataButton(int(n[0]), int(n[1]), int(n[2]), q);
-            else
-                Motion(int(n[0]), int(n[1]), int(n[2]), q);
-        } else if (cmd == "reset" && numeric && (n.size() == 3 || n.size() == 4)) {
-            ResetButton(int(n[0]), int(n[1]), int(n[2]), n.size() == 4 ? int(n[3]) : 0);
-        } else if ((cmd == "press" || cmd == "release") && (args.size() == 3 || args.size() == 4)) {
-            long v[3];
-            int button = kDataButton;
-            if (!ParseInt(args[0], &v[0]) || !ParseInt(args[1], &v[1]) || !ParseInt(args[2], &v[2]) ||
-                (args.size() == 4 && !ParseButton(args[3], &button)))
-                fail("malformed " + cmd);
-            else if (cmd == "press")
-                Press(int(v[0]), int(v[1]), int(v[2]), button, 0);
-            else
-                Release(int(v[0]), int(v[1]), int(v[2]), button, 0);
-        } else if (cmd == "tentative" && numeric && n.size() == 3) {
-            if (Tentative(int(n[0]), int(n[1]), int(n[2])) != XEN_SUCCESS) fail("no tentative point there");
-        } else if (cmd == "display" && args.size() == 3) {
-            long view, code;
-            int on;
-            if (!ParseInt(args[0], &view) || !ParseInt(args[1], &code) || !ParseOnOff(args[2], &on) ||
-                xenView_setDisplayControl(int(code), int(view), on) != XEN_SUCCESS)
-                fail("display control refused");
-        } else if (cmd == "view" && args.size() == 2) {
-            long view;
-            int on;
-            if (!ParseInt(args[0], &view) || !ParseOnOff(args[1], &on) ||
-                (on ? xenView_turnOn(int(view)) : xenView_turnOff(int(view))) != XEN_SUCCESS)
-                fail("bad view");
-        } else if (cmd == "print" && args.size() == 5 && args[0] == "pixel") {
-            long view;
-            DPoint3d p;
-            double x, y, depth;
-            if (!ParseInt(args[1], &view) || !ParseDouble(args[2], &p.x) || !ParseDouble(args[3], &p.y) ||
-                !ParseDouble(args[4], &p.z))
-                fail("malformed print pixel");
-            else if (!PointToViewPixel(int(view), p, &x, &y, &depth))
-                out << "{}\n";
-            else
-                out << nlohmann::json{{"view", view}, {"x", x}, {"y", y}, {"depth", depth}}.dump() << "\n";
-        } else if (cmd == "print" && args.size() == 2 && args[0] == "state") {
-            std::vector<std::string> texts = DescribePluginState(args[1]);
-            if (texts.empty()) fail("no plug-in describes " + args[1]);
-            for (const std::string& t : texts) out << t << "\n";
-        } else if (cmd == "rest" && numeric && n.size() == 4) {
-            if (n[3] < 0)
-                fail("a rest cannot be negative");
-            else
-                Rest(int(n[0]), int(n[1]), int(n[2]), uint32_t(n[3]));
-        } else if (cmd == "key" && (args.size() == 1 || args.size() == 2)) {
-            uint32_t code;
-            long q = 0;
-            if (!ParseKey(args[0], &code) || (args.size() == 2 && !ParseInt(args[1], &q)))
-                fail("bad key");
-            else
-                Key(code, int(q));
-        } else if (cmd == "advance" && numeric && n.size() == 1) {
-            if (n[0] < 0)
-                fail("the clock cannot go back");
-            else
-                Advance(uint32_t(n[0]));
-        } else if (cmd == "abort" && numeric && n.size() >= 2) {
-            ScheduleDynamicAborts(int(n[0]), std::vector<int>(n.begin() + 1, n.end()));
-        } else if (cmd == "print" && args.size() == 2 && args[0] == "camera") {
-            long v;
-            if (!ParseInt(args[1], &v))
-                fail("bad view");
-            else
-                out << CameraJson(int(v)) << "\n";
-        } else if (cmd == "device" && args.size() == 7) {
-            long view = 0;
-            double v[6] = {};
-            bool ok = ParseInt(args[0], &view);
-            for (int i = 0; i < 6 && ok; ++i) ok = ParseDouble(args[size_t(i) + 1], &v[i]);
-            if (!ok)
-                fail("bad device report");
-            else
-                InputDevice(int(view), v[0], v[1], v[2], v[3], v[4], v[5]);
-        } else if (cmd == "print" && args.size() == 1 && args[0] == "navigation") {
-            std::vector<std::string> texts = DescribePluginState("navigation");
-            if (texts.empty()) fail("no plug-in describes navigation");
-            for (const std::string& t : texts) out << t << "\n";
-        } else if (cmd == "print" && args.size() == 1 && args[0] == "messages") {
-            for (const SessionMessage& m : Messages())
-                out << nlohmann::json{{"field", m.field}, {"type", m.type}, {"text", m.text}}.dump() << "\n";
-            ClearMessages();
-        } else if (cmd == "snapshot" && args.size() == 2) {
-            long v = 0;
-            std::string png, error;
-            ParseInt(args[0], &v);
-            if (RenderViewNow(int(v)) != XEN_SUCCESS || EncodeLastPicture(int(v), &png) != XEN_SUCCESS)
-                fail("snapshot failed: view " + args[0] + " is not open");
-            else if (!options.output || !options.output->Write(args[1], png, &error))
-                fail("snapshot failed: " + (options.output ? error : std::string("no output folder")));
-        } else if (cmd == "newmodel") {
-            SendNewModelEvent(1);
-        } else if (cmd == "savesettings") {
-            SendSaveSettingsEvent();
-        } else if (cmd == "unload" && args.size() <= 1) {
-            std::string name = args.empty() ? "libnavlens" : args[0];
-            if (UnloadPlugin(name) != XEN_SUCCESS) fail("no plug-in " + name);
-        } else if (cmd == "load" && args.size() <= 1) {
-            std::string error;
-            std::string path = args.empty() ? options.pluginPath : args[0];
-            if (LoadPlugin(path, "", &error) != XEN_SUCCESS) fail(error);
+            // a view that does not exist
+        } else if (const ScriptCommand* command = FindCommand(cmd, args, numeric)) {
+            why = command->run(ScriptLine{line, args, n, out, options});
         } else {
-            fail("unknown or malformed command: " + cmd);
+            why = "unknown or malformed command: " + cmd;
+        }
+        if (!why.empty()) {
+            err << "line " << number << ": " << why << "\n";
+            ++failures;
         }
     }
     return failures;
