@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "ptzlink/testing/process/RunProgram.h"
+#include "testing/process/RunProgram.h"
 
 namespace {
 

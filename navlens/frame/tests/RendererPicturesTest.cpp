@@ -24,7 +24,7 @@
 #include <stb/stb_image.h>
 #pragma GCC diagnostic pop
 
-#include "ptzlink/testing/process/RunProgram.h"
+#include "testing/process/RunProgram.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <sstream>
 #include <string>
 
-#include "ptzlink/testing/process/RunProgram.h"
 #include "testing/PluginSession.h"
+#include "testing/process/RunProgram.h"
 
 namespace {
 

@@ -16,12 +16,12 @@
 #include <string>
 #include <vector>
 
-#include "ptzlink/testing/process/RunProgram.h"
 #include "ptzlink/tools/camsim/Catalog.h"
 #include "ptzlink/tools/camsim/PelcoDDome.h"
 #include "ptzlink/tools/camsim/StarFrameCamera.h"
 #include "ptzlink/tools/camsim/WorkFolder.h"
 #include "ptzlink/tools/camsim/XorHeadCamera.h"
+#include "testing/process/RunProgram.h"
 
 namespace {
 

@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "ptzlink/testing/process/RunProgram.h"
 #include "ptzlink/tools/camsim/Catalog.h"
 #include "ptzlink/tools/camsim/SceneCamera.h"
 #include "ptzlink/tools/camsim/WorkFolder.h"
+#include "testing/process/RunProgram.h"
 
 namespace {
 

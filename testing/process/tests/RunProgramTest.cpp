@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "ptzlink/testing/process/RunProgram.h"
+#include "testing/process/RunProgram.h"
 
 namespace test_support {
 namespace {

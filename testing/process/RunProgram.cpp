@@ -1,4 +1,4 @@
-#include "ptzlink/testing/process/RunProgram.h"
+#include "testing/process/RunProgram.h"
 
 #include <fcntl.h>
 #include <sys/wait.h>
