@@ -33,6 +33,14 @@ std::int16_t TypeCodeOfValue(unsigned int value) {
     return static_cast<std::int16_t>(signedValue);
 }
 
+// The status check of CameraStatus and CameraGetStatus: the camera answered the power query, or,
+// for a family that cannot report its power, the driver is ready.
+bool Answers(CameraDriver& driver) {
+    std::uint8_t scratch = 0;
+    if (driver.GetPowerStatus(&scratch)) return true;
+    return !driver.ReportsPower() && driver.GetState() == DriverState::Ready;
+}
+
 }  // namespace
 
 CameraSlotTable::CameraSlotTable() : iniFile_(kConfigurationPath) {}
@@ -250,8 +258,7 @@ int CameraSlotTable::Status() {
     std::shared_ptr<CameraDriver> driver = Current();
     if (!driver) return kNotSelected;
     lastResult_ = kNotReady;
-    std::uint8_t scratch = 0;
-    if (driver->GetPowerStatus(&scratch)) lastResult_ = 0;
+    if (Answers(*driver)) lastResult_ = 0;
     return lastResult_.load();
 }
 
@@ -265,8 +272,7 @@ int CameraSlotTable::GetStatus(int ordinal) {
     SetCurrent(driver);
     if (!driver) return kNotSelected;
     lastResult_ = kNotReady;
-    std::uint8_t scratch = 0;
-    if (driver->GetPowerStatus(&scratch)) lastResult_ = 0;
+    if (Answers(*driver)) lastResult_ = 0;
     return lastResult_.load();
 }
 

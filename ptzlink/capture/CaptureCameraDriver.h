@@ -35,6 +35,7 @@ class CaptureCameraDriver final : public CameraDriver {
     bool PowerToggle() override { return true; }
     // True when the status kept by Open is not 0; then *on (when not null) is 1.
     bool GetPowerStatus(std::uint8_t* on) override;
+    bool ReportsPower() override { return true; }
 
     // One step now; on success the move repeats every 250 milliseconds until Stop (or ZoomStop).
     bool Up() override;

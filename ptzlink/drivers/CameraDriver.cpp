@@ -106,4 +106,8 @@ bool CameraDriver::ConnectionLost() {
     return false;
 }
 
+bool CameraDriver::ReportsPower() {
+    return false;
+}
+
 }  // namespace ptz

@@ -61,6 +61,10 @@ class CameraDriver {
     // gone for good (the serial device hung up or was removed), so that only a new driver can reach
     // the camera again. Never blocks; any thread. Default false.
     virtual bool ConnectionLost();
+    // Not one of the camera operations either: true when GetPowerStatus asks the camera for its
+    // power; false (the default) for a family whose protocol cannot tell, for which the registry's
+    // status says ready once the driver is (GetState 2).
+    virtual bool ReportsPower();
 
   protected:
     CameraDriver() = default;

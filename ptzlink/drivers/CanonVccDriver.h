@@ -26,6 +26,7 @@ class CanonVccDriver final : public WorkerThreadDriver {
 
     // Asks the camera on the caller's thread; false before the driver is ready or on no answer.
     bool GetPowerStatus(uint8_t* on) override;
+    bool ReportsPower() override { return true; }
     // zoom: percent of the zoom range, added to the camera's zoom position.
     bool StepZoom(int zoom) override;
     // Asks the camera on the caller's thread; false before the driver is ready or on a failed step

@@ -36,6 +36,7 @@ class PelcoDDriver : public CameraDriver {
     bool PowerToggle() override { return IsRunning(); }
     // Answers true and leaves *on as it is: the dome cannot be asked.
     bool GetPowerStatus(std::uint8_t* on) override;
+    bool ReportsPower() override { return true; }
     // Speeds are sent as their low byte, values above 0x3F as 0x3F.
     bool SpeedUp(int speed) override;
     bool Up() override;

@@ -28,6 +28,7 @@ class ViscaDriver : public WorkerThreadDriver {
 
     // Power inquiry on the caller's thread (not gated by readiness).
     bool GetPowerStatus(uint8_t* on) override;
+    bool ReportsPower() override { return true; }
     // speed: percent of the class's speed range (not clamped).
     bool SpeedUp(int speed) override;
     bool Up() override;

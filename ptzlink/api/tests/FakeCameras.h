@@ -121,6 +121,7 @@ class FakeDriver final : public CameraDriver {
     }
     int GetState() override { return state_; }
     int GetAbility() override { return state_ == DriverState::Ready ? 40 + port_ : 0; }
+    bool ReportsPower() override { return true; }
     bool GetPowerStatus(std::uint8_t* on) override {
         if (!Answer("GetPowerStatus")) return false;
         std::lock_guard<std::mutex> lock(cameras_.mutex_);

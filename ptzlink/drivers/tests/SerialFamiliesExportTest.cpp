@@ -363,6 +363,33 @@ INSTANTIATE_TEST_SUITE_P(EverySerialFamily, StopSequenceTest,
                              return name;
                          });
 
+// CameraStatus and CameraGetStatus: a family that reports its power answers the power query; the
+// two heads whose protocols have none are ready once their drivers are, and not before (a silent
+// head is never ready). Camera 3's head never answers.
+TEST_F(SerialFamiliesExportTest, StatusIsReadyForFamiliesWithoutAPowerStatusOnceTheirDriverIs) {
+    Add(1, "xor-head");
+    Add(2, "star-2b");
+    Add(3, "xor-head").SetFault(camsim::Fault::kSilent);
+    Add(4, "visca-0001-0439");
+    Add(5, "visca-0001-0439").SetFault(camsim::Fault::kSilent);
+    for (auto [slot, type] : {std::pair{1, 4}, {2, 5}, {3, 4}, {4, 1}, {5, 1}}) Configure(slot, type);
+    folder_.Set("Ptzlink", "Total", "5");
+    ASSERT_EQ(CameraInit(0), CAMERA_NOT_READY);
+    const _CAMERA_RETURN expected[] = {CAMERA_OK, CAMERA_OK, CAMERA_NOT_SELECTED, CAMERA_OK,
+                                       CAMERA_NOT_SELECTED};
+    for (int ordinal = 0; ordinal < 5; ++ordinal) {
+        SCOPED_TRACE("ordinal " + std::to_string(ordinal));
+        CameraSelCam(ordinal);
+        if (expected[ordinal] == CAMERA_OK) {
+            EXPECT_TRUE(Eventually([] { return CameraStatus() == CAMERA_OK; }));
+            EXPECT_NE(CameraGetAbility(), 0);
+        } else {
+            EXPECT_EQ(CameraStatus(), expected[ordinal]) << "the silent camera's driver was discarded";
+        }
+        EXPECT_EQ(CameraGetStatus(ordinal), expected[ordinal]);
+    }
+}
+
 // True while the library's timer thread (named "ptz-timers") exists in this process.
 bool TimerThreadRuns() {
     for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
