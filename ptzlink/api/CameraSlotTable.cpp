@@ -33,15 +33,18 @@ std::int16_t TypeCodeOfValue(unsigned int value) {
     return static_cast<std::int16_t>(signedValue);
 }
 
-// The status check of CameraStatus and CameraGetStatus: the camera answered the power query, or,
-// for a family that cannot report its power, the driver is ready.
-bool Answers(CameraDriver& driver) {
-    std::uint8_t scratch = 0;
-    if (driver.GetPowerStatus(&scratch)) return true;
-    return !driver.ReportsPower() && driver.GetState() == DriverState::Ready;
-}
-
 }  // namespace
+
+int CameraSlotTable::StatusOf(CameraDriver& driver) {
+    lastResult_ = kNotReady;
+    std::uint8_t scratch = 0;
+    if (driver.GetPowerStatus(&scratch)) lastResult_ = 0;
+    // A family that cannot report its power is ready when its driver is. Nothing answered, so the
+    // shared result keeps "not ready" until a command is accepted.
+    if (lastResult_.load() != 0 && !driver.ReportsPower() && driver.GetState() == DriverState::Ready)
+        return CAMERA_OK;
+    return lastResult_.load();
+}
 
 CameraSlotTable::CameraSlotTable() : iniFile_(kConfigurationPath) {}
 
@@ -257,9 +260,7 @@ int CameraSlotTable::SelCam(int ordinal) {
 int CameraSlotTable::Status() {
     std::shared_ptr<CameraDriver> driver = Current();
     if (!driver) return kNotSelected;
-    lastResult_ = kNotReady;
-    if (Answers(*driver)) lastResult_ = 0;
-    return lastResult_.load();
+    return StatusOf(*driver);
 }
 
 int CameraSlotTable::GetStatus(int ordinal) {
@@ -271,9 +272,7 @@ int CameraSlotTable::GetStatus(int ordinal) {
     std::shared_ptr<CameraDriver> driver = SlotDriver(slot);
     SetCurrent(driver);
     if (!driver) return kNotSelected;
-    lastResult_ = kNotReady;
-    if (Answers(*driver)) lastResult_ = 0;
-    return lastResult_.load();
+    return StatusOf(*driver);
 }
 
 int CameraSlotTable::GetPowerStatus(int* on) {

@@ -88,6 +88,10 @@ class CameraSlotTable {
 
   private:
     std::shared_ptr<CameraDriver> SlotDriver(int slot);
+    // The status check of Status and GetStatus: the shared result becomes 6, and 0 when the camera
+    // answers its power query; returned is that, or CAMERA_OK for a ready driver of a family that
+    // cannot report its power.
+    int StatusOf(CameraDriver& driver);
     void SetCurrent(std::shared_ptr<CameraDriver> driver);
     // Empties every slot, clears `current` and lets go of the drivers in slot order (a driver that a
     // call is still using goes when that call returns).

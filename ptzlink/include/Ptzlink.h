@@ -79,8 +79,10 @@ PTZLINK_API _CAMERA_RETURN PTZLINK_CALL CameraDetect(void);
 PTZLINK_API _CAMERA_RETURN PTZLINK_CALL CameraSelCam(int ordinal);
 /* Asks the current camera for its power status (the status itself is not passed on): CAMERA_OK
  * when it answered, CAMERA_NOT_READY when not, CAMERA_NOT_SELECTED without a current camera.
- * Exchanges bytes with the camera on the caller's thread. For a camera whose protocol has no
- * power status (the XOR-frame and asterisk-frame heads): CAMERA_OK once its driver is ready. */
+ * Exchanges bytes with the camera on the caller's thread. Sets the shared result to
+ * CAMERA_NOT_READY, and to CAMERA_OK when the camera answered. A camera whose protocol has no
+ * power status (the XOR-frame and asterisk-frame heads) gives CAMERA_OK once its driver is ready,
+ * leaving the shared result at CAMERA_NOT_READY. */
 PTZLINK_API _CAMERA_RETURN PTZLINK_CALL CameraStatus(void);
 /* As CameraStatus for camera `ordinal`, which becomes current (the selected ordinal that refreshes
  * follow stays). CAMERA_NOT_SELECTED when the ordinal names no camera with a driver. */

@@ -383,6 +383,12 @@ TEST_F(SerialFamiliesExportTest, StatusIsReadyForFamiliesWithoutAPowerStatusOnce
         if (expected[ordinal] == CAMERA_OK) {
             EXPECT_TRUE(Eventually([] { return CameraStatus() == CAMERA_OK; }));
             EXPECT_NE(CameraGetAbility(), 0);
+            if (ordinal < 2) {
+                // Nothing answered the status: the shared result still says "not ready", so a
+                // command the head refuses shows as refused.
+                EXPECT_EQ(CameraHome(), CAMERA_NOT_READY);
+                EXPECT_EQ(CameraStop(), CAMERA_OK);
+            }
         } else {
             EXPECT_EQ(CameraStatus(), expected[ordinal]) << "the silent camera's driver was discarded";
         }

@@ -153,7 +153,8 @@ int RunInteractive(Session& session, std::FILE* out) {
             last = session.Select(next, &message) == kExitOk ? "selected" : message;
         } else if (const Action* action = ActionOf(key)) {
             // The library's result is shared and sticks at 0 after a success; the status call sets
-            // it back to "not ready" first wherever the camera cannot report its power.
+            // it back to "not ready" first wherever the camera cannot report its power (and says
+            // ready for such a camera without touching that).
             CameraStatus();
             last = std::string(action->name) + ": " + ResultText(action->run());
         } else {
