@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "camera/Camera.h"
-#include "frame/NavInfo.h"
 #include "navigation/CameraNavigation.h"
+#include "state/NavInfo.h"
 #include "velahost/HostSession.h"
 #include "velahost/VelaHost.h"
 

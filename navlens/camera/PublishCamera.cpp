@@ -4,7 +4,7 @@
 
 #include "camera/Camera.h"
 #include "camera/VectorOps.h"
-#include "frame/GuiItemsData.h"
+#include "state/GuiItemsData.h"
 #include "state/ResourceIds.h"
 #include "velahost/XenDialog.h"
 #include "velahost/XenState.h"

@@ -10,7 +10,7 @@
 #include "camera/ViewGeometry.h"
 #include "dialog/DialogHooks.h"
 #include "dialog/DialogSupport.h"
-#include "frame/GuiItemsData.h"
+#include "state/GuiItemsData.h"
 #include "state/PluginState.h"
 #include "state/ResourceIds.h"
 #include "velahost/VelaHost.h"

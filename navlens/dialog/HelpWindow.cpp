@@ -5,7 +5,7 @@
 
 #include "dialog/DialogHooks.h"
 #include "dialog/DialogSupport.h"
-#include "frame/NavInfo.h"
+#include "state/NavInfo.h"
 #include "state/PluginState.h"
 #include "state/ResourceIds.h"
 #include "velahost/XenResource.h"

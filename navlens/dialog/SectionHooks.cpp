@@ -3,7 +3,7 @@
 
 #include "dialog/DialogHooks.h"
 #include "dialog/DialogSupport.h"
-#include "frame/GuiItemsData.h"
+#include "state/GuiItemsData.h"
 #include "state/ResourceIds.h"
 #include "velahost/XenResource.h"
 

@@ -1,6 +1,7 @@
 // The table of the 72 command numbers (0xGGCCVV00) and their handlers, in registration order.
-#include "frame/Commands.h"
 #include "frame/PluginFrame.h"
+#include "navigation/CameraPath.h"
+#include "tools/Commands.h"
 
 const XenCommandNumber kCommandTable[] = {
     {StartCameraEditTool, 0x01010000},

@@ -1,13 +1,13 @@
 // Command handlers of the settings: projection choice, speeds, turn rate and the navigation options.
 // The tool-starting commands live beside their tools in navlens/tools.
-#include "frame/Commands.h"
+#include "tools/Commands.h"
 
 #include <cstdio>
 #include <cstdlib>
 
-#include "frame/GuiItemsData.h"
-#include "frame/NavInfo.h"
 #include "frame/Settings.h"
+#include "state/GuiItemsData.h"
+#include "state/NavInfo.h"
 #include "state/ResourceIds.h"
 #include "velahost/XenResource.h"
 #include "velahost/XenSystem.h"

@@ -2,7 +2,7 @@
 
 #include "editing/CameraHandleEditor.h"
 #include "editing/CameraViewEditor.h"
-#include "frame/GuiItemsData.h"
+#include "state/GuiItemsData.h"
 
 void ApplyEditorFlags(uint32_t flags) {
     int live = (flags & GuiFlags::kLiveUpdate) ? 1 : 0;

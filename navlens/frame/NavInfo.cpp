@@ -1,4 +1,4 @@
-#include "frame/NavInfo.h"
+#include "state/NavInfo.h"
 
 #include <strings.h>
 
@@ -10,8 +10,8 @@
 #include <cstring>
 #include <string>
 
-#include "frame/GuiItemsData.h"
 #include "frame/Settings.h"
+#include "state/GuiItemsData.h"
 #include "state/ResourceIds.h"
 #include "velahost/XenDialog.h"
 #include "velahost/XenModel.h"

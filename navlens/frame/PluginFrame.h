@@ -9,9 +9,6 @@
 
 struct HINSTANCE__;
 
-// The module instance of the plug-in, stored when the library is attached.
-extern HINSTANCE__* g_moduleInstance;
-
 // The command table: 72 numbers and their handlers, terminated by a zero entry.
 extern const XenCommandNumber kCommandTable[];
 constexpr int kCommandCount = 72;

@@ -1,9 +1,9 @@
 // The plug-in entry and the system events.
 #include <cstring>
 
-#include "frame/GuiItemsData.h"
 #include "frame/PluginFrame.h"
 #include "frame/Settings.h"
+#include "state/GuiItemsData.h"
 #include "state/PluginState.h"
 #include "velahost/XenResource.h"
 #include "velahost/XenState.h"

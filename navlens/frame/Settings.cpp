@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "frame/EditorFlags.h"
-#include "frame/GuiItemsData.h"
-#include "frame/NavInfo.h"
+#include "state/GuiItemsData.h"
+#include "state/NavInfo.h"
 #include "velahost/XenDialog.h"
 #include "velahost/XenModel.h"
 #include "velahost/XenResource.h"

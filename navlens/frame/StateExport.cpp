@@ -8,8 +8,8 @@
 #include "camera/Camera.h"
 #include "editing/CameraHandleEditor.h"
 #include "editing/CameraViewEditor.h"
-#include "frame/GuiItemsData.h"
 #include "navigation/NavigationReport.h"
+#include "state/GuiItemsData.h"
 #include "tools/CameraToolOps.h"
 #include "velahost/ViewManager.h"
 

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "camera/DrawingAids.h"
-#include "frame/PluginFrame.h"
 #include "navigation/MouseFilter.h"
 #include "state/PluginState.h"
 

@@ -4,11 +4,16 @@
 // Its movement primitives probe for obstacles and keep the eye above the floor through the host's
 // locate.
 //
-// One instance, navigationEditor. Not thread-safe: the host's user-interface thread only.
+// Implemented in this room, one file per concern: events (CameraNavigation.cpp), steps
+// (CameraNavigationSteps.cpp), movement (CameraNavigationMove.cpp), probes (CollisionProbe.cpp) and
+// the path (CameraPath.cpp).
+//
+// One instance, a part of the plug-in state: navigationEditor(). Not thread-safe: the host's
+// user-interface thread only.
 #pragma once
 
 #include "camera/CameraViewUpdate.h"
-#include "frame/NavInfo.h"
+#include "state/NavInfo.h"
 #include "velahost/VelaHost.h"
 #include "velahost/XenModel.h"
 

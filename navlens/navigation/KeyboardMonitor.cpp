@@ -2,9 +2,9 @@
 
 #include "camera/Camera.h"
 #include "camera/ViewGeometry.h"
-#include "frame/NavInfo.h"
 #include "navigation/CameraNavigation.h"
 #include "navigation/NavigationKeys.h"
+#include "state/NavInfo.h"
 
 namespace {
 

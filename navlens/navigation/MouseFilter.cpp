@@ -5,9 +5,9 @@
 #include <cstdlib>
 
 #include "camera/Camera.h"
-#include "frame/NavInfo.h"
 #include "navigation/CameraNavigation.h"
 #include "navigation/NavigationKeys.h"
+#include "state/NavInfo.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The step sizes of navigation: how far a key or mouse step goes and how far it turns, from the
 // speeds, the dynamics interval of the camera's view and the measured speed factor.
 #include "camera/Camera.h"
-#include "frame/NavInfo.h"
+#include "state/NavInfo.h"
 #include "velahost/ViewManager.h"
 #include "velahost/XenModel.h"
 #include "velahost/XenView.h"

@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "frame/NavInfo.h"
-#include "frame/NavigationMode.h"
 #include "navigation/CameraNavigation.h"
+#include "state/NavInfo.h"
+#include "state/NavigationMode.h"
 
 std::string NavigationState() {
     char out[2048];

@@ -4,11 +4,11 @@
 #include "editing/CameraHandleEditor.h"
 #include "editing/CameraViewEditor.h"
 #include "editing/CameraViewMonitor.h"
-#include "frame/GuiItemsData.h"
-#include "frame/NavInfo.h"
 #include "navigation/AccelerationCurve.h"
 #include "navigation/CameraNavigation.h"
 #include "navigation/MouseFilter.h"
+#include "state/GuiItemsData.h"
+#include "state/NavInfo.h"
 
 // The parts in construction order; destroyed in reverse.
 struct PluginState::Parts {

@@ -59,6 +59,10 @@ struct PendingProjection {
     int values = 0;
 };
 
+// The module instance of the plug-in: the library's, not a session's; stored when the library is
+// attached (frame/PluginMain.cpp), before any static object is constructed.
+extern HINSTANCE__* g_moduleInstance;
+
 // The parts, in construction order (destroyed in reverse).
 Camera& activeCamera();
 CameraHandleEditor& handleEditor();

@@ -1,9 +1,9 @@
 // The key-in that starts the camera editing tool.
 #include "camera/Camera.h"
-#include "frame/Commands.h"
-#include "frame/GuiItemsData.h"
+#include "state/GuiItemsData.h"
 #include "tools/CameraToolOps.h"
 #include "tools/CommandSupport.h"
+#include "tools/Commands.h"
 #include "tools/ManipulateeCameraTool.h"
 #include "velahost/ViewManager.h"
 

@@ -3,7 +3,7 @@
 #include "camera/Camera.h"
 #include "camera/DrawingAids.h"
 #include "editing/CameraViewEditor.h"
-#include "frame/GuiItemsData.h"
+#include "state/GuiItemsData.h"
 #include "state/ResourceIds.h"
 #include "tools/CameraToolOps.h"
 #include "tools/ViewToolObjects.h"

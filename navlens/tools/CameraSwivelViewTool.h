@@ -4,7 +4,7 @@
 // Created with new by its key-in command and released by the host. User-interface thread only.
 #pragma once
 
-#include "frame/NavInfo.h"
+#include "state/NavInfo.h"
 #include "velahost/Tools.h"
 
 class CameraSwivelViewTool : public OrbViewTool {

@@ -6,7 +6,7 @@
 #include "editing/CameraHandleEditor.h"
 #include "editing/CameraViewEditor.h"
 #include "editing/CameraViewMonitor.h"
-#include "frame/GuiItemsData.h"
+#include "state/GuiItemsData.h"
 #include "state/ResourceIds.h"
 #include "tools/CameraToolOps.h"
 #include "tools/CommandSupport.h"

@@ -4,12 +4,12 @@
 #include <vector>
 
 #include "camera/Camera.h"
-#include "frame/Commands.h"
-#include "frame/GuiItemsData.h"
-#include "frame/NavInfo.h"
 #include "navigation/CameraNavigation.h"
+#include "state/GuiItemsData.h"
+#include "state/NavInfo.h"
 #include "tools/CameraToolOps.h"
 #include "tools/CommandSupport.h"
+#include "tools/Commands.h"
 #include "tools/NavigateTools.h"
 #include "velahost/ViewManager.h"
 #include "velahost/XenDialog.h"

@@ -11,8 +11,8 @@
 // undoes what its install did. User-interface thread only.
 #pragma once
 
-#include "frame/NavInfo.h"
 #include "navigation/MouseFilter.h"
+#include "state/NavInfo.h"
 #include "velahost/Tools.h"
 
 // What the two navigate tools share: the host's events go to the navigation engine (which steps the

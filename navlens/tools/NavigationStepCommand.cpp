@@ -4,13 +4,13 @@
 #include <cstring>
 
 #include "camera/Camera.h"
-#include "frame/Commands.h"
-#include "frame/GuiItemsData.h"
 #include "navigation/AccelerationCurve.h"
 #include "navigation/CameraNavigation.h"
 #include "navigation/NavigationKeys.h"
+#include "state/GuiItemsData.h"
 #include "tools/CameraToolOps.h"
 #include "tools/CommandSupport.h"
+#include "tools/Commands.h"
 #include "velahost/XenSystem.h"
 #include "velahost/XenView.h"
 

@@ -5,8 +5,8 @@
 #include "editing/CameraHandleEditor.h"
 #include "editing/CameraViewEditor.h"
 #include "editing/CameraViewMonitor.h"
-#include "frame/NavInfo.h"
 #include "navigation/CameraNavigation.h"
+#include "state/NavInfo.h"
 #include "tools/CameraToolOps.h"
 #include "tools/CommandSupport.h"
 

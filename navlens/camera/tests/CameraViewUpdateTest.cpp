@@ -6,7 +6,7 @@
 
 #include "camera/CameraViewUpdate.h"
 #include "camera/tests/HostViewsFixture.h"
-#include "frame/GuiItemsData.h"
+#include "state/GuiItemsData.h"
 #include "velahost/ViewManager.h"
 #include "velahost/XenState.h"
 

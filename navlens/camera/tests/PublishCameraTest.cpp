@@ -5,7 +5,7 @@
 #include "camera/Camera.h"
 #include "camera/PublishCamera.h"
 #include "camera/tests/HostViewsFixture.h"
-#include "frame/GuiItemsData.h"
+#include "state/GuiItemsData.h"
 #include "velahost/XenDialog.h"
 #include "velahost/XenState.h"
 

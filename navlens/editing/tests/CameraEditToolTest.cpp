@@ -8,8 +8,8 @@
 #include <fstream>
 
 #include "EditingSession.h"
-#include "frame/GuiItemsData.h"
 #include "navigation/CameraNavigation.h"
+#include "state/GuiItemsData.h"
 #include "testing/PluginSession.h"
 #include "tools/CameraToolOps.h"
 #include "tools/CommandSupport.h"

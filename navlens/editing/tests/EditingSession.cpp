@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "camera/DrawingAids.h"
-#include "frame/Commands.h"
 #include "frame/EditorFlags.h"
-#include "frame/GuiItemsData.h"
+#include "state/GuiItemsData.h"
+#include "tools/Commands.h"
 #include "velahost/DialogSession.h"
 #include "velahost/Tools.h"
 #include "velahost/XenState.h"

@@ -4,7 +4,7 @@
 
 #include "EditingSession.h"
 #include "camera/VectorOps.h"
-#include "frame/GuiItemsData.h"
+#include "state/GuiItemsData.h"
 #include "velahost/XenState.h"
 #include "velahost/XenView.h"
 

@@ -8,7 +8,7 @@
 #include "camera/ProjectionKind.h"
 #include "camera/VectorOps.h"
 #include "editing/CameraViewMonitor.h"
-#include "frame/GuiItemsData.h"
+#include "state/GuiItemsData.h"
 #include "velahost/ViewManager.h"
 #include "velahost/XenState.h"
 #include "velahost/XenView.h"

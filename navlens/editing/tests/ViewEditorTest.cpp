@@ -5,7 +5,7 @@
 #include "EditingSession.h"
 #include "camera/ProjectionKind.h"
 #include "camera/VectorOps.h"
-#include "frame/GuiItemsData.h"
+#include "state/GuiItemsData.h"
 #include "velahost/XenView.h"
 
 using namespace navlens_vec;

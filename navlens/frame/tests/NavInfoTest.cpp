@@ -6,9 +6,9 @@
 #include <cstring>
 #include <string>
 
-#include "frame/GuiItemsData.h"
-#include "frame/NavInfo.h"
 #include "frame/Settings.h"
+#include "state/GuiItemsData.h"
+#include "state/NavInfo.h"
 #include "testing/PluginSession.h"
 #include "velahost/HostSession.h"
 #include "velahost/XenDialog.h"

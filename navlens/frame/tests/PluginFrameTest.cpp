@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "frame/GuiItemsData.h"
 #include "frame/Settings.h"
+#include "state/GuiItemsData.h"
 #include "testing/PluginSession.h"
 #include "velahost/HostSession.h"
 #include "velahost/Tools.h"

@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "camera/Camera.h"
-#include "frame/NavInfo.h"
 #include "navigation/CameraNavigation.h"
 #include "navigation/MouseFilter.h"
+#include "state/NavInfo.h"
 #include "velahost/HostSession.h"
 #include "velahost/VelaHost.h"
 

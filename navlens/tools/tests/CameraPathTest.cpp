@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "NavigateSession.h"
-#include "frame/GuiItemsData.h"
+#include "state/GuiItemsData.h"
 #include "velahost/XenModel.h"
 #include "velahost/XenView.h"
 

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "editing/CameraHandleEditor.h"
-#include "frame/GuiItemsData.h"
 #include "navigation/MouseFilter.h"
+#include "state/GuiItemsData.h"
 #include "state/ResourceIds.h"
 #include "velahost/DialogSession.h"
 #include "velahost/XenResource.h"

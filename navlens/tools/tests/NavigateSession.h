@@ -8,8 +8,8 @@
 #include <string>
 
 #include "camera/Camera.h"
-#include "frame/NavInfo.h"
 #include "navigation/CameraNavigation.h"
+#include "state/NavInfo.h"
 #include "testing/PluginSession.h"
 #include "velahost/HostSession.h"
 #include "velahost/VelaHost.h"

@@ -5,9 +5,9 @@
 
 #include "NavigateSession.h"
 #include "editing/CameraHandleEditor.h"
-#include "frame/GuiItemsData.h"
 #include "frame/Settings.h"
 #include "navigation/MouseFilter.h"
+#include "state/GuiItemsData.h"
 #include "tools/NavigateTools.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The step key-ins: one key step of each family, in each direction, on the view that last had
 // mouse input.
 #include "NavigateSession.h"
-#include "frame/GuiItemsData.h"
+#include "state/GuiItemsData.h"
 #include "velahost/XenView.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "camera/Camera.h"
-#include "frame/GuiItemsData.h"
-#include "frame/NavInfo.h"
+#include "state/GuiItemsData.h"
+#include "state/NavInfo.h"
 #include "testing/PluginSession.h"
 #include "velahost/HostSession.h"
 #include "velahost/VelaHost.h"

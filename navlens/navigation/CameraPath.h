@@ -16,5 +16,7 @@ int PathLocateFilter(ElementId element, ModelRefP model, char* explanation);
 // the pick; eye height off) and the pick ends. A miss shows the locate's explanation and keeps
 // picking; an element that cannot become a path ends the pick and changes nothing.
 void OnPathDataPoint(const DPoint3d* point, int view);
+// The key-in that starts the pick.
+void StartPathLocate(const char* arguments);
 // Ends the pick (also its reset): input generator off, default cursors.
 void EndPathLocate();

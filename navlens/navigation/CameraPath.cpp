@@ -1,4 +1,4 @@
-#include "editing/CameraPath.h"
+#include "navigation/CameraPath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,10 +6,9 @@
 
 #include "camera/Camera.h"
 #include "camera/VectorOps.h"
-#include "frame/Commands.h"
-#include "frame/GuiItemsData.h"
-#include "frame/NavInfo.h"
 #include "navigation/CameraNavigation.h"
+#include "state/GuiItemsData.h"
+#include "state/NavInfo.h"
 #include "state/ResourceIds.h"
 #include "velahost/Locate.h"
 #include "velahost/XenDialog.h"

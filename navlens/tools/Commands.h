@@ -1,6 +1,6 @@
-// The key-in command handlers of the plug-in. Each receives the rest of the key-in line; handlers
-// serving several numbers read the current number from *xenCommandNumberP.
-// User-interface thread only.
+// The key-in command handlers of the plug-in (the camera path pick's is in navigation/CameraPath.h). Each
+// receives the rest of the key-in line; handlers serving several numbers read the current number from
+// *xenCommandNumberP. User-interface thread only.
 #pragma once
 
 void StartCameraEditTool(const char* arguments);
@@ -19,7 +19,6 @@ void SetNavigationSpeed(const char* arguments);
 void SetTurnRate(const char* arguments);
 void SetSpeedCurveThresholds(const char* arguments);
 void SetSpeedCurveValues(const char* arguments);
-void StartPathLocate(const char* arguments);
 void SetHeightOption(const char* arguments);
 void SetCollisionOption(const char* arguments);
 void SetContinuousOption(const char* arguments);
