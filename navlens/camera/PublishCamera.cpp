@@ -14,10 +14,6 @@ using namespace navlens_vec;
 
 namespace {
 
-constexpr int kProjectionOption = 58;
-constexpr int kLensAngleText = 21;
-constexpr int kLensLengthText = 22;
-constexpr int kLensOption = 60;
 constexpr int kNormalLens = 3;
 constexpr int kCustomLens = 7;
 
@@ -81,9 +77,9 @@ void PublishCamera(const Camera* camera, bool synchronise) {
     xenDialog_synonymsSynch(nullptr, DialogItems::kProjectionSynonyms);
     DialogBoxP dialog = xenDialog_find(XEN_DIALOG_TOOLSETTINGS, nullptr);
     if (!dialog) return;
-    xenDialog_itemSynch(dialog, XEN_ITEM_OPTIONBUTTON, kProjectionOption);
+    xenDialog_itemSynch(dialog, XEN_ITEM_OPTIONBUTTON, DialogItems::kToolProjectionOption);
     if (camera->IsValid()) RefreshLensState(camera->viewNumber);
-    xenDialog_itemSynch(dialog, XEN_ITEM_TEXT, kLensAngleText);
-    xenDialog_itemSynch(dialog, XEN_ITEM_TEXT, kLensLengthText);
-    xenDialog_itemSynch(dialog, XEN_ITEM_OPTIONBUTTON, kLensOption);
+    xenDialog_itemSynch(dialog, XEN_ITEM_TEXT, DialogItems::kStandardAngleText);
+    xenDialog_itemSynch(dialog, XEN_ITEM_TEXT, DialogItems::kStandardLengthText);
+    xenDialog_itemSynch(dialog, XEN_ITEM_OPTIONBUTTON, DialogItems::kStandardLensOption);
 }

@@ -59,12 +59,12 @@ constexpr int kStandardAngleText = 21, kStandardLengthText = 22;
 constexpr int kSetupEyeText = 23, kSetupFocusText = 24;
 constexpr int kPathSideOffsetText = 25, kPathUpOffsetText = 26;
 constexpr int kToolRollText = 14;
-constexpr int kHeightToggle = 29, kCollisionToggle = 30;
+constexpr int kHeightToggle = 29, kCollisionToggle = 30, kAccelerateToggle = 33;
 constexpr int kEyeAboveGroundToggle = 38, kTargetAboveGroundToggle = 39;
 constexpr int kSpeedScaleFirst = 40;  // 40 fly, 41 walk, 42 move
 constexpr int kModeAreaMore = 23, kModeAreaLess = 24, kHelpButton = 25;
 constexpr int kFirstSectionOpen = 26, kFirstSectionClose = 31, kAllSectionsButton = 36;
-constexpr int kProjectionOption = 57, kStandardLensOption = 60;
+constexpr int kProjectionOption = 57, kToolProjectionOption = 58, kStandardLensOption = 60;
 constexpr int kFirstPadGroup = 43;  // button groups 43..47
 constexpr int kLensAngleTextId = -6002, kLensLengthTextId = -6001;
 constexpr int kModeAreaSynonyms = 2, kAngleSynonyms = 4, kFocusSynonyms = 5, kProjectionSynonyms = 6;

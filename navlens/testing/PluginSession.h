@@ -13,6 +13,7 @@
 
 #include <string>
 
+#include "camera/Camera.h"
 #include "velahost/HostSession.h"
 #include "velahost/VelaHost.h"
 
@@ -45,6 +46,15 @@ inline bool SawMessage(const std::string& field, const std::string& text) {
 }
 // Entry of the plug-in's message list, as its resource file has it.
 std::string PluginMessage(int entry);
+
+// The camera's movement since a copy taken before: along its forward, right and up axes, and the
+// changes of its angles (degrees, heading and roll wrapped into -180..180).
+struct CameraChange {
+    double forward, right, up, heading, pitch, roll;
+};
+CameraChange ChangeSince(const Camera& before, const Camera& after);
+// A copy of a camera (cameras are copied with CopyFrom).
+Camera CopyOf(const Camera& camera);
 
 class PluginSession : public ::testing::Test {
   protected:

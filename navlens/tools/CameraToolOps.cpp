@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr int kAccelerateToggle = 33;
 constexpr double kMinStepMaster = 0.0001;
 constexpr double kMinStepAngle = 0.01;
 constexpr double kMaxStepAngle = 45.0;
@@ -41,7 +40,7 @@ void SelectCameraView(int view) {
         g_guiItemsData().flags |= GuiFlags::kAccelerate;
     else
         g_guiItemsData().flags &= ~GuiFlags::kAccelerate;
-    if (dialog) xenDialog_itemSynch(dialog, XEN_ITEM_TOGGLEBUTTON, kAccelerateToggle);
+    if (dialog) xenDialog_itemSynch(dialog, XEN_ITEM_TOGGLEBUTTON, DialogItems::kAccelerateToggle);
     // Every camera tool edits with the step values, whichever tool chose the view.
     if (hasView) RepairStepValues(view);
 }

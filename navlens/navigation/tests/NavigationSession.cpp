@@ -50,26 +50,6 @@ int NavigationSession::MessagesOfType(int type) const {
     return n;
 }
 
-CameraChange ChangeSince(const Camera& before, const Camera& after) {
-    const DVec3d move{after.eye.x - before.eye.x, after.eye.y - before.eye.y, after.eye.z - before.eye.z};
-    const DVec3d forward = before.GetForwardDirection();
-    const DVec3d up = before.up;
-    const DVec3d right{forward.y * up.z - forward.z * up.y, forward.z * up.x - forward.x * up.z,
-                       forward.x * up.y - forward.y * up.x};
-    const auto dot = [](const DVec3d& a, const DVec3d& b) { return a.x * b.x + a.y * b.y + a.z * b.z; };
-    const auto wrap = [](double a) {
-        while (a > 180.0) a -= 360.0;
-        while (a <= -180.0) a += 360.0;
-        return a;
-    };
-    return CameraChange{dot(move, forward),
-                        dot(move, right),
-                        dot(move, up),
-                        wrap(after.heading - before.heading),
-                        after.pitch - before.pitch,
-                        wrap(after.roll - before.roll)};
-}
-
 ViewState CaptureView(int view) {
     ViewState s{};
     s.camera = velahost::CameraJson(view);

@@ -47,6 +47,9 @@ class CountingMonitor : public IViewMonitor {
     int changes = 0;
 };
 
+using navlens::testing::CameraChange;
+using navlens::testing::ChangeSince;
+
 class NavigationSession : public navlens::testing::PluginSession {
   protected:
     static constexpr int kView = kCorridor;
@@ -71,13 +74,6 @@ class NavigationSession : public navlens::testing::PluginSession {
 
     ForwardingTool* tool = nullptr;
 };
-
-// The camera's movement since a copy taken before: along its forward, right and up axes, and the
-// changes of its angles (degrees, roll wrapped into -180..180).
-struct CameraChange {
-    double forward, right, up, heading, pitch, roll;
-};
-CameraChange ChangeSince(const Camera& before, const Camera& after);
 
 // Everything of a view that a probe must leave as it found it.
 struct ViewState {

@@ -14,6 +14,10 @@
 #include "velahost/HostSession.h"
 #include "velahost/VelaHost.h"
 
+using navlens::testing::CameraChange;
+using navlens::testing::ChangeSince;
+using navlens::testing::CopyOf;
+
 class NavigateSession : public navlens::testing::PluginSession {
   protected:
     static constexpr int kView = kCorridor;
@@ -34,11 +38,3 @@ class NavigateSession : public navlens::testing::PluginSession {
     // Entry of the plug-in's message list.
     static std::string Message(int entry) { return navlens::testing::PluginMessage(entry); }
 };
-
-// The camera's movement since a copy taken before: along its forward, right and up axes, and the
-// changes of its angles (degrees, heading and roll wrapped into -180..180).
-struct CameraChange {
-    double forward, right, up, heading, pitch, roll;
-};
-CameraChange ChangeSince(const Camera& before, const Camera& after);
-Camera CopyOf(const Camera& camera);
