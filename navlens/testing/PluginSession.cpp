@@ -17,9 +17,13 @@ const char* const kPluginPath = NAVLENS_PLUGIN_PATH;
 const char* const kRunnerPath = RUNNER_PATH;
 const char* const kPluginName = "libnavlens";
 
-void StartPluginSession(bool openDialog) {
+void ResetSessions() {
     velahost::ResetSession();
     pluginState().Release();
+}
+
+void StartPluginSession(bool openDialog) {
+    ResetSessions();
     std::string error;
     ASSERT_EQ(velahost::LoadScene(kScenePath, &error), XEN_SUCCESS) << error;
     ASSERT_EQ(velahost::AttachTestPlugin(kPluginName, kResourcePath), XEN_SUCCESS);
@@ -34,8 +38,7 @@ void StartPluginSession(bool openDialog) {
 
 void EndPluginSession() {
     xenState_startDefaultCommand();
-    velahost::ResetSession();
-    pluginState().Release();
+    ResetSessions();
 }
 
 void PlaceCamera(int view, const DPoint3d& eye, double heading, double pitch) {

@@ -28,6 +28,9 @@ extern const char* const kRunnerPath;    // velahost-run
 // The name the linked-in plug-in is attached under.
 extern const char* const kPluginName;
 
+// A fresh host session (no model, no plug-in) and a fresh plug-in state, for the tests of a room's
+// parts that build their own scene.
+void ResetSessions();
 // A fresh host session on the sample building with the plug-in attached and entered; with
 // openDialog, the tool settings window is opened too. The messages start empty.
 void StartPluginSession(bool openDialog = true);

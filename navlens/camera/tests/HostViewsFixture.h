@@ -1,19 +1,21 @@
-// HostViewsFixture: a fresh stand-in host session with an empty 3-D model and all eight views
-// open, plus helpers that set a view's camera directly through the host calls.
+// HostViewsFixture: a fresh stand-in host session and plug-in state (testing/PluginSession.h) with
+// an empty 3-D model and all eight views open, plus helpers that set a view's camera directly through the
+// host calls.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include "testing/PluginSession.h"
 #include "velahost/HostSession.h"
 #include "velahost/XenView.h"
 
 class HostViewsFixture : public ::testing::Test {
   protected:
     void SetUp() override {
-        velahost::ResetSession();
+        navlens::testing::ResetSessions();
         velahost::CreateEmptyModel(1000.0, true, true);
     }
-    void TearDown() override { velahost::ResetSession(); }
+    void TearDown() override { navlens::testing::ResetSessions(); }
 
     // A perspective camera on view `view`.
     static void SetPerspective(int view, DPoint3d eye, DPoint3d target, DVec3d up, DRange2d window,

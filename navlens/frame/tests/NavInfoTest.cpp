@@ -18,12 +18,12 @@ namespace {
 class NavInfoTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        velahost::ResetSession();
+        navlens::testing::ResetSessions();
         velahost::CreateEmptyModel(1000.0, true, true);
         velahost::AttachTestPlugin(navlens::testing::kPluginName, navlens::testing::kResourcePath);
         info = NavInfo();
     }
-    void TearDown() override { velahost::ResetSession(); }
+    void TearDown() override { navlens::testing::ResetSessions(); }
     NavInfo info;
 };
 
