@@ -4,7 +4,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "frame/EditorFlags.h"
+#include "editing/EditorFlags.h"
+#include "state/DisplaySpeeds.h"
 #include "state/GuiItemsData.h"
 #include "state/NavInfo.h"
 #include "velahost/XenDialog.h"
@@ -52,44 +53,10 @@ void UnpackBindings(uint32_t word) {
     }
 }
 
-// The navInfo mirrors of the flags word.
-struct Mirror {
-    unsigned bit;
-    bool NavInfo::*member;
-};
-const Mirror kMirrors[] = {
-    {GuiFlags::kHeight, &NavInfo::height},         {GuiFlags::kCollision, &NavInfo::collision},
-    {GuiFlags::kContinuous, &NavInfo::continuous}, {GuiFlags::kCenterAnchor, &NavInfo::centerAnchor},
-    {GuiFlags::kAccelerate, &NavInfo::accelerate}, {GuiFlags::kEditCamera, &NavInfo::editcamera}};
-
-void ApplyFlags(uint32_t flags) {
-    g_guiItemsData().flags = flags;
-    for (const Mirror& m : kMirrors) navInfo().*m.member = (flags & m.bit) != 0;
-    ApplyEditorFlags(flags);
-}
-
 const double kDefaultSpeeds[6] = {kDefaultWalkSpeed, kDefaultFlySpeed, kDefaultWalkSpeed,
                                   kDefaultWalkSpeed, kDefaultFlySpeed, kDefaultWalkSpeed};
 
-double StandardConvert(double value, int from, int to) {
-    UnitDefinition a, b;
-    double out = 0;
-    if (xenUnit_getStandard(&a, from) != XEN_SUCCESS || xenUnit_getStandard(&b, to) != XEN_SUCCESS ||
-        xenUnit_convert(&out, value, &a, &b) != XEN_SUCCESS)
-        return 0.0;
-    return out;
-}
-
-int DisplayUnit() {
-    return SpeedUnitSystem() == 2 ? XEN_STDUNIT_KILOMETRE : XEN_STDUNIT_MILE;
-}
-
 }  // namespace
-
-uint32_t FlagsFromMirrors(uint32_t flags) {
-    for (const Mirror& m : kMirrors) flags = (navInfo().*m.member) ? flags | m.bit : flags & ~m.bit;
-    return WithEditorFlags(flags);
-}
 
 std::array<uint8_t, kPreferenceSize> EncodePreferences(const PreferenceRecord& r) {
     std::array<uint8_t, kPreferenceSize> b{};
@@ -146,7 +113,7 @@ void LoadPreferences() {
         if (used >= 8 && r.eyeHeight != 0.0 && IsUsableEyeHeight(r.eyeHeight))
             navInfo().eyeHeight = r.eyeHeight;
         if (used >= 12) UnpackBindings(r.bindings);
-        if (used >= 16) ApplyFlags(r.flags);
+        if (used >= 16) ApplyMirroredFlags(r.flags);
         g_guiItemsData().eyeHeight = navInfo().eyeHeight;
         if (accepted) {
             for (int i = 0; i < 3; ++i) g_guiItemsData().pathOffsets[i] = r.pathOffsets[i];
@@ -223,27 +190,4 @@ void SaveModelSettings() {
     std::array<uint8_t, kModelRecordSize> bytes = EncodeModelRecord(r);
     ApplicationSettings* settings = IOrbSettings::GetCurrentSettings().GetModelApplicationSettings(model);
     if (settings) settings->SaveSetting(kModelHandlerId, kModelRecordId, bytes.data(), kModelRecordSize);
-}
-
-int SpeedUnitSystem() {
-    UnitDefinition master{};
-    if (xenModelRef_getMasterUnit(xenModelRef_getActive(), &master) != XEN_SUCCESS) return 1;
-    return (master.system & XEN_UNITSYSTEM_MASK) == XEN_UNITSYSTEM_METRIC ? 2 : 1;
-}
-
-double ToDisplaySpeed(double metresPerSecond) {
-    return StandardConvert(metresPerSecond, XEN_STDUNIT_METRE, DisplayUnit()) * 3600.0;
-}
-
-double FromDisplaySpeed(double displaySpeed) {
-    return StandardConvert(displaySpeed, DisplayUnit(), XEN_STDUNIT_METRE) * (1.0 / 3600.0);
-}
-
-void RefreshDisplaySpeeds() {
-    g_guiItemsData().walkSpeedDisplay = ToDisplaySpeed(navInfo().mouseWalkSpeed);
-    g_guiItemsData().flySpeedDisplay = ToDisplaySpeed(navInfo().mouseFlySpeed);
-    g_guiItemsData().moveSpeedDisplay = ToDisplaySpeed(navInfo().mouseMoveSpeed);
-    DialogBoxP dialog = xenDialog_find(XEN_DIALOG_TOOLSETTINGS, nullptr);
-    for (int id : {2, 3, 4}) xenDialog_itemSynch(dialog, XEN_ITEM_TEXT, id);
-    for (int id : {40, 41, 42}) xenDialog_itemSynch(dialog, XEN_ITEM_SCALE, id);
 }

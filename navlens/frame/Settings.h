@@ -1,11 +1,14 @@
 // Where the settings live: the preference resource ("cAMe" 1, 552 bytes) in the user preference
 // file and the per-model record (handler 0x00670000, id 1, 56 bytes) in the active model, both
-// little-endian; and the speed unit conversions. User-interface thread only.
+// little-endian (the speed unit conversions are state/DisplaySpeeds.h's, the flag mirrors
+// editing/EditorFlags.h's). User-interface thread only.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
+#include "editing/EditorFlags.h"
+#include "state/DisplaySpeeds.h"
 #include "velahost/XenTypes.h"
 
 constexpr uint32_t kPreferenceType = XEN_RTYPE('c', 'A', 'M', 'e');
@@ -37,9 +40,6 @@ struct ModelRecord {
 std::array<uint8_t, kModelRecordSize> EncodeModelRecord(const ModelRecord& record);
 ModelRecord DecodeModelRecord(const uint8_t* data);  // data holds 56 bytes
 
-// `flags` with the bits that mirror navInfo and the editors (0, 6, 10-15, 18-21) set from their
-// present values; the other bits as given.
-uint32_t FlagsFromMirrors(uint32_t flags);
 // Reads the preference resource into navInfo, g_guiItemsData and the editors' mirrors.
 void LoadPreferences();
 // Writes the preference resource (nothing without a preference file).
@@ -48,11 +48,3 @@ void SavePreferences();
 void LoadModelSettings();
 // Stores the per-model record in the active model (nothing without one).
 void SaveModelSettings();
-
-// 2 when the active model's master unit is metric, else 1.
-int SpeedUnitSystem();
-// Metres per second <-> kilometres or miles per hour, by SpeedUnitSystem().
-double ToDisplaySpeed(double metresPerSecond);
-double FromDisplaySpeed(double displaySpeed);
-// Recomputes the three display speeds of g_guiItemsData and re-synchronises the dialog's speed items.
-void RefreshDisplaySpeeds();

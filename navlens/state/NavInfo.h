@@ -1,8 +1,7 @@
 // NavInfo: the navigation and camera tool options of the plug-in (a part of the plug-in state,
 // navInfo()), with the parser of navigation option strings and the speed change service.
-// Declared with the state; implemented in two rooms: the options, parser and speeds, which need the
-// settings' unit conversions, in frame/NavInfo.cpp; the step distances and angles, which need the
-// camera and its view, in navigation/NavInfoSteps.cpp.
+// Implemented in two rooms: the options, parser and speeds here (state/NavInfo.cpp); the step
+// distances and angles, which need the camera and its view, in navigation/NavInfoSteps.cpp.
 // Used on the host's user-interface thread only.
 #pragma once
 

@@ -9,6 +9,7 @@
 #include "navigation/MouseFilter.h"
 #include "state/GuiItemsData.h"
 #include "state/NavInfo.h"
+#include "tools/CommandSupport.h"
 
 // The parts in construction order; destroyed in reverse.
 struct PluginState::Parts {

@@ -9,7 +9,6 @@
 // Thread-safety: plug-in state of the host's user-interface thread; no locking.
 #pragma once
 
-#include "camera/ProjectionKind.h"
 #include "velahost/VelaHost.h"
 
 class Camera;
@@ -21,6 +20,7 @@ class NavInfo;
 struct GuiItemsData;
 struct MouseFilterState;
 struct SpeedCurve;
+struct PendingProjection;
 
 // What the tool settings hooks remember between two messages. The mode lists are the hooks' own
 // (the dialog's destroy message frees them); the state's end frees what is left.
@@ -50,13 +50,6 @@ struct HelpWindowState {
     bool giveFocusBack = true;
     StringListP bindings = nullptr;
     StringListP keys = nullptr;
-};
-
-// What ApplyProjectionToView applies: the kind, and the lens angle when two values were given.
-struct PendingProjection {
-    int kind = Centered;
-    double lensAngle = 0.0;
-    int values = 0;
 };
 
 // The module instance of the plug-in: the library's, not a session's; stored when the library is

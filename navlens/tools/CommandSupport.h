@@ -3,6 +3,16 @@
 // only.
 #pragma once
 
+#include "camera/ProjectionKind.h"
+
+// What ApplyProjectionToView applies: the kind, and the lens angle when two values were given (a
+// part of the plug-in state, pendingProjection()).
+struct PendingProjection {
+    int kind = Centered;
+    double lensAngle = 0.0;
+    int values = 0;
+};
+
 // GetPreferredViewport's choice for the key-ins: only a view that the arguments name.
 constexpr int kExplicitViewOnly = 6;
 

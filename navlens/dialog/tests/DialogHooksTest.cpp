@@ -11,7 +11,7 @@
 #include "dialog/DialogHooks.h"
 #include "editing/CameraHandleEditor.h"
 #include "editing/CameraViewEditor.h"
-#include "frame/EditorFlags.h"
+#include "editing/EditorFlags.h"
 #include "state/GuiItemsData.h"
 #include "state/NavInfo.h"
 #include "testing/PluginSession.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "camera/DrawingAids.h"
-#include "frame/EditorFlags.h"
+#include "editing/EditorFlags.h"
 #include "state/GuiItemsData.h"
 #include "tools/Commands.h"
 #include "velahost/DialogSession.h"

@@ -9,6 +9,7 @@
 #include "state/NavInfo.h"
 #include "state/PluginState.h"
 #include "testing/PluginSession.h"
+#include "tools/CommandSupport.h"
 
 namespace {
 

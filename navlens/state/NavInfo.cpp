@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string>
 
-#include "frame/Settings.h"
+#include "state/DisplaySpeeds.h"
 #include "state/GuiItemsData.h"
 #include "state/ResourceIds.h"
 #include "velahost/XenDialog.h"
