@@ -36,7 +36,9 @@ int OnUnloadEvent(int) {
 }
 
 extern "C" int XenMain(int, char*[]) {
-    // A fresh plug-in state for this session; the unload destroys it.
+    // A fresh plug-in state for this session; the unload destroys it. Entered again without an
+    // unload, the previous session's resource file is closed with its state.
+    if (resourceFile() != nullptr) xenResource_closeFile(resourceFile());
     pluginState().Reset();
     xenResource_openFile(&resourceFile(), nullptr, 0);
     xenState_registerStringIds(1, 2);
