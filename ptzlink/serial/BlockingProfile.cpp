@@ -1,5 +1,7 @@
 #include "ptzlink/serial/BlockingProfile.h"
 
+#include "ptzlink/serial/PortTransport.h"
+
 namespace ptz {
 
 int BlockingProfile::OpenPort(int cameraNumber, const SerialTimeouts& timeouts, NameForm form) {
@@ -8,7 +10,10 @@ int BlockingProfile::OpenPort(int cameraNumber, const SerialTimeouts& timeouts, 
 
 int BlockingProfile::OpenPort(int cameraNumber, const SerialTimeouts& timeouts, NameForm form,
                               uint32_t baudRate, uint8_t parity) {
-    port_ = OpenSerialPort(PortName(cameraNumber, form), SerialIoMode::kBlocking);
+    // A network port waits for a host name's address at most as long as a reply may take.
+    const int replyLimitMs = static_cast<int>(timeouts.readTotalConstant + 8 * timeouts.readTotalMultiplier +
+                                              timeouts.writeTotalConstant);
+    port_ = OpenPortTransport(PortName(cameraNumber, form), SerialIoMode::kBlocking, replyLimitMs);
     if (!port_) return -4;
     SerialLineSettings line;
     line.baudRate = baudRate;

@@ -1,10 +1,14 @@
 #include "ptzlink/serial/OverlappedProfile.h"
 
+#include "ptzlink/serial/PortTransport.h"
+
 namespace ptz {
 
 int OverlappedProfile::OpenPort(int cameraNumber, uint8_t terminator, NameForm form) {
     SerialOpenError error = SerialOpenError::kNone;
-    port_ = OpenSerialPort(PortName(cameraNumber, form), SerialIoMode::kOverlapped, &error);
+    // A network port waits for a host name's address at most as long as ReadUntil waits.
+    constexpr int kReplyLimitMs = kReadUntilPolls * kReadUntilPollWaitMs;
+    port_ = OpenPortTransport(PortName(cameraNumber, form), SerialIoMode::kOverlapped, kReplyLimitMs, &error);
     if (!port_) return error == SerialOpenError::kSystemObject ? -3 : -4;
 
     SerialLineSettings line;

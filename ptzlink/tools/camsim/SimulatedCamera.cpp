@@ -1,10 +1,6 @@
 #include "ptzlink/tools/camsim/SimulatedCamera.h"
 
-#include <poll.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 
 namespace camsim {
 namespace {
@@ -16,7 +12,18 @@ SimulatedCamera::~SimulatedCamera() {
 }
 
 bool SimulatedCamera::Start() {
-    if (!pty_.Create()) return false;
+    return Start(MakePseudoTerminalLink());
+}
+
+bool SimulatedCamera::Start(std::unique_ptr<CameraLink> link) {
+    Stop();
+    if (!link || !link->Open()) return false;
+    link_ = std::move(link);
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        outgoing_.clear();
+        pending_.clear();
+    }
     stop_ = false;
     thread_ = std::thread([this] { Run(); });
     return true;
@@ -28,15 +35,19 @@ void SimulatedCamera::Stop() {
         stop_ = true;
     }
     if (thread_.joinable()) thread_.join();
-    pty_.Close();
+    if (link_) link_->Close();
 }
 
 std::string SimulatedCamera::Path() const {
-    return pty_.path();
+    return link_ ? link_->Address() : std::string();
 }
 
 bool SimulatedCamera::Link(const std::string& linkPath, std::string* error) {
-    return pty_.Link(linkPath, error);
+    if (!link_) {
+        if (error) *error = "the camera has not been started";
+        return false;
+    }
+    return link_->Link(linkPath, error);
 }
 
 void SimulatedCamera::SetFault(Fault fault, int lateMs) {
@@ -120,30 +131,23 @@ void SimulatedCamera::AdvanceMotion() {
 }
 
 void SimulatedCamera::Run() {
+    std::vector<Arrival> arrivals;
     for (;;) {
-        int wait = 2;
         {
             std::lock_guard<std::mutex> lock(mutex_);
             if (stop_) return;
-            if (!pty_.isOpen()) wait = 5;
         }
-        if (!pty_.isOpen()) {
-            usleep(5000);
-            continue;
-        }
-        pollfd p{pty_.fd(), POLLIN, 0};
-        int r = poll(&p, 1, wait);
-        if (r > 0 && (p.revents & POLLIN)) {
-            uint8_t buf[256];
-            ssize_t n = read(pty_.fd(), buf, sizeof(buf));
-            auto now = SimClock::now();
-            for (ssize_t i = 0; i < n; ++i) {
+        arrivals.clear();
+        link_->Receive(2, &arrivals);
+        for (const Arrival& arrival : arrivals) {
+            const auto now = SimClock::now();
+            for (uint8_t byte : arrival.bytes) {
                 Bytes frame;
                 {
                     std::lock_guard<std::mutex> lock(mutex_);
                     if (pending_.empty()) pendingTime_ = now;
-                    pending_.push_back(buf[i]);
-                    bytes_.push_back({buf[i], now});
+                    pending_.push_back(byte);
+                    bytes_.push_back({byte, now});
                     if (keepFrames_ > 0 && bytes_.size() >= 2 * kBytesPerKeptFrame * keepFrames_)
                         bytes_.erase(bytes_.begin(), bytes_.end() - static_cast<std::ptrdiff_t>(
                                                                         kBytesPerKeptFrame * keepFrames_));
@@ -162,20 +166,18 @@ void SimulatedCamera::Run() {
                     }
                 }
                 received_.notify_all();
-                HandleFrame(frame);
-                if (!pty_.isOpen()) break;
+                HandleFrame(frame, arrival.tag);
+                if (!link_->IsOpen()) break;
             }
-        } else if (r > 0) {
-            usleep(1000);  // nobody has the device open
         }
         SendDue();
     }
 }
 
-void SimulatedCamera::HandleFrame(const Bytes& frame) {
+void SimulatedCamera::HandleFrame(const Bytes& frame, uint64_t tag) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (fault_ == Fault::kVanish) {
-        pty_.Close();
+        link_->Close();
         return;
     }
     std::vector<Reply> replies;
@@ -194,7 +196,7 @@ void SimulatedCamera::HandleFrame(const Bytes& frame) {
             bytes.resize(bytes.size() / 2);
         }
         int delay = reply.delayMs + shaped + (fault_ == Fault::kLate ? lateMs_ : 0);
-        outgoing_.push_back({now + std::chrono::milliseconds(delay), std::move(bytes)});
+        outgoing_.push_back({now + std::chrono::milliseconds(delay), std::move(bytes), tag});
     }
     std::stable_sort(outgoing_.begin(), outgoing_.end(),
                      [](const Scheduled& a, const Scheduled& b) { return a.due < b.due; });
@@ -203,20 +205,8 @@ void SimulatedCamera::HandleFrame(const Bytes& frame) {
 void SimulatedCamera::SendDue() {
     std::lock_guard<std::mutex> lock(mutex_);
     auto now = SimClock::now();
-    while (!outgoing_.empty() && outgoing_.front().due <= now && pty_.isOpen()) {
-        const Bytes& bytes = outgoing_.front().bytes;
-        size_t off = 0;
-        while (off < bytes.size()) {
-            ssize_t n = write(pty_.fd(), bytes.data() + off, bytes.size() - off);
-            if (n > 0) {
-                off += static_cast<size_t>(n);
-            } else if (n < 0 && errno == EAGAIN) {
-                pollfd p{pty_.fd(), POLLOUT, 0};
-                poll(&p, 1, 10);
-            } else {
-                break;
-            }
-        }
+    while (!outgoing_.empty() && outgoing_.front().due <= now && link_->IsOpen()) {
+        link_->Send(outgoing_.front().bytes, outgoing_.front().tag);
         outgoing_.pop_front();
     }
 }

@@ -1,4 +1,5 @@
-// SimulatedCamera: a camera on a pseudo-terminal. A thread reads what the library sends,
+// SimulatedCamera: a camera on a pseudo-terminal or the loopback network (its CameraLink). A
+// thread reads what the library sends,
 // records every byte with its time, cuts the bytes into frames and lets the protocol (a derived
 // class) answer each frame. Faults make the camera misbehave in the ways a real one does.
 //
@@ -12,16 +13,16 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "ptzlink/tools/camsim/PseudoTerminal.h"
+#include "ptzlink/tools/camsim/CameraLink.h"
 
 namespace camsim {
 
-using Bytes = std::vector<uint8_t>;
 using SimClock = std::chrono::steady_clock;
 
 enum class Fault {
@@ -69,13 +70,18 @@ class SimulatedCamera {
 
     // Creates the pseudo-terminal and starts answering. False when no terminal could be made.
     bool Start();
-    // Stops answering and closes the terminal.
+    // Starts answering on the given link (see NetworkLinks.h). False when it cannot be opened.
+    bool Start(std::unique_ptr<CameraLink> link);
+    // Stops answering and closes the link. The state stays: Start again is a camera switched on.
     void Stop();
 
-    // The device path that a serial port opens.
+    // What a port entry names: the device path that a serial port opens, or the network address.
     std::string Path() const;
+    // The link, for its own settings (datagram faults); null before the first Start.
+    CameraLink* link() { return link_.get(); }
     // Links linkPath to the device (PseudoTerminal::Link: missing folders are created, only a
-    // symbolic link is replaced). False on failure, with the reason in *error when given.
+    // symbolic link is replaced). False on failure, with the reason in *error when given; a
+    // network link has no device to link.
     bool Link(const std::string& linkPath, std::string* error = nullptr);
 
     // The model text as the catalogue names it ("vc-c4", "visca-0001-0402" ...).
@@ -134,11 +140,11 @@ class SimulatedCamera {
 
   private:
     void Run();
-    void HandleFrame(const Bytes& frame);
+    void HandleFrame(const Bytes& frame, uint64_t tag);
     void SendDue();
 
     const std::string model_;
-    PseudoTerminal pty_;
+    std::unique_ptr<CameraLink> link_;
     std::thread thread_;
     bool stop_ = false;
 
@@ -159,6 +165,7 @@ class SimulatedCamera {
     struct Scheduled {
         SimClock::time_point due;
         Bytes bytes;
+        uint64_t tag;
     };
     std::deque<Scheduled> outgoing_;
 };

@@ -1,16 +1,21 @@
-// camsim: simulated cameras on pseudo-terminals, for pointing the library or a person at them.
+// camsim: simulated cameras on pseudo-terminals or the loopback network, for pointing the library
+// or a person at them.
 //   camsim vc-c4=/tmp/cam1 visca-0001-0439=/tmp/cam2    two cameras, each linked at a path
 //                                                       (missing folders are created)
+//   camsim visca-0001-0439@visca-ip:52381 pelco-d@tcp   on the network (no port: a free one)
 //   camsim --list                                       the models
-// Prints "model path" per camera and runs until interrupted.
+// Prints "model path-or-address" per camera and runs until interrupted.
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <thread>
 #include <vector>
 
 #include "ptzlink/tools/camsim/Catalog.h"
+#include "ptzlink/tools/camsim/NetworkLinks.h"
 
 namespace {
 volatile std::sig_atomic_t g_stop = 0;
@@ -20,16 +25,23 @@ void OnSignal(int) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    CLI::App app{"Simulated pan/tilt/zoom cameras on pseudo-terminals"};
+    CLI::App app{"Simulated pan/tilt/zoom cameras on pseudo-terminals or the loopback network"};
     std::vector<std::string> cameraArgs;
     bool list = false;
     std::string faultName = "none";
     int lateMs = 0;
+    camsim::DatagramFaults faults;
     app.add_option("camera", cameraArgs,
-                   "MODEL or MODEL=LINK (a symbolic link to the device; missing folders are created)");
+                   "MODEL, MODEL=LINK (a symbolic link to the device; missing folders are created) or "
+                   "MODEL@tcp|udp|visca-ip[:PORT] (on the loopback network)");
     app.add_flag("--list", list, "list the models");
     app.add_option("--fault", faultName, "none, silent, garbage, partial, late, wrong-model, vanish");
     app.add_option("--late", lateMs, "delay of the late fault in milliseconds");
+    app.add_option("--drop", faults.dropPercent, "datagrams lost, in percent (udp, visca-ip)");
+    app.add_option("--duplicate", faults.duplicatePercent, "datagrams sent twice, in percent");
+    app.add_option("--reorder", faults.reorderPercent, "datagrams held behind the next one, in percent");
+    app.add_option("--delay", faults.delayMs, "delay of every datagram in milliseconds");
+    app.add_option("--seed", faults.seed, "seed of the datagram faults");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -53,13 +65,31 @@ int main(int argc, char** argv) {
     std::vector<std::unique_ptr<camsim::SimulatedCamera>> cameras;
     for (const auto& arg : cameraArgs) {
         size_t eq = arg.find('=');
-        std::string model = arg.substr(0, eq);
+        const size_t at = arg.find('@');
+        std::string model = arg.substr(0, std::min(eq, at));
         auto camera = camsim::MakeCamera(model);
         if (!camera) {
             std::fprintf(stderr, "camsim: unknown model %s\n", model.c_str());
             return 2;
         }
-        if (!camera->Start()) {
+        if (at != std::string::npos && (eq == std::string::npos || at < eq)) {
+            const std::string where = arg.substr(at + 1);
+            const size_t colon = where.find(':');
+            camsim::NetworkKind kind;
+            const int port = colon == std::string::npos ? 0 : std::atoi(where.c_str() + colon + 1);
+            if (!camsim::ParseNetworkKind(where.substr(0, colon), &kind) || port < 0 || port > 65535) {
+                std::fprintf(stderr, "camsim: %s: say tcp, udp or visca-ip, and a port 1 ... 65535\n",
+                             arg.c_str());
+                return 2;
+            }
+            if (!camera->Start(camsim::MakeNetworkLink(kind, static_cast<uint16_t>(port)))) {
+                std::fprintf(stderr, "camsim: cannot serve %s on the loopback\n", arg.c_str());
+                return 1;
+            }
+            if (auto* datagrams = dynamic_cast<camsim::DatagramLink*>(camera->link()))
+                datagrams->SetFaults(faults);
+            eq = std::string::npos;
+        } else if (!camera->Start()) {
             std::fprintf(stderr, "camsim: no pseudo-terminal for %s\n", model.c_str());
             return 1;
         }
