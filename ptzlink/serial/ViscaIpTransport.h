@@ -31,7 +31,7 @@ class ViscaIpTransport final : public NetworkTransport {
     static constexpr uint16_t kReply = 0x0111;
     static constexpr uint16_t kControlCommand = 0x0200;
     static constexpr uint16_t kControlReply = 0x0201;
-    static constexpr int kSilentWrites = 3;
+    static constexpr int kSilentWrites = 5;
     static constexpr size_t kHeaderBytes = 8;
 
     // Takes a connected datagram socket and sends the sequence reset.
