@@ -14,7 +14,8 @@ constexpr size_t kArrivalBytes = 2048;
 constexpr int kLookArrivals = 64;
 
 int RemainingMs(SteadyClock::time_point deadline) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now()).count();
+    // Rounded up: a wait of less than a millisecond still waits, as a poll's wait must.
+    auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - SteadyClock::now()).count();
     return left < 0 ? 0 : static_cast<int>(left);
 }
 

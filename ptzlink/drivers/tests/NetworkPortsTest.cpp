@@ -133,7 +133,9 @@ TEST_P(RawTcpTest, SendsThePseudoTerminalsBytes) {
             [] { CameraStop(); },
         };
         for (const auto& step : steps) {
+            const size_t before = camera.Frames().size();
             step();
+            camera.WaitForFrames(before + 1, 3s);
             camera.WaitForQuiet(150ms, 3s);
         }
         wires[ordinal] = AsWire(camera.Frames());
@@ -142,11 +144,9 @@ TEST_P(RawTcpTest, SendsThePseudoTerminalsBytes) {
     EXPECT_EQ(wires[1], wires[0]);
 }
 
-// The Canon head is left out: over TCP its first control request is sent twice and a later run of
-// commands differs; it is steered over TCP in NetworkReconnectTest.
-const Family kRawTcpFamilies[] = {
-    {"visca-0001-0402", 1}, {"visca-0005-0501", 3}, {"xor-head", 4}, {"star-2b", 5}, {"pelco-d", 10}};
-INSTANTIATE_TEST_SUITE_P(SerialFamilies, RawTcpTest, ::testing::ValuesIn(kRawTcpFamilies),
+const Family kFamilies[] = {{"vc-c4", 2},    {"visca-0001-0402", 1}, {"visca-0005-0501", 3},
+                            {"xor-head", 4}, {"star-2b", 5},         {"pelco-d", 10}};
+INSTANTIATE_TEST_SUITE_P(EverySerialFamily, RawTcpTest, ::testing::ValuesIn(kFamilies),
                          [](const auto& info) { return NameOf(info.param); });
 
 // --- Lost connections and the refresh ---------------------------------------------------------
