@@ -47,6 +47,20 @@ extern "C" {
  * Camera families (type codes of VN/Vireon.ini): 1 VISCA, 2 Canon VC-C, 3 VISCA variant, 4 XOR-frame
  * head, 5 asterisk-frame head, 9 capture-device camera (slot 30 only), 10 Pelco-D dome.
  *
+ * Ports: camera slot N uses serial port N (COMN). Section "Ports" of VN/Vireon.ini may give a slot's
+ * port another way, key "COM<N>": on Linux a device path ("COM3=/dev/ttyUSB0"; default
+ * /dev/ttyS<N-1>), and on every system a network address instead of the serial port:
+ *   COM3=tcp://HOST:PORT          the raw bytes over TCP (a serial-device server, a camera's raw port)
+ *   COM4=udp://HOST:PORT          the raw bytes in UDP datagrams
+ *   COM5=visca-ip://HOST[:PORT]   VISCA over IP (Sony's UDP framing), port 52381 by default
+ * HOST is a name, an IPv4 address or an IPv6 address in brackets. On Windows only such network
+ * entries are read there; COMN keeps its meaning otherwise. A file without them reads as before. A
+ * network camera that resets its connection, refuses datagrams or (VISCA over IP) lets several
+ * requests in a row go unanswered counts as lost, and the refresh connects again. Connecting never
+ * blocks a function longer than the camera's own reply time-outs; a host name that does not
+ * resolve within them is tried again at the next refresh. The detection scan probes the network
+ * entries that the file names, and nothing else on the network.
+ *
  * Blocking: forwarding functions return as soon as the command is posted (VISCA: CameraStop waits
  * 100 ms and CameraZoomStop 30 ms first). Pelco-D and the capture camera have no worker thread: they
  * write the command, or make the property call, on the caller's thread. Position and power-status

@@ -80,6 +80,10 @@ int Session::Diagnose(std::string* message) const {
     }
     const std::string device = config_.DevicePath(s);
     const std::string port = "COM" + std::to_string(s) + " (" + device + ")";
+    if (device.find("://") != std::string::npos) {  // a network entry: nothing to look at from outside
+        *message = camera + ": no answer from " + device;
+        return kExitNoCamera;
+    }
     switch (ProbePort(device)) {
         case PortCondition::kBusy:
             *message = camera + ": port " + port + " is busy: another program holds it";
