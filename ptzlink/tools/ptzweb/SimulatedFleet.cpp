@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "ptzlink/tools/camsim/Catalog.h"
+#include "ptzlink/tools/camsim/NetworkLinks.h"
 
 namespace ptzweb {
 namespace {
@@ -21,8 +22,13 @@ constexpr int kFaceDy = -80;
 struct FleetModel {
     const char* model;
     int typeCode;
+    bool viscaOverIp;  // on the loopback network instead of a pseudo-terminal
 };
-constexpr FleetModel kFleet[] = {{"vc-c4", 2}, {"visca-0001-040e", 1}, {"pelco-d", 10}, {"xor-head", 4}};
+constexpr FleetModel kFleet[] = {{"vc-c4", 2, false},
+                                 {"visca-0001-040e", 1, false},
+                                 {"pelco-d", 10, false},
+                                 {"xor-head", 4, false},
+                                 {"visca-0001-0439", 1, true}};
 
 camsim::SceneImage LoadFace(std::string_view png) {
     camsim::SceneImage face;
@@ -70,7 +76,11 @@ SimulatedFleet::SimulatedFleet(std::string_view facePng) {
         member.model = m.model;
         member.camera = camsim::MakeCamera(m.model);
         if (member.camera) member.camera->KeepRecentFrames(kKeptFrames);
-        if (!member.camera || !member.camera->Start()) {
+        const bool started =
+            member.camera &&
+            (m.viscaOverIp ? member.camera->Start(camsim::MakeNetworkLink(camsim::NetworkKind::kViscaIp))
+                           : member.camera->Start());
+        if (!started) {
             if (failure_.empty()) failure_ = std::string("cannot start the simulated ") + m.model;
             continue;
         }
@@ -130,6 +140,7 @@ nlohmann::json SimulatedFleet::Describe(std::size_t lastFrames) const {
         }
         cameras.push_back({{"slot", m.slot},
                            {"model", m.model},
+                           {"port", m.camera->Path()},
                            {"pan", s.pan},
                            {"tilt", s.tilt},
                            {"zoom", s.zoom},

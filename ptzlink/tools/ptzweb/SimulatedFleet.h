@@ -1,6 +1,7 @@
-// SimulatedFleet: the cameras of the showcase on pseudo-terminals, for trying the web panel
-// without hardware: a Canon VC-C4 and a Sony VISCA camera that render their own view of a scene
-// with a face (SceneCamera), a Pelco-D dome and an XOR-frame head. It writes the library's
+// SimulatedFleet: the cameras of the showcase, for trying the web panel without hardware: on
+// pseudo-terminals a Canon VC-C4 and a Sony VISCA camera that render their own view of a scene
+// with a face (SceneCamera), a Pelco-D dome and an XOR-frame head, and on the loopback network a
+// Sony camera speaking VISCA over IP that renders its view too. It writes the library's
 // configuration for them into a fresh work folder, which becomes the current directory.
 //
 // Thread-safety: Render and Describe may be called from any thread once constructed.

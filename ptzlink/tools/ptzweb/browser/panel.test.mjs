@@ -90,9 +90,9 @@ after(async () => {
 test('the page lists the simulated cameras', async () => {
   const page = await openPage();
   const items = page.locator('#cameras li');
-  assert.equal(await items.count(), 4);
+  assert.equal(await items.count(), 5);
   const texts = await items.allInnerTexts();
-  for (const [i, driver] of ['Canon VC-C', 'VISCA', 'Pelco-D', 'XOR frame'].entries()) {
+  for (const [i, driver] of ['Canon VC-C', 'VISCA', 'Pelco-D', 'XOR frame', 'VISCA'].entries()) {
     assert.match(texts[i], new RegExp(`Camera ${i} · ${driver}`));
     assert.match(texts[i], /ready/);
   }

@@ -86,9 +86,9 @@ Program* PtzwebApiTest::program_ = nullptr;
 TEST_F(PtzwebApiTest, ListsTheFleetAndTellsOneCamerasPosition) {
     Answer list = Get("/api/cameras");
     ASSERT_EQ(list.status, 200);
-    ASSERT_EQ(list.body["cameras"].size(), 4u);
+    ASSERT_EQ(list.body["cameras"].size(), 5u);
     const std::vector<std::pair<int, std::string>> expected = {
-        {2, "Canon VC-C"}, {1, "VISCA"}, {10, "Pelco-D"}, {4, "XOR frame"}};
+        {2, "Canon VC-C"}, {1, "VISCA"}, {10, "Pelco-D"}, {4, "XOR frame"}, {1, "VISCA"}};
     for (std::size_t i = 0; i < expected.size(); ++i) {
         const json& c = list.body["cameras"][i];
         EXPECT_EQ(c["camera"], i);
@@ -204,9 +204,9 @@ TEST_F(PtzwebApiTest, RefusesBadRequestsWithStatusAndMessage) {
     const httplib::Headers none;
     const std::vector<Case> cases = {
         {"no such camera", "/api/stop", R"({"camera":9})", none, "application/json", 404,
-         "no camera 9: the configuration names 4 cameras"},
+         "no camera 9: the configuration names 5 cameras"},
         {"negative camera", "/api/move", R"({"camera":-1,"direction":"up"})", none, "application/json", 404,
-         "no camera -1: the configuration names 4 cameras"},
+         "no camera -1: the configuration names 5 cameras"},
         {"camera not a number", "/api/home", R"({"camera":"0"})", none, "application/json", 400,
          "camera: expected a camera number"},
         {"speed too high", "/api/move", R"({"direction":"left","speed":64})", none, "application/json", 400,
@@ -349,9 +349,9 @@ TEST_F(PtzwebApiTest, APageThatGoesAwayWhileHoldingAMoveStopsEveryCamera) {
 TEST_F(PtzwebApiTest, ScanFindsTheFleetAgain) {
     Answer scan = Post("/api/scan", "{}");
     ASSERT_EQ(scan.status, 200) << scan.body.dump();
-    EXPECT_EQ(scan.body["found"], 4);
+    EXPECT_EQ(scan.body["found"], 5);
     Answer list = Get("/api/cameras");
-    ASSERT_EQ(list.body["cameras"].size(), 4u);
+    ASSERT_EQ(list.body["cameras"].size(), 5u);
     EXPECT_EQ(list.body["cameras"][2]["type"], 10);
     // The cameras answer again once the library has opened them anew.
     ASSERT_EQ(Post("/api/move", R"({"camera":3,"direction":"down"})").status, 200);
