@@ -15,6 +15,7 @@
 #include "Ptzlink.h"
 #include "ptzlink/testing/SimCaptureModule.h"
 #include "ptzlink/tools/camsim/Catalog.h"
+#include "ptzlink/tools/camsim/NetworkLinks.h"
 #include "ptzlink/tools/camsim/WorkFolder.h"
 
 namespace showcase {
@@ -45,6 +46,9 @@ std::string Describe(const Pose& a, const Pose& b) {
 }
 
 // One model per type code, in the catalogue's order; VISCA prefers a model that steps by pixels.
+// The model of the tour's network camera.
+constexpr const char* kNetworkModel = "visca-0001-0439";
+
 std::vector<camsim::ModelInfo> OnePerFamily() {
     std::map<int, camsim::ModelInfo> chosen;
     std::vector<int> order;
@@ -194,6 +198,21 @@ TourReport TourFleet() {
         c.slot = slot;
         c.model = models[i].name;
         c.description = models[i].description;
+        report.cameras.push_back(c);
+        cameras.push_back(std::move(camera));
+    }
+    // A camera on the network: a Sony camera speaking VISCA over IP on the loopback, found by the
+    // scan through its port entry like the others.
+    if (auto camera = camsim::MakeCamera(kNetworkModel);
+        camera && camera->Start(camsim::MakeNetworkLink(camsim::NetworkKind::kViscaIp))) {
+        const int slot = static_cast<int>(cameras.size()) + 1;
+        folder.MapPort(slot, camera->Path());
+        TourCamera c;
+        c.slot = slot;
+        c.model = std::string(kNetworkModel) + " over VISCA over IP";
+        for (const camsim::ModelInfo& m : camsim::Models())
+            if (m.name == kNetworkModel) c.description = m.description;
+        c.description += ", reached over the network: port entry " + camera->Path();
         report.cameras.push_back(c);
         cameras.push_back(std::move(camera));
     }

@@ -15,6 +15,7 @@
 #include "Ptzlink.h"
 #include "TrackingPicture.h"
 #include "ptzlink/tools/camsim/Catalog.h"
+#include "ptzlink/tools/camsim/NetworkLinks.h"
 #include "ptzlink/tools/camsim/WorkFolder.h"
 
 namespace showcase {
@@ -95,11 +96,12 @@ int ThreadCount() {
 }  // namespace
 
 TrackingShowRun ShowTrackingInChild(const std::string& model, int typeCode, int faceDx, int faceDy,
-                                    const std::string& folder, const std::string& prefix) {
+                                    const std::string& folder, const std::string& prefix, bool viscaOverIp) {
     // A library thread still running would be missing in the child: run here instead.
-    if (ThreadCount() != 1) return ShowTracking(model, typeCode, faceDx, faceDy, folder, prefix);
+    if (ThreadCount() != 1) return ShowTracking(model, typeCode, faceDx, faceDy, folder, prefix, viscaOverIp);
     TrackingShowRun show;
     show.model = model;
+    show.viscaOverIp = viscaOverIp;
     show.typeCode = typeCode;
     int fds[2];
     if (::pipe(fds) != 0) return show;
@@ -112,7 +114,8 @@ TrackingShowRun ShowTrackingInChild(const std::string& model, int typeCode, int 
     }
     if (child == 0) {
         ::close(fds[0]);
-        std::string bytes = Encode(ShowTracking(model, typeCode, faceDx, faceDy, folder, prefix));
+        std::string bytes =
+            Encode(ShowTracking(model, typeCode, faceDx, faceDy, folder, prefix, viscaOverIp));
         for (std::size_t at = 0; at < bytes.size();) {
             ssize_t n = ::write(fds[1], bytes.data() + at, bytes.size() - at);
             if (n <= 0) ::_exit(1);
@@ -136,15 +139,17 @@ TrackingShowRun ShowTrackingInChild(const std::string& model, int typeCode, int 
     }
     TrackingShowRun decoded;
     decoded.model = model;
+    decoded.viscaOverIp = viscaOverIp;
     decoded.typeCode = typeCode;
     if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && Decode(bytes, decoded)) return decoded;
     return show;
 }
 
 TrackingShowRun ShowTracking(const std::string& model, int typeCode, int faceDx, int faceDy,
-                             const std::string& folder, const std::string& prefix) {
+                             const std::string& folder, const std::string& prefix, bool viscaOverIp) {
     TrackingShowRun show;
     show.model = model;
+    show.viscaOverIp = viscaOverIp;
     show.typeCode = typeCode;
     camsim::SceneImage face = ReadPicture(std::string(PTZ_SCENES_DIR) + "/face.png");
     auto optics = camsim::OpticsFor(model);
@@ -155,7 +160,10 @@ TrackingShowRun ShowTracking(const std::string& model, int typeCode, int faceDx,
 
     camsim::WorkFolder work;
     auto camera = camsim::MakeCamera(model);
-    if (!camera || !camera->Start()) return show;
+    const bool started =
+        camera && (viscaOverIp ? camera->Start(camsim::MakeNetworkLink(camsim::NetworkKind::kViscaIp))
+                               : camera->Start());
+    if (!started) return show;
     work.MapPort(1, camera->Path());
     work.Set("Ptzlink", "Total", "1");
     work.Set("Ptzlink", "CameraDevice1", std::to_string(typeCode));
@@ -181,7 +189,8 @@ TrackingShowRun ShowTracking(const std::string& model, int typeCode, int faceDx,
         caption.y = step.y;
         caption.right = step.right;
         caption.bottom = step.bottom;
-        caption.lines.push_back(model + "  frame " + std::to_string(step.frame) + "  " + what);
+        caption.lines.push_back(model + (viscaOverIp ? " (VISCA over IP)" : "") + "  frame " +
+                                std::to_string(step.frame) + "  " + what);
         caption.lines.push_back("pan " + std::to_string(step.pan) + "  tilt " + std::to_string(step.tilt) +
                                 "  zoom " + std::to_string(step.zoom));
         if (step.Reported()) {

@@ -19,13 +19,16 @@ struct TrackingCase {
     const char* model;
     int typeCode;
     int faceDx, faceDy;
+    bool viscaOverIp;  // reached over VISCA over IP on the loopback
+    const char* prefix;
 };
 
 // Face positions well off the picture centre, a different corner for each camera.
 constexpr TrackingCase kTracking[] = {
-    {"vc-c4", 2, 120, -80},
-    {"visca-0001-040e", 1, -110, 70},
-    {"visca-0001-0439", 1, 100, 75},
+    {"vc-c4", 2, 120, -80, false, "vc-c4"},
+    {"visca-0001-040e", 1, -110, 70, false, "visca-0001-040e"},
+    {"visca-0001-0439", 1, 100, 75, false, "visca-0001-0439"},
+    {"visca-0001-0439", 1, -100, -75, true, "visca-ip-0001-0439"},
 };
 
 void WriteTour(std::ostream& md, const showcase::TourReport& tour) {
@@ -67,7 +70,8 @@ void WriteTracking(std::ostream& md, const std::vector<showcase::TrackingShowRun
     md << "| camera | frames | moves | centred from frame | face offset at the end | pictures "
           "|\n|---|---|---|---|---|---|\n";
     for (const showcase::TrackingShowRun& r : runs) {
-        md << "| " << r.model << " (type " << r.typeCode << ") | ";
+        md << "| " << r.model << (r.viscaOverIp ? " over VISCA over IP" : "") << " (type " << r.typeCode
+           << ") | ";
         if (!r.ready || r.run.steps.empty()) {
             md << "- | - | not ready | - | - |\n";
             continue;
@@ -105,9 +109,11 @@ int main(int argc, char** argv) {
     // CameraUninit) that a child would lack.
     std::vector<showcase::TrackingShowRun> runs;
     for (const TrackingCase& c : kTracking) {
-        std::printf("showcase: tracking a face with %s ...\n", c.model);
+        std::printf("showcase: tracking a face with %s%s ...\n", c.model,
+                    c.viscaOverIp ? " over VISCA over IP" : "");
         std::fflush(stdout);
-        runs.push_back(showcase::ShowTrackingInChild(c.model, c.typeCode, c.faceDx, c.faceDy, out, c.model));
+        runs.push_back(showcase::ShowTrackingInChild(c.model, c.typeCode, c.faceDx, c.faceDy, out, c.prefix,
+                                                     c.viscaOverIp));
     }
     std::printf("showcase: finding and steering the simulated cameras ...\n");
     std::fflush(stdout);
