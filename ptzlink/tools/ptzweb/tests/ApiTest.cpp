@@ -84,7 +84,19 @@ class PtzwebApiTest : public ::testing::Test {
 Program* PtzwebApiTest::program_ = nullptr;
 
 TEST_F(PtzwebApiTest, ListsTheFleetAndTellsOneCamerasPosition) {
+    // The drivers finish their initialisation after the server has started: the last camera of the
+    // fleet may still be on its way on a loaded machine.
     Answer list = Get("/api/cameras");
+    const auto end = Clock::now() + std::chrono::seconds(20);
+    auto allReady = [&] {
+        for (const json& c : list.body["cameras"])
+            if (c["state"] != "ready") return false;
+        return true;
+    };
+    while (!allReady() && Clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        list = Get("/api/cameras");
+    }
     ASSERT_EQ(list.status, 200);
     ASSERT_EQ(list.body["cameras"].size(), 5u);
     const std::vector<std::pair<int, std::string>> expected = {
