@@ -383,9 +383,9 @@ test('messages belong to the selected camera and the scan result stays until the
   assert.equal(await message.innerText(), '');
   await page.locator('#scan').click();
   const list = page.locator('.msg[data-for="list"]');
-  await list.filter({ hasText: 'the scan found 4 cameras' }).waitFor({ timeout: 60000 });
+  await list.filter({ hasText: 'the scan found 5 cameras' }).waitFor({ timeout: 60000 });
   await page.evaluate(() => loadCameras());
-  assert.match(await list.innerText(), /the scan found 4 cameras/);
+  assert.match(await list.innerText(), /the scan found 5 cameras/);
   await page.locator('[data-bright="up"]').click();
   await waitFor(async () => (await list.innerText()) === '', 'the next command to clear the scan result');
   await page.close();
