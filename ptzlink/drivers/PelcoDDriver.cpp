@@ -1,6 +1,7 @@
 #include "ptzlink/drivers/PelcoDDriver.h"
 
 #include "ptzlink/drivers/DriverState.h"
+#include "ptzlink/serial/PortTransport.h"
 
 namespace ptz {
 namespace {
@@ -22,6 +23,8 @@ PelcoDDriver::~PelcoDDriver() {
 int PelcoDDriver::Open(int cameraNumber) {
     RecursiveMutexLock lock(lock_);
     if (channel_.IsOpen()) return DriverState::AlreadyOpen;
+    const int named = PortCameraAddress(cameraNumber);
+    address_ = named == 0 ? pelcod::kAddress : static_cast<std::uint8_t>(named);
     const int result = channel_.OpenPort(cameraNumber, kTimeouts, SerialChannel::NameForm::kDevice, kBaudRate,
                                          SerialLineSettings::kEvenParity);
     if (result != 0) {
@@ -39,7 +42,7 @@ bool PelcoDDriver::Send(std::uint8_t command1, std::uint8_t command2, std::uint8
                         std::uint8_t data2) {
     if (!IsRunning()) return false;
     channel_.DrainInput();
-    frame_ = Build(command1, command2, data1, data2);
+    frame_ = Build(command1, command2, data1, data2, address_);
     return channel_.Write(frame_.data(), frame_.size());
 }
 

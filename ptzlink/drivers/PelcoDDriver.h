@@ -78,6 +78,8 @@ class PelcoDDriver : public CameraDriver {
 
     RecursiveMutex lock_;  // serialises the operations and guards the fields below
     pelcod::Frame frame_ PTZ_GUARDED_BY(lock_){};
+    // The dome's address: 1 unless the port's network entry names one (a bus behind a bridge).
+    std::uint8_t address_ PTZ_GUARDED_BY(lock_) = pelcod::kAddress;
     BlockingProfile channel_ PTZ_GUARDED_BY(lock_);
     std::atomic<int> ability_{0};
     std::atomic<int> state_{-1};

@@ -8,8 +8,9 @@ std::uint8_t Checksum(const Frame& frame) {
     return static_cast<std::uint8_t>(sum & 0xFF);
 }
 
-Frame Build(std::uint8_t command1, std::uint8_t command2, std::uint8_t data1, std::uint8_t data2) {
-    Frame f{kSync, kAddress, command1, command2, data1, data2, 0};
+Frame Build(std::uint8_t command1, std::uint8_t command2, std::uint8_t data1, std::uint8_t data2,
+            std::uint8_t address) {
+    Frame f{kSync, address, command1, command2, data1, data2, 0};
     f[6] = Checksum(f);
     return f;
 }

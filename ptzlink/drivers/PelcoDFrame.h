@@ -34,8 +34,10 @@ inline constexpr std::uint8_t kGotoPreset = 0x07;
 // Sum of bytes 1-5 modulo 256.
 std::uint8_t Checksum(const Frame& frame);
 
-// The frame with the given command and data bytes, address 1 and checksum.
-Frame Build(std::uint8_t command1, std::uint8_t command2, std::uint8_t data1, std::uint8_t data2);
+// The frame with the given command and data bytes, the camera address (1 unless the port names
+// another) and checksum.
+Frame Build(std::uint8_t command1, std::uint8_t command2, std::uint8_t data1, std::uint8_t data2,
+            std::uint8_t address = kAddress);
 
 // A speed argument as a data byte: its low byte, with values above 0x3F sent as 0x3F.
 std::uint8_t SpeedByte(int speed);

@@ -10,6 +10,7 @@
 #include "ptzlink/platform/DebugOutput.h"
 #include "ptzlink/platform/ProfileFile.h"
 #include "ptzlink/platform/WindowlessTimer.h"
+#include "ptzlink/serial/PortTransport.h"
 
 namespace ptz {
 namespace {
@@ -190,6 +191,7 @@ int ViscaDriver::OpenChannel(int n) {
     timeouts.writeTotalMultiplier = 80;
     timeouts.writeTotalConstant = 80;
     RecursiveMutexLock io(IoLock());
+    if (!TakeAddress(n)) return DriverState::PortFailed;
     int result = channel_.OpenPort(n, timeouts);
     if (result != 0) return result;
     // The model class is not known yet: no class-dependent follow-up here.
@@ -240,25 +242,40 @@ void ViscaDriver::LoadLimits(uint8_t panMax, uint8_t panMin, uint8_t tiltMax, ui
     m_byTiltIncSpeed = 1;
 }
 
+bool ViscaDriver::TakeAddress(int n) {
+    const int named = PortCameraAddress(n);
+    address_ = named == 0 ? 1 : named;
+    busAddressed_ = named != 0;
+    return address_ >= 1 && address_ <= visca::kHighestAddress;
+}
+
 // --- Exchanges -------------------------------------------------------------------------------
 
 bool ViscaDriver::ReadReply() {
     uint8_t answer[6];
     size_t n = sizeof(answer);
     if (!channel_.Read(answer, &n)) return false;
-    return visca::IsCommandAnswer(answer, n);
+    return visca::IsCommandAnswer(answer, n, visca::ReplyHeader(address_));
 }
 
 bool ViscaDriver::Command(const Bytes& frame) {
     Lock io(IoLock());
-    return channel_.Write(frame.data(), frame.size()) && ReadReply();
+    if (address_ == 1) return channel_.Write(frame.data(), frame.size()) && ReadReply();
+    const Bytes addressed = visca::Addressed(frame, address_);
+    return channel_.Write(addressed.data(), addressed.size()) && ReadReply();
 }
 
 bool ViscaDriver::Inquire(const Bytes& frame, uint8_t* answer, size_t max, size_t* got) {
     Lock io(IoLock());
-    if (!channel_.Write(frame.data(), frame.size())) return false;
+    const Bytes addressed = address_ == 1 ? frame : visca::Addressed(frame, address_);
+    if (!channel_.Write(addressed.data(), addressed.size())) return false;
     *got = max;
-    return channel_.Read(answer, got);
+    if (!channel_.Read(answer, got)) return false;
+    // On a bus whose addresses the configuration names, an answer to an addressed inquiry must
+    // come from this camera; broadcasts are answered with the broadcast header.
+    if (busAddressed_ && frame[0] == 0x81 && (*got == 0 || answer[0] != visca::ReplyHeader(address_)))
+        return false;
+    return true;
 }
 
 bool ViscaDriver::DrainInput() {

@@ -141,6 +141,13 @@ class ViscaDriver : public WorkerThreadDriver {
 
     int cameraNumber_ = 0;
     BlockingProfile channel_ PTZ_GUARDED_BY(IoLock());
+    // The camera's VISCA address (1 unless its network entry names one) and whether the entry
+    // named it: only then are answers of other addresses on the same bus refused.
+    int address_ PTZ_GUARDED_BY(IoLock()) = 1;
+    bool busAddressed_ PTZ_GUARDED_BY(IoLock()) = false;
+    // Takes the camera address of port n from the configuration; false when the family cannot
+    // reach it (above 7). Called with the I/O lock held, before the port is opened.
+    bool TakeAddress(int n) PTZ_REQUIRES(IoLock());
     std::atomic<int> m_nModelClass{-1};  // set by the worker, read by caller-side queries
     std::atomic<uint8_t> m_byPanSpeedMax{0}, m_byPanSpeedMin{0}, m_byTiltSpeedMax{0}, m_byTiltSpeedMin{0};
     std::atomic<uint16_t> m_wZoomMax{0};

@@ -153,10 +153,20 @@ Bytes ZoomDirect(uint16_t zoom) {
     return out;
 }
 
-bool IsCommandAnswer(const uint8_t* a, size_t n) {
-    return Match(a, n, 0, {0x90, 0x41, 0xFF}) || Match(a, n, 3, {0x90, 0x41, 0xFF}) ||
-           Match(a, n, 0, {0x90, 0x51, 0xFF}) || Match(a, n, 3, {0x90, 0x52, 0xFF}) ||
-           Match(a, n, 0, {0x90, 0x61, 0x41, 0xFF});
+Bytes Addressed(const Bytes& frame, int address) {
+    Bytes out = frame;
+    if (!out.empty() && out[0] == 0x81) out[0] = static_cast<uint8_t>(0x80 | (address & 0x07));
+    return out;
+}
+
+uint8_t ReplyHeader(int address) {
+    return static_cast<uint8_t>(0x80 | ((address & 0x07) << 4));
+}
+
+bool IsCommandAnswer(const uint8_t* a, size_t n, uint8_t h) {
+    return Match(a, n, 0, {h, 0x41, 0xFF}) || Match(a, n, 3, {h, 0x41, 0xFF}) ||
+           Match(a, n, 0, {h, 0x51, 0xFF}) || Match(a, n, 3, {h, 0x52, 0xFF}) ||
+           Match(a, n, 0, {h, 0x61, 0x41, 0xFF});
 }
 
 uint16_t Nibbles(const uint8_t* a, size_t at) {

@@ -50,9 +50,18 @@ Bytes AbsolutePosition(uint8_t panSpeed, uint8_t tiltSpeed, int pan, int tilt);
 // 81 01 04 47 z z z z FF.
 Bytes ZoomDirect(uint16_t zoom);
 
+// Camera addresses on a daisy chain: 1 ... 7. The frames above are those of address 1.
+inline constexpr int kHighestAddress = 7;
+// The frame for another camera address: a command or inquiry (0x81) gets 0x80 + address; a
+// broadcast (0x88) is sent as it is.
+Bytes Addressed(const Bytes& frame, int address);
+// The first byte of the answers of a camera address: 0x80 + (address << 4), 0x90 for address 1.
+uint8_t ReplyHeader(int address);
+
 // True when a command answer shows acknowledge, completion or "command not executable" in the
-// positions the driver accepts; only the `length` bytes received are compared.
-bool IsCommandAnswer(const uint8_t* answer, size_t length);
+// positions the driver accepts; only the `length` bytes received are compared. `header` is the
+// answers' first byte (ReplyHeader of the camera's address).
+bool IsCommandAnswer(const uint8_t* answer, size_t length, uint8_t header = 0x90);
 
 // The 16-bit value of four nibbles 0x0p at answer[at].
 uint16_t Nibbles(const uint8_t* answer, size_t at);

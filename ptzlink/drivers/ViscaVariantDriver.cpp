@@ -13,6 +13,7 @@ int ViscaVariantDriver::OpenChannel(int n) {
     timeouts.writeTotalMultiplier = 25;
     timeouts.writeTotalConstant = 25;
     RecursiveMutexLock io(IoLock());
+    if (!TakeAddress(n)) return DriverState::PortFailed;
     return channel_.OpenPort(n, timeouts);
 }
 

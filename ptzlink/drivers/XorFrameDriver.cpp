@@ -1,6 +1,7 @@
 #include "ptzlink/drivers/XorFrameDriver.h"
 
 #include "ptzlink/drivers/DriverState.h"
+#include "ptzlink/serial/PortTransport.h"
 
 namespace ptz {
 namespace {
@@ -24,6 +25,9 @@ XorFrameDriver::~XorFrameDriver() {
 
 int XorFrameDriver::OpenChannel(int cameraNumber) {
     RecursiveMutexLock io(IoLock());
+    const int named = PortCameraAddress(cameraNumber);
+    address_ = named == 0 ? xorframe::kAddress : static_cast<std::uint8_t>(named);
+    busAddressed_ = named != 0;
     return channel_.OpenPort(cameraNumber, kTimeouts);
 }
 
@@ -39,12 +43,18 @@ int XorFrameDriver::FirstExchange() {
 
 bool XorFrameDriver::Exchange(const Frame& frame, bool checked, std::uint16_t* value) {
     RecursiveMutexLock io(IoLock());
-    if (!channel_.Write(frame.data(), frame.size())) return false;
+    Frame sent = frame;
+    if (sent[0] != address_) {
+        sent[0] = address_;
+        sent[5] = Checksum(sent.data());
+    }
+    if (!channel_.Write(sent.data(), sent.size())) return false;
     std::uint8_t reply[6];
     for (std::uint8_t& byte : reply) {
         std::size_t count = 1;
         if (!channel_.Read(&byte, &count) || count != 1) return false;
     }
+    if (checked && busAddressed_ && reply[0] != address_) return false;  // another head on the bus
     return !checked || ParseReply(reply, sizeof(reply), value);
 }
 

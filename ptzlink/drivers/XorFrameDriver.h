@@ -58,6 +58,10 @@ class XorFrameDriver : public WorkerThreadDriver {
     void Drive(std::uint8_t direction, bool& axisMoving);
 
     BlockingProfile channel_ PTZ_GUARDED_BY(IoLock());
+    // The head's address (1 unless the port's network entry names one), and whether the entry
+    // named it: only then must a checked answer carry it.
+    std::uint8_t address_ PTZ_GUARDED_BY(IoLock()) = xorframe::kAddress;
+    bool busAddressed_ PTZ_GUARDED_BY(IoLock()) = false;
     // Worker only: the axes that a move of this driver set going and no stop has ended since.
     bool panMoving_ = false;
     bool tiltMoving_ = false;

@@ -53,7 +53,12 @@ extern "C" {
  *   COM3=tcp://HOST:PORT          the raw bytes over TCP (a serial-device server, a camera's raw port)
  *   COM4=udp://HOST:PORT          the raw bytes in UDP datagrams
  *   COM5=visca-ip://HOST[:PORT]   VISCA over IP (Sony's UDP framing), port 52381 by default
- * HOST is a name, an IPv4 address or an IPv6 address in brackets. On Windows only such network
+ * HOST is a name, an IPv4 address or an IPv6 address in brackets. Several cameras on one line
+ * behind one tcp:// or udp:// address (a VISCA daisy chain, Pelco-D domes or XOR heads on RS-485
+ * behind a bridge) each get their camera address with "#N" after the port, "COM1=udp://bridge:4001#1",
+ * "COM2=udp://bridge:4001#2" (VISCA 1 ... 7, Pelco-D and XOR heads 1 ... 255): the frames carry it
+ * and only that camera's answers are taken. Without "#N", and on every serial port, the address is
+ * 1. Canon VC-C and asterisk-frame heads carry no address. On Windows only such network
  * entries are read there; COMN keeps its meaning otherwise. A file without them reads as before. A
  * network camera that resets its connection, refuses datagrams or (VISCA over IP) lets several
  * requests in a row go unanswered counts as lost, and the refresh connects again. Connecting never

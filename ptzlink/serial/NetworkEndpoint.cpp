@@ -43,6 +43,19 @@ bool ParseNetworkEndpoint(const std::string& entry, NetworkEndpoint* endpoint) {
         if (StartsWithNoCase(text, s.prefix)) scheme = &s;
     if (scheme == nullptr) return false;
     std::string rest = text.substr(std::string(scheme->prefix).size());
+    int address = 0;
+    const size_t hash = rest.find('#');
+    if (hash != std::string::npos) {
+        if (scheme->scheme == NetworkEndpoint::Scheme::kViscaIp) return false;  // one camera per address
+        const std::string number = rest.substr(hash + 1);
+        if (number.empty() || number.size() > 3) return false;
+        for (char c : number) {
+            if (c < '0' || c > '9') return false;
+            address = address * 10 + (c - '0');
+        }
+        if (address < 1 || address > 255) return false;
+        rest.resize(hash);
+    }
     if (!rest.empty() && rest.back() == '/') rest.pop_back();  // "tcp://host:4001/"
 
     std::string host;
@@ -86,6 +99,7 @@ bool ParseNetworkEndpoint(const std::string& entry, NetworkEndpoint* endpoint) {
     endpoint->scheme = scheme->scheme;
     endpoint->host = host;
     endpoint->port = static_cast<uint16_t>(port);
+    endpoint->address = address;
     return true;
 }
 
@@ -95,7 +109,14 @@ std::string FormatNetworkEndpoint(const NetworkEndpoint& endpoint) {
         if (s.scheme == endpoint.scheme) prefix = s.prefix;
     const bool v6 = endpoint.host.find(':') != std::string::npos;
     return std::string(prefix) + (v6 ? "[" + endpoint.host + "]" : endpoint.host) + ":" +
-           std::to_string(endpoint.port);
+           std::to_string(endpoint.port) +
+           (endpoint.address > 0 ? "#" + std::to_string(endpoint.address) : "");
+}
+
+int CameraAddressOf(const std::string& entry) {
+    NetworkEndpoint endpoint;
+    if (!IsNetworkEntry(entry) || !ParseNetworkEndpoint(entry, &endpoint) || endpoint.address == 0) return 0;
+    return endpoint.address;
 }
 
 }  // namespace ptz

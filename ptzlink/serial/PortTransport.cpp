@@ -14,6 +14,10 @@ std::string PortEntry(int cameraNumber) {
     return ProfileGetString("Ports", key.c_str(), ".\\VN\\Vireon.ini");
 }
 
+int PortCameraAddress(int cameraNumber) {
+    return CameraAddressOf(PortEntry(cameraNumber));
+}
+
 std::unique_ptr<SerialPort> OpenPortTransport(const std::string& name, SerialIoMode mode, int replyLimitMs,
                                               SerialOpenError* error) {
     const std::string entry = PortEntry(SerialPortNumber(name));

@@ -16,6 +16,11 @@ namespace ptz {
 // The text of the port entry of a camera number ("" when there is none).
 std::string PortEntry(int cameraNumber);
 
+// The camera address that the network entry of a camera number names ("#N"), or 0 when it names
+// none (every serial port, every entry without an address): the addressed families then keep
+// address 1.
+int PortCameraAddress(int cameraNumber);
+
 // Opens the port of the given name (see OpenSerialPort) or the network transport its camera
 // number's entry names. A network transport is started without waiting for the connection; a
 // host name is resolved within replyLimitMs at most. Null when nothing can be opened, with the

@@ -152,5 +152,33 @@ TEST(ViscaProtocol, AnswerPatternsAndFrames) {
     EXPECT_EQ(visca::ZoomDirect(0x1234), (visca::Bytes{0x81, 0x01, 0x04, 0x47, 1, 2, 3, 4, 0xFF}));
 }
 
+TEST(ViscaProtocol, CameraAddressesOnAChain) {
+    // Address 1 keeps the frames and answers exactly; another address changes only the header.
+    EXPECT_EQ(visca::Addressed(visca::kSendStop, 1), visca::kSendStop);
+    EXPECT_EQ(visca::Addressed(visca::kPanTiltPositionInquiry, 3),
+              (visca::Bytes{0x83, 0x09, 0x06, 0x12, 0xFF}));
+    EXPECT_EQ(visca::Addressed(visca::kSendPowerOn, 7), (visca::Bytes{0x87, 0x01, 0x04, 0x00, 0x02, 0xFF}));
+    EXPECT_EQ(visca::Addressed(visca::kIfClear, 5), visca::kIfClear) << "a broadcast stays a broadcast";
+    EXPECT_EQ(visca::ReplyHeader(1), 0x90);
+    EXPECT_EQ(visca::ReplyHeader(2), 0xA0);
+    EXPECT_EQ(visca::ReplyHeader(7), 0xF0);
+    struct Case {
+        std::vector<uint8_t> answer;
+        int address;
+        bool ok;
+    } cases[] = {
+        {{0xA0, 0x41, 0xFF, 0xA0, 0x51, 0xFF}, 2, true},
+        {{0xB0, 0x61, 0x41, 0xFF}, 3, true},
+        {{0x90, 0x41, 0xFF, 0x90, 0x51, 0xFF}, 2, false},  // camera 1's answer
+        {{0xB0, 0x41, 0xFF}, 2, false},                    // camera 3's answer
+        {{0x90, 0x51, 0xFF}, 1, true},
+        {{0xA0, 0x51, 0xFF}, 1, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(visca::IsCommandAnswer(c.answer.data(), c.answer.size(), visca::ReplyHeader(c.address)),
+                  c.ok)
+            << "address " << c.address;
+}
+
 }  // namespace
 }  // namespace ptz

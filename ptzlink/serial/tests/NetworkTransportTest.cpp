@@ -30,6 +30,7 @@ TEST(NetworkEndpointTest, ParsesTheThreeSchemesAndRefusesMalformedEntries) {
         Scheme scheme;
         const char* host;
         uint16_t port;
+        int address = 0;
     } cases[] = {
         {"tcp://10.0.0.7:4001", true, Scheme::kTcp, "10.0.0.7", 4001},
         {"UDP://cam-3.local:1259", true, Scheme::kUdp, "cam-3.local", 1259},
@@ -48,6 +49,16 @@ TEST(NetworkEndpointTest, ParsesTheThreeSchemesAndRefusesMalformedEntries) {
         {"tcp://a b:1", false, Scheme::kTcp, "", 0},
         {"/dev/ttyUSB0", false, Scheme::kTcp, "", 0},
         {"telnet://host:23", false, Scheme::kTcp, "", 0},
+        // A camera address on a bus behind the raw address.
+        {"tcp://10.0.0.7:4001#2", true, Scheme::kTcp, "10.0.0.7", 4001, 2},
+        {"udp://bridge:4001/#255", true, Scheme::kUdp, "bridge", 4001, 255},
+        {"tcp://[::1]:4001#7", true, Scheme::kTcp, "::1", 4001, 7},
+        {"tcp://host:4001#0", false, Scheme::kTcp, "", 0},
+        {"tcp://host:4001#256", false, Scheme::kTcp, "", 0},
+        {"tcp://host:4001#", false, Scheme::kTcp, "", 0},
+        {"tcp://host:4001#2x", false, Scheme::kTcp, "", 0},
+        {"tcp://host#2", false, Scheme::kTcp, "", 0},
+        {"visca-ip://10.0.0.5#2", false, Scheme::kTcp, "", 0},  // one camera per address
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.entry);
@@ -61,9 +72,18 @@ TEST(NetworkEndpointTest, ParsesTheThreeSchemesAndRefusesMalformedEntries) {
         EXPECT_EQ(e.scheme, c.scheme);
         EXPECT_EQ(e.host, c.host);
         EXPECT_EQ(e.port, c.port);
+        EXPECT_EQ(e.address, c.address);
+        EXPECT_EQ(CameraAddressOf(c.entry), c.address);
     }
     NetworkEndpoint v6{Scheme::kViscaIp, "::1", 52381};
     EXPECT_EQ(FormatNetworkEndpoint(v6), "visca-ip://[::1]:52381");
+    NetworkEndpoint bus{Scheme::kUdp, "bridge", 4001, 3};
+    EXPECT_EQ(FormatNetworkEndpoint(bus), "udp://bridge:4001#3");
+    // Everything else names no address: serial ports, plain and malformed network entries.
+    for (const char* entry :
+         {"", "/dev/ttyUSB0", "COM3", "tcp://host:4001", "tcp://host:4001#0", "udp://h#2"}) {
+        EXPECT_EQ(CameraAddressOf(entry), 0) << entry;
+    }
 }
 
 // A bound loopback socket that plays the far side.

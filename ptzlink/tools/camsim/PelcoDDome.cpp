@@ -52,7 +52,7 @@ Bytes PelcoDDome::Noise(size_t length) const {
 
 void PelcoDDome::Answer(const Bytes& frame, std::vector<Reply>*) {
     PelcoDCommand c;
-    if (!DecodePelcoD(frame.data(), frame.size(), &c) || c.address != 1) {
+    if (!DecodePelcoD(frame.data(), frame.size(), &c) || c.address != address()) {
         ++rejected_;
         return;
     }

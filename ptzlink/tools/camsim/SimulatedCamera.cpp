@@ -117,6 +117,12 @@ std::vector<ReceivedFrame> SimulatedCamera::WaitForQuiet(std::chrono::millisecon
     }
 }
 
+void SimulatedCamera::SetAddress(int address, bool answersBroadcasts) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    address_ = address;
+    answersBroadcasts_ = answersBroadcasts;
+}
+
 void SimulatedCamera::AdvanceMotion() {
     auto now = SimClock::now();
     auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now - motionAt_).count();

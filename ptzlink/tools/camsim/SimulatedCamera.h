@@ -89,6 +89,12 @@ class SimulatedCamera {
 
     void SetFault(Fault fault, int lateMs = 0);
 
+    // The camera's address on its line (VISCA 1 ... 7; Pelco-D and XOR heads 1 ... 255), 1 unless
+    // set: it answers only frames for that address, as one camera of a daisy chain or a bus
+    // (see CameraBus.h). answersBroadcasts: whether it is the one that answers VISCA broadcasts
+    // (on a chain only one answer comes back).
+    void SetAddress(int address, bool answersBroadcasts = true);
+
     // Shapes the answers from now on: for reply `index` (0-based) of `frame`, the shaper gives an
     // extra delay in milliseconds, or a negative value to withhold that reply. Null: no shaping.
     // It runs on the camera's thread with the camera's lock held.
@@ -135,6 +141,8 @@ class SimulatedCamera {
     // For the protocol hooks (lock held).
     CameraState& state() { return state_; }
     Fault fault() const { return fault_; }
+    int address() const { return address_; }
+    bool answersBroadcasts() const { return answersBroadcasts_; }
     // Advances continuous moves to now.
     void AdvanceMotion();
 
@@ -154,6 +162,8 @@ class SimulatedCamera {
     SimClock::time_point motionAt_ = SimClock::now();
     Fault fault_ = Fault::kNone;
     int lateMs_ = 0;
+    int address_ = 1;
+    bool answersBroadcasts_ = true;
     ReplyShaper shaper_;
     Bytes pending_;
     SimClock::time_point pendingTime_;

@@ -70,8 +70,27 @@ Bytes ViscaCamera::Noise(size_t length) const {
 void ViscaCamera::Answer(const Bytes& frame, std::vector<Reply>* replies) {
     // A message begins with its header byte 0x8X; what came before it is line noise (the
     // detection scan's probes of other protocols, for one).
-    const Bytes f(std::find_if(frame.begin(), frame.end(), [](uint8_t b) { return (b & 0xF0) == 0x80; }),
-                  frame.end());
+    Bytes f(std::find_if(frame.begin(), frame.end(), [](uint8_t b) { return (b & 0xF0) == 0x80; }),
+            frame.end());
+    // Frames for another camera of the chain are handed on unanswered; this camera's own are
+    // read as those of address 1 and answered under its own reply header.
+    const auto own = static_cast<uint8_t>(0x80 | address());
+    if (!f.empty() && f[0] == 0x88 && !answersBroadcasts()) return;
+    if (!f.empty() && f[0] != 0x88) {
+        if (f[0] != own) return;
+        f[0] = 0x81;
+    }
+    const size_t before = replies->size();
+    AnswerAsAddressOne(f, replies);
+    const auto header = static_cast<uint8_t>(0x80 | (address() << 4));
+    for (size_t r = before; r < replies->size(); ++r) {
+        Bytes& b = (*replies)[r].bytes;
+        for (size_t i = 0; i < b.size(); ++i)
+            if (b[i] == 0x90 && (i == 0 || b[i - 1] == 0xFF)) b[i] = header;
+    }
+}
+
+void ViscaCamera::AnswerAsAddressOne(const Bytes& f, std::vector<Reply>* replies) {
     CameraState& s = state();
     auto reply = [&](Bytes b) { replies->push_back({std::move(b), 0}); };
     auto is = [&](std::initializer_list<uint8_t> head) {

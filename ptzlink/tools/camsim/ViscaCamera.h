@@ -26,6 +26,8 @@ class ViscaCamera : public SimulatedCamera {
     bool FrameComplete(const Bytes& pending) const override;
     void Answer(const Bytes& frame, std::vector<Reply>* replies) override;
     Bytes Noise(size_t length) const override;
+    // Answers a frame as the camera of address 1 would.
+    void AnswerAsAddressOne(const Bytes& f, std::vector<Reply>* replies);
 
   private:
     uint16_t vendor_ = 0;

@@ -11,8 +11,8 @@ uint8_t Xor5(const uint8_t* b) {
     return static_cast<uint8_t>(b[0] ^ b[1] ^ b[2] ^ b[3] ^ b[4]);
 }
 
-Bytes HeadFrame(uint8_t command, uint16_t value) {
-    Bytes f{0x01, 0x00, command, static_cast<uint8_t>(value & 0xFF), static_cast<uint8_t>(value >> 8), 0};
+Bytes HeadFrame(uint8_t command, uint16_t value, uint8_t address) {
+    Bytes f{address, 0x00, command, static_cast<uint8_t>(value & 0xFF), static_cast<uint8_t>(value >> 8), 0};
     f[5] = Xor5(f.data());
     return f;
 }
@@ -25,8 +25,9 @@ const bool kRegistered = RegisterModels({{"xor-head", 4, "six-byte XOR-checksum 
 
 }  // namespace
 
-bool DecodeXorRequest(const uint8_t* frame, size_t length, uint8_t* command, uint16_t* value) {
-    if (frame == nullptr || length != 6 || frame[0] != 0x01 || frame[1] != 0x00) return false;
+bool DecodeXorRequest(const uint8_t* frame, size_t length, uint8_t* command, uint16_t* value,
+                      uint8_t address) {
+    if (frame == nullptr || length != 6 || frame[0] != address || frame[1] != 0x00) return false;
     if (Xor5(frame) != frame[5]) return false;
     *command = frame[2];
     *value = static_cast<uint16_t>(frame[3] | (frame[4] << 8));
@@ -54,9 +55,10 @@ bool XorHeadCamera::FrameComplete(const Bytes& pending) const {
     uint8_t command = 0;
     uint16_t value = 0;
     const size_t n = pending.size();
-    if (n >= 6 && DecodeXorRequest(pending.data() + n - 6, 6, &command, &value)) return true;
+    const auto own = static_cast<uint8_t>(address());
+    if (n >= 6 && DecodeXorRequest(pending.data() + n - 6, 6, &command, &value, own)) return true;
     const size_t tail = std::min<size_t>(n, 5);
-    return std::find(pending.end() - static_cast<long>(tail), pending.end(), 0x01) == pending.end();
+    return std::find(pending.end() - static_cast<long>(tail), pending.end(), own) == pending.end();
 }
 
 Bytes XorHeadCamera::Noise(size_t length) const {
@@ -69,7 +71,9 @@ Bytes XorHeadCamera::Noise(size_t length) const {
 void XorHeadCamera::Answer(const Bytes& frame, std::vector<Reply>* replies) {
     uint8_t command = 0;
     uint16_t value = 0;
-    if (frame.size() < 6 || !DecodeXorRequest(frame.data() + frame.size() - 6, 6, &command, &value)) return;
+    const auto own = static_cast<uint8_t>(address());
+    if (frame.size() < 6 || !DecodeXorRequest(frame.data() + frame.size() - 6, 6, &command, &value, own))
+        return;
     CameraState& s = state();
     const auto data1 = static_cast<uint8_t>(value & 0xFF);
     switch (command) {
@@ -116,7 +120,7 @@ void XorHeadCamera::Answer(const Bytes& frame, std::vector<Reply>* replies) {
             return;  // unknown commands stay unanswered
     }
     if (unanswered_.count(command) != 0) return;
-    replies->push_back({HeadFrame(command, value), 0});
+    replies->push_back({HeadFrame(command, value, own), 0});
 }
 
 }  // namespace camsim

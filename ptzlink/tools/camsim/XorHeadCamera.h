@@ -33,8 +33,9 @@ class XorHeadCamera : public SimulatedCamera {
     std::set<uint8_t> unanswered_;
 };
 
-// Reads one request of the head: true when frame is six bytes for address 1 with a good
+// Reads one request of the head: true when frame is six bytes for `address` with a good
 // checksum; then *command and *value (data 1 low, data 2 high) are set.
-bool DecodeXorRequest(const uint8_t* frame, size_t length, uint8_t* command, uint16_t* value);
+bool DecodeXorRequest(const uint8_t* frame, size_t length, uint8_t* command, uint16_t* value,
+                      uint8_t address = 1);
 
 }  // namespace camsim
