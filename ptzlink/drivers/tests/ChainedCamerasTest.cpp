@@ -98,6 +98,33 @@ TEST_P(ChainedCamerasTest, EachSlotSteersOnlyItsOwnCameraOnTheBus) {
     second->Stop();
 }
 
+// The detection scan probes each configured entry with its own address: both cameras of the chain
+// are found, and an address that no camera on the chain has finds nothing, although the chain
+// answers the broadcasts.
+TEST(ChainedCamerasScanTest, TheScanFindsEachAddressedCameraOfAChain) {
+    camsim::WorkFolder folder;
+    camsim::CameraBus bus(camsim::MakeNetworkLink(camsim::NetworkKind::kTcp));
+    ASSERT_TRUE(bus.IsOpen());
+    auto first = camsim::MakeCamera("visca-0001-0402");
+    auto second = camsim::MakeCamera("visca-0001-0402");
+    first->SetAddress(1, true);
+    second->SetAddress(2, false);
+    ASSERT_TRUE(first->Start(bus.Join()));
+    ASSERT_TRUE(second->Start(bus.Join()));
+    for (int n = 1; n <= 30; ++n) folder.MapPort(n, folder.path() + "/absent");
+    folder.MapPort(1, bus.Address() + "#2");
+    folder.MapPort(2, bus.Address() + "#5");
+    folder.MapPort(3, bus.Address() + "#1");
+    CameraDetect();
+    const std::string ini = folder.IniText();
+    EXPECT_NE(ini.find("CameraDevice1=1"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("CameraDevice2=0"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("CameraDevice3=1"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("Total=2"), std::string::npos) << ini;
+    first->Stop();
+    second->Stop();
+}
+
 INSTANTIATE_TEST_SUITE_P(Families, ChainedCamerasTest,
                          ::testing::Values(Chain{"visca-0001-0402", 1, camsim::NetworkKind::kTcp, 1, 2, true},
                                            Chain{"visca-0001-0402", 1, camsim::NetworkKind::kUdp, 3, 7, true},

@@ -3,6 +3,7 @@
 //   camsim vc-c4=/tmp/cam1 visca-0001-0439=/tmp/cam2    two cameras, each linked at a path
 //                                                       (missing folders are created)
 //   camsim visca-0001-0439@visca-ip:52381 pelco-d@tcp   on the network (no port: a free one)
+//   camsim visca-0001-0402@tcp:4001#1 visca-0001-0402@tcp:4001#2   a daisy chain behind one address
 //   camsim --list                                       the models
 // Prints "model path-or-address" per camera and runs until interrupted.
 #include <CLI/CLI.hpp>
@@ -10,10 +11,12 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <thread>
 #include <vector>
 
+#include "ptzlink/tools/camsim/CameraBus.h"
 #include "ptzlink/tools/camsim/Catalog.h"
 #include "ptzlink/tools/camsim/NetworkLinks.h"
 
@@ -33,7 +36,9 @@ int main(int argc, char** argv) {
     camsim::DatagramFaults faults;
     app.add_option("camera", cameraArgs,
                    "MODEL, MODEL=LINK (a symbolic link to the device; missing folders are created) or "
-                   "MODEL@tcp|udp|visca-ip[:PORT] (on the loopback network)");
+                   "MODEL@tcp|udp|visca-ip[:PORT] (on the loopback network); MODEL@tcp|udp[:PORT]#N: "
+                   "camera address N on a line behind that address, shared by every camera that names "
+                   "the same one");
     app.add_flag("--list", list, "list the models");
     app.add_option("--fault", faultName, "none, silent, garbage, partial, late, wrong-model, vanish");
     app.add_option("--late", lateMs, "delay of the late fault in milliseconds");
@@ -62,6 +67,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "camsim: name at least one camera (see --list)\n");
         return 2;
     }
+    std::map<std::string, std::unique_ptr<camsim::CameraBus>> buses;  // by "tcp:PORT"; outlive the cameras
     std::vector<std::unique_ptr<camsim::SimulatedCamera>> cameras;
     for (const auto& arg : cameraArgs) {
         size_t eq = arg.find('=');
@@ -73,7 +79,10 @@ int main(int argc, char** argv) {
             return 2;
         }
         if (at != std::string::npos && (eq == std::string::npos || at < eq)) {
-            const std::string where = arg.substr(at + 1);
+            std::string where = arg.substr(at + 1);
+            const size_t hash = where.find('#');
+            const int address = hash == std::string::npos ? 0 : std::atoi(where.c_str() + hash + 1);
+            if (hash != std::string::npos) where.resize(hash);
             const size_t colon = where.find(':');
             camsim::NetworkKind kind;
             const int port = colon == std::string::npos ? 0 : std::atoi(where.c_str() + colon + 1);
@@ -81,6 +90,27 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "camsim: %s: say tcp, udp or visca-ip, and a port 1 ... 65535\n",
                              arg.c_str());
                 return 2;
+            }
+            if (hash != std::string::npos) {
+                if (kind == camsim::NetworkKind::kViscaIp || address < 1 || address > 255) {
+                    std::fprintf(stderr, "camsim: %s: a camera address 1 ... 255 on tcp or udp\n",
+                                 arg.c_str());
+                    return 2;
+                }
+                auto& bus = buses[where];
+                const bool first = !bus;
+                if (first)
+                    bus = std::make_unique<camsim::CameraBus>(
+                        camsim::MakeNetworkLink(kind, static_cast<uint16_t>(port)));
+                camera->SetAddress(address, first);
+                if (!bus->IsOpen() || !camera->Start(bus->Join())) {
+                    std::fprintf(stderr, "camsim: cannot serve %s on the loopback\n", arg.c_str());
+                    return 1;
+                }
+                camera->SetFault(fault, lateMs);
+                std::printf("%s %s#%d\n", model.c_str(), camera->Path().c_str(), address);
+                cameras.push_back(std::move(camera));
+                continue;
             }
             if (!camera->Start(camsim::MakeNetworkLink(kind, static_cast<uint16_t>(port)))) {
                 std::fprintf(stderr, "camsim: cannot serve %s on the loopback\n", arg.c_str());
