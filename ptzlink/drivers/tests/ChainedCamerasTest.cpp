@@ -75,12 +75,13 @@ TEST_P(ChainedCamerasTest, EachSlotSteersOnlyItsOwnCameraOnTheBus) {
 
     if (c.readsPosition) {
         // Each slot reads its own camera's position.
-        for (const auto& [ordinal, pan] : {std::pair{0, 0x0200}, std::pair{1, 0x0100}}) {
-            CameraSelCam(ordinal);
+        const struct { int ordinal, pan; } reads[] = {{0, 0x0200}, {1, 0x0100}};
+        for (const auto& r : reads) {
+            CameraSelCam(r.ordinal);
             int p = -1, t = -1;
             unsigned short z = 0;
-            EXPECT_TRUE(Eventually([&] { return CameraGetPos(&p, &t, &z) == CAMERA_OK && p == pan; }))
-                << "slot " << ordinal + 1 << " read pan " << p;
+            EXPECT_TRUE(Eventually([&] { return CameraGetPos(&p, &t, &z) == CAMERA_OK && p == r.pan; }))
+                << "slot " << r.ordinal + 1 << " read pan " << p;
         }
     }
 
