@@ -269,7 +269,8 @@ ConnectionServer::ConnectionServer(ConnectionLimits limits) : limits_(limits) {
         setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
     });
     set_tcp_nodelay(true);
-    set_keep_alive_timeout(std::chrono::duration_cast<std::chrono::seconds>(limits_.idleTime).count());
+    set_keep_alive_timeout(
+        std::max<long long>(1, std::chrono::duration_cast<std::chrono::seconds>(limits_.idleTime).count()));
     set_keep_alive_max_count(1000000);  // only what the Keep-Alive header says; the loop sets no count
 }
 

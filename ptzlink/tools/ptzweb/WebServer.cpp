@@ -28,7 +28,6 @@ constexpr std::size_t kMaxBody = 8192;  // control bodies are a few fields of JS
 constexpr int kMaxStreams = 256;        // event and picture streams open at once, in all
 constexpr int kMaxStreamsPerClient = 160;
 constexpr std::size_t kMaxTickets = 1024;
-constexpr std::chrono::seconds kTicketLife{30};
 using Clock = std::chrono::steady_clock;
 
 // Streams open at once, in all and per client address.
@@ -330,7 +329,8 @@ class WebServer::Impl {
         const auto now = Clock::now();
         for (auto it = tickets_.begin(); it != tickets_.end();)
             it = it->second <= now ? tickets_.erase(it) : std::next(it);
-        if (tickets_.size() < kMaxTickets) tickets_[ticket] = now + kTicketLife;
+        if (tickets_.size() < kMaxTickets)
+            tickets_[ticket] = now + std::chrono::milliseconds(options_.ticketLifeMs);
         return ticket;
     }
     bool TakeTicket(const std::string& ticket) {
@@ -450,7 +450,7 @@ class WebServer::Impl {
         // A ticket for the picture stream, which an <img> cannot ask for with the token.
         Control("/api/ticket", [this](Fields& f) -> Reply {
             if (auto bad = f.Unknown()) return *bad;
-            return {200, {{"ticket", NewTicket()}, {"expiresMs", kTicketLife.count()}}};
+            return {200, {{"ticket", NewTicket()}, {"expiresMs", options_.ticketLifeMs}}};
         });
 
         Control("/api/select", [this](Fields& f) -> Reply {

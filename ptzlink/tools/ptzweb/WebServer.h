@@ -28,10 +28,11 @@ class NamedPositions;
 
 struct ServerOptions {
     std::string listen = "127.0.0.1";
-    int port = 8080;         // 0: any free port
-    std::string token;       // empty: none asked for (only allowed on the loopback)
-    int heartbeatMs = 250;   // how often the event stream checks that its page is still there
-    int holdLeaseMs = 1000;  // a held move ends when its page is not heard from for this long
+    int port = 8080;           // 0: any free port
+    std::string token;         // empty: none asked for (only allowed on the loopback)
+    int heartbeatMs = 250;     // how often the event stream checks that its page is still there
+    int holdLeaseMs = 1000;    // a held move ends when its page is not heard from for this long
+    int ticketLifeMs = 30000;  // a picture stream's ticket is good for this long (and once)
     ConnectionLimits limits;
     // The named positions the panel keeps; absent: none are kept.
     NamedPositions* positions = nullptr;

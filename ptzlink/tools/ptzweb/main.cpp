@@ -13,6 +13,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <tuple>
 
 #include "ptzlink/tools/frames/FrameSource.h"
 #include "ptzlink/tools/ptzctl/ExitCode.h"
@@ -65,11 +66,22 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(1, 60));
     app.add_flag("--simulate", simulate,
                  "start simulated cameras (Canon, VISCA, Pelco-D, XOR head) with a scene to look at");
+    // The server's own deadlines, hidden: tests shorten them to see them act without waiting long.
+    int requestMs = static_cast<int>(options.limits.requestTime.count());
+    int idleMs = static_cast<int>(options.limits.idleTime.count());
+    for (auto [name, value, help] :
+         {std::tuple{"--request-time-ms", &requestMs, "time for a request's head and body"},
+          std::tuple{"--idle-time-ms", &idleMs, "time a kept-alive connection may stay idle"},
+          std::tuple{"--hold-lease-ms", &options.holdLeaseMs, "time a held move lasts unheard from"},
+          std::tuple{"--ticket-life-ms", &options.ticketLifeMs, "time a picture ticket is good for"}})
+        app.add_option(name, *value, help)->check(CLI::Range(1, 86400000))->group("");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         return app.exit(e) == 0 ? ptzctl::kExitOk : ptzctl::kExitUsage;
     }
+    options.limits.requestTime = std::chrono::milliseconds(requestMs);
+    options.limits.idleTime = std::chrono::milliseconds(idleMs);
     if (!tokenFile.empty()) {
         bool ok = false;
         options.token = FirstLine(tokenFile, &ok);

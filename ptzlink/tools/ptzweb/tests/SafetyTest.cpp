@@ -32,6 +32,12 @@ constexpr int kSlowdown = 10;  // sanitizer builds run the program many times sl
 #else
 constexpr int kSlowdown = 1;
 #endif
+// How long a test waits for what must happen (an answer, a stop, a close): long enough for a
+// loaded machine, never what a test checks. The server's own deadlines are set per program.
+constexpr auto kPatience = std::chrono::milliseconds(15000) * kSlowdown;
+// The fixture's program reads a request for as long as this, so a server that waited for a body
+// (or for anything else) would not answer within kPatience.
+const std::vector<std::string> kLongRequests = {"--request-time-ms", "3600000"};
 
 const std::vector<std::string> kControlPaths = {"/api/select", "/api/move",     "/api/stop",  "/api/zoom",
                                                 "/api/step",   "/api/stepzoom", "/api/home",  "/api/position",
@@ -49,7 +55,7 @@ double Median(std::vector<double> v) {
 class PtzwebSafetyTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        program_ = new Program({});
+        program_ = new Program(kLongRequests);
         ASSERT_GT(program_->port(), 0) << program_->output();
     }
     static void TearDownTestSuite() {
@@ -60,7 +66,7 @@ class PtzwebSafetyTest : public ::testing::Test {
     static std::string Host() { return "127.0.0.1:" + std::to_string(port()); }
 
     // One request on a connection of its own; the whole answer (empty when none came).
-    static std::string Ask(const std::string& request, std::chrono::milliseconds timeout = 5s) {
+    static std::string Ask(const std::string& request, std::chrono::milliseconds timeout = kPatience) {
         RawConnection c(port());
         if (!c.Send(request)) return {};
         return c.ReadAnswer(timeout);
@@ -77,7 +83,7 @@ class PtzwebSafetyTest : public ::testing::Test {
     }
     static json Sim(int camera) {
         httplib::Client client("127.0.0.1", port());
-        client.set_read_timeout(20, 0);
+        client.set_read_timeout(kPatience);
         auto r = client.Get("/api/sim");
         return r ? json::parse(r->body, nullptr, false)["cameras"][camera] : json();
     }
@@ -93,7 +99,7 @@ class PtzwebSafetyTest : public ::testing::Test {
     // Opens an event stream and reads the name of its page connection.
     static std::string OpenSession(RawConnection& events) {
         events.Send("GET /api/events HTTP/1.1\r\nHost: " + Host() + "\r\n\r\n");
-        const std::string text = events.Read(5s, nullptr, [](const std::string& t) {
+        const std::string text = events.Read(kPatience, nullptr, [](const std::string& t) {
             const auto at = t.find("\"session\":\"");
             return at != std::string::npos && t.find('"', at + 11) != std::string::npos;
         });
@@ -219,7 +225,8 @@ TEST_F(PtzwebSafetyTest, OnlyThePagesOwnOriginControls) {
 }
 
 TEST_F(PtzwebSafetyTest, BodiesAreRefusedBeforeTheyAreRead) {
-    // A huge declared body is refused at once, without waiting for (or reading) a byte of it.
+    // A huge declared body is refused without waiting for (or reading) a byte of it: the program
+    // would wait an hour for it.
     struct Case {
         std::string headers;
         int status;
@@ -235,12 +242,10 @@ TEST_F(PtzwebSafetyTest, BodiesAreRefusedBeforeTheyAreRead) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.headers);
         RawConnection conn(port());
-        const auto start = Clock::now();
         conn.Send("POST /api/stop HTTP/1.1\r\nHost: " + Host() + "\r\nContent-Type: application/json\r\n" +
                   c.headers + "\r\n");
-        const std::string answer = conn.ReadAnswer(2s);
+        const std::string answer = conn.ReadAnswer(kPatience);
         EXPECT_EQ(StatusOf(answer), c.status) << answer;
-        EXPECT_LT(Clock::now() - start, 2s);
     }
     // Whole numbers beyond the 64-bit range, or that would wrap into it, are refused.
     for (const std::string& body : {std::string(R"({"dx":18446744073709551615,"dy":0})"),
@@ -264,123 +269,170 @@ TEST_F(PtzwebSafetyTest, ASecondServerOnTheSamePortIsRefused) {
 
 TEST_F(PtzwebSafetyTest, ManyViewersLeaveControlRequestsTheirThreads) {
     OpenStreams pictures(port(), "/live.mjpg", 64), events(port(), "/api/events", 64);
-    for (auto end = Clock::now() + 20s;
+    for (auto end = Clock::now() + kPatience;
          Clock::now() < end && (pictures.Answered() < 64 || events.Answered() < 64);)
         std::this_thread::sleep_for(20ms);
     ASSERT_EQ(pictures.CountStatus(200), 64);
     ASSERT_EQ(events.CountStatus(200), 64);
-    // A stop on another camera than the one shown is answered at once and goes out on its wire.
+    // A stop on another camera than the one shown is answered and goes out on its wire (how soon
+    // is the benchmark's figure; starved, it is never answered).
     const std::size_t before = Sim(3)["frameCount"];
-    std::vector<double> ms;
     for (int i = 0; i < 5; ++i) {
-        const auto start = Clock::now();
         const std::string answer = Post("/api/stop", R"({"camera":3})");
-        ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
         ASSERT_EQ(StatusOf(answer), 200) << answer;
     }
-    EXPECT_LE(Median(ms), 50.0 * kSlowdown);
-    EXPECT_TRUE(
-        WaitSim(3, 2s, [&](const json& s) { return s["frameCount"].get<std::size_t>() >= before + 5; }));
+    EXPECT_TRUE(WaitSim(3, kPatience,
+                        [&](const json& s) { return s["frameCount"].get<std::size_t>() >= before + 5; }));
 }
 
 TEST_F(PtzwebSafetyTest, StreamsAndConnectionsAreLimitedPerClient) {
     {
         OpenStreams events(port(), "/api/events", 170);
-        for (auto end = Clock::now() + 20s; Clock::now() < end && events.Answered() < 170;)
+        for (auto end = Clock::now() + kPatience; Clock::now() < end && events.Answered() < 170;)
             std::this_thread::sleep_for(20ms);
         EXPECT_EQ(events.CountStatus(200), 160);
         EXPECT_EQ(events.CountStatus(503), 10);
         EXPECT_EQ(StatusOf(Post("/api/stop", R"({"camera":3})")), 200);
         // 171 connections are open (170 streams, the refused ones closing); beyond 192 a new
-        // connection is refused at once, without its request being read.
+        // connection is refused without its request being read (an idle one would wait minutes).
         std::vector<std::unique_ptr<RawConnection>> idle;
         for (int i = 0; i < 40; ++i) idle.push_back(std::make_unique<RawConnection>(port()));
-        int refused = 0;
-        const auto end = Clock::now() + 1s;
-        for (auto& c : idle)
-            if (StatusOf(c->Read(
-                    std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()))) == 503)
-                ++refused;
-        EXPECT_GE(refused, 1);
+        bool refused = false;
+        for (auto end = Clock::now() + kPatience; !refused && Clock::now() < end;)
+            for (auto& c : idle) refused = refused || StatusOf(c->Read(10ms)) == 503;
+        EXPECT_TRUE(refused);
     }
     // Once they are gone, the client is served again.
-    for (auto end = Clock::now() + 10s; Clock::now() < end && !Alive();) std::this_thread::sleep_for(50ms);
+    for (auto end = Clock::now() + kPatience; Clock::now() < end && !Alive();)
+        std::this_thread::sleep_for(50ms);
     EXPECT_TRUE(Alive());
 }
 
-TEST_F(PtzwebSafetyTest, SlowHeadersAreCutOffAndStarveNothing) {
+TEST(PtzwebSlowClientTest, SlowHeadersAreCutOffAndStarveNothing) {
+    // A program whose requests must arrive within 1 s; kept-alive connections may idle an hour, so
+    // only the time for a request can cut these clients off.
+    Program program({"--request-time-ms", "1000", "--idle-time-ms", "3600000"});
+    ASSERT_GT(program.port(), 0) << program.output();
+    const std::string host = "Host: 127.0.0.1:" + std::to_string(program.port()) + "\r\n";
     // 40 clients that send a header line now and then and never finish their request.
     std::vector<std::unique_ptr<RawConnection>> slow;
     for (int i = 0; i < 40; ++i) {
-        slow.push_back(std::make_unique<RawConnection>(port()));
-        slow.back()->Send("POST /api/stop HTTP/1.1\r\nHost: " + Host() + "\r\n");
+        slow.push_back(std::make_unique<RawConnection>(program.port()));
+        slow.back()->Send("POST /api/stop HTTP/1.1\r\n" + host);
     }
-    const auto start = Clock::now();
     std::atomic<bool> done{false};
     std::thread trickle([&] {
         while (!done) {
             for (auto& c : slow) c->Send("X-Slow: 1\r\n");
-            for (int i = 0; i < 10 && !done; ++i) std::this_thread::sleep_for(100ms);
+            for (int i = 0; i < 2 && !done; ++i) std::this_thread::sleep_for(100ms);
         }
     });
-    // Control goes on meanwhile.
-    const auto asked = Clock::now();
-    const std::string answer = Post("/api/stop", R"({"camera":3})");
+    // Control goes on meanwhile (starved, it would not be answered at all).
+    RawConnection control(program.port());
+    const std::string body = R"({"camera":3})";
+    control.Send("POST /api/stop HTTP/1.1\r\n" + host + "Content-Type: application/json\r\nContent-Length: " +
+                 std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+    const std::string answer = control.ReadAnswer(kPatience);
     EXPECT_EQ(StatusOf(answer), 200) << answer;
-    EXPECT_LT(Clock::now() - asked, 1s * kSlowdown);
-    // Each slow request is ended by the server within its time for a request (4 s).
+    // Each slow request is ended by the server, though its client keeps sending.
+    const auto end = Clock::now() + kPatience;
     int closed = 0;
     for (auto& c : slow) {
         bool gone = false;
-        c->Read(std::chrono::duration_cast<std::chrono::milliseconds>(start + 8s - Clock::now()), &gone);
+        while (!gone && Clock::now() < end)
+            c->Read(std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()), &gone);
         if (gone) ++closed;
     }
     done = true;
     trickle.join();
     EXPECT_EQ(closed, 40);
-    EXPECT_LT(Clock::now() - start, 8s);
 }
 
 TEST_F(PtzwebSafetyTest, AConnectionIsKeptForManyRequestsAndAnswersAtOnce) {
+    // Answers that leave in two writes with Nagle's algorithm on wait for the client's delayed
+    // acknowledgement of the head, about 40 ms, every time. A loaded machine slows some answers
+    // too, but not all of them: so at least a few of many must come sooner than that.
     RawConnection c(port());  // no TCP_NODELAY and delayed acknowledgements, as most clients
-    std::vector<double> ms;
-    for (int i = 0; i < 20; ++i) {
-        const std::string body = R"({"camera":3})";
+    const std::string body = R"({"camera":3})";
+    int prompt = 0;
+    for (int i = 0; i < 200 && prompt < 5; ++i) {
         const auto start = Clock::now();
         ASSERT_TRUE(c.Send("POST /api/stop HTTP/1.1\r\nHost: " + Host() +
                            "\r\nContent-Type: application/json\r\nContent-Length: " +
                            std::to_string(body.size()) + "\r\n\r\n" + body))
             << "request " << i;
-        const std::string answer = c.ReadAnswer(5s);
-        ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        const std::string answer = c.ReadAnswer(kPatience);
+        const auto took = Clock::now() - start;
         ASSERT_EQ(StatusOf(answer), 200) << "request " << i << ": " << answer;
+        if (i >= 10 && took < 25ms) ++prompt;  // the first few are acknowledged at once anyway
     }
-    // The body does not wait for the client's acknowledgement of the head (about 40 ms).
-    EXPECT_LT(Median(ms), 20.0 * kSlowdown);
+    EXPECT_EQ(prompt, 5);
 }
 
-TEST_F(PtzwebSafetyTest, APageNoLongerHeardFromLosesItsHold) {
-    RawConnection events(port());
-    const std::string session = OpenSession(events);
-    ASSERT_FALSE(session.empty());
+TEST(PtzwebHoldTest, APageNoLongerHeardFromLosesItsHold) {
+    constexpr auto kLease = 1000ms;
+    Program program({"--hold-lease-ms", std::to_string(kLease.count())});
+    ASSERT_GT(program.port(), 0) << program.output();
+    const std::string host = "Host: 127.0.0.1:" + std::to_string(program.port()) + "\r\n";
+    auto post = [&](const std::string& path, const std::string& body) {
+        RawConnection c(program.port());
+        c.Send("POST " + path + " HTTP/1.1\r\n" + host +
+               "Content-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) +
+               "\r\nConnection: close\r\n\r\n" + body);
+        return StatusOf(c.ReadAnswer(kPatience));
+    };
+    auto pan = [&] {
+        httplib::Client client("127.0.0.1", program.port());
+        client.set_read_timeout(kPatience);
+        auto r = client.Get("/api/sim");
+        return r ? json::parse(r->body, nullptr, false)["cameras"][0].value("panDirection", 99) : 99;
+    };
+    auto panBecomes = [&](int direction) {
+        for (auto end = Clock::now() + kLease + kPatience; Clock::now() < end;
+             std::this_thread::sleep_for(20ms))
+            if (pan() == direction) return true;
+        return false;
+    };
+    RawConnection events(program.port());
+    events.Send("GET /api/events HTTP/1.1\r\n" + host + "\r\n");
+    const std::string text = events.Read(kPatience, nullptr, [](const std::string& t) {
+        const auto at = t.find("\"session\":\"");
+        return at != std::string::npos && t.find('"', at + 11) != std::string::npos;
+    });
+    const auto at = text.find("\"session\":\"");
+    ASSERT_NE(at, std::string::npos) << text;
+    const std::string session = text.substr(at + 11, text.find('"', at + 11) - at - 11);
     auto hold = [&] {
-        ASSERT_EQ(
-            StatusOf(Post("/api/move", json{{"camera", 0}, {"direction", "left"}, {"hold", session}}.dump())),
-            200);
-        ASSERT_TRUE(WaitSim(0, 5s, [](const json& s) { return s["panDirection"] == -1; }));
+        ASSERT_EQ(post("/api/move", json{{"camera", 0}, {"direction", "left"}, {"hold", session}}.dump()),
+                  200);
+        ASSERT_TRUE(panBecomes(-1));
     };
     // A page that stalls keeps its event stream open but reads nothing and says nothing: its
-    // hold ends all the same.
+    // hold ends all the same (held on, the camera would turn for ever).
     hold();
-    EXPECT_TRUE(WaitSim(0, 2s, [](const json& s) { return s["panDirection"] == 0; }));
-    // While the page beats, the hold lasts; once it stops beating, it ends.
-    hold();
-    for (int i = 0; i < 8; ++i) {
-        ASSERT_EQ(StatusOf(Post("/api/beat", json{{"hold", session}}.dump())), 200);
-        std::this_thread::sleep_for(250ms);
+    EXPECT_TRUE(panBecomes(0));
+    // While the page beats, the hold outlasts its lease; once it stops beating, it ends. A beat
+    // that a loaded machine delays past the lease rightly ends the hold, so such a try is repeated.
+    bool outlasted = false;
+    for (int attempt = 0; attempt < 3 && !outlasted; ++attempt) {
+        hold();
+        const auto start = Clock::now();
+        auto last = start;
+        auto longestGap = Clock::duration::zero();
+        while (Clock::now() - start < 2 * kLease) {
+            ASSERT_EQ(post("/api/beat", json{{"hold", session}}.dump()), 200);
+            longestGap = std::max(longestGap, Clock::now() - last);
+            last = Clock::now();
+            std::this_thread::sleep_for(100ms);
+        }
+        const int direction = pan();
+        if (longestGap < kLease / 2 && Clock::now() - last < kLease / 2) {
+            EXPECT_EQ(direction, -1) << "the hold ended although the page beat";
+            outlasted = true;
+        }
+        EXPECT_TRUE(panBecomes(0));
     }
-    EXPECT_EQ(Sim(0)["panDirection"], -1);
-    EXPECT_TRUE(WaitSim(0, 2s, [](const json& s) { return s["panDirection"] == 0; }));
+    EXPECT_TRUE(outlasted) << "every try had a beat delayed past the lease";
 }
 
 TEST_F(PtzwebSafetyTest, AScanDuringAHeldMoveStopsIt) {
@@ -405,39 +457,48 @@ TEST_F(PtzwebSafetyTest, AScanDuringAHeldMoveStopsIt) {
 
 TEST_F(PtzwebSafetyTest, ReadsGoOnWhileAStopWaitsForItsCamera) {
     // The VISCA camera's stop waits 100 ms in its driver; stops on it follow each other meanwhile.
+    // Reads that waited behind them would take about that much longer than the same reads with
+    // no stop going on, measured in the same run (so a loaded machine slows both).
+    using Times = std::vector<double>;
+    auto measure = [&](Times& list, Times& sim, Times& detail, Times& check) {
+        for (int i = 0; i < 15; ++i) {
+            for (auto [path, into] : {std::pair{"/api/cameras", &list}, std::pair{"/api/sim", &sim},
+                                      std::pair{"/api/cameras/0", &detail}}) {
+                const auto start = Clock::now();
+                const std::string answer = Ask(std::string("GET ") + path + " HTTP/1.1\r\nHost: " + Host() +
+                                               "\r\nConnection: close\r\n\r\n");
+                into->push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+                EXPECT_EQ(StatusOf(answer), 200) << path;
+            }
+            // A request refused on its fields is checked without the camera's lock too.
+            const auto start = Clock::now();
+            EXPECT_EQ(StatusOf(Post("/api/move", R"({"camera":0,"direction":"sideways"})")), 400);
+            check.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        }
+    };
+    Times alone[4], stopping[4];
+    measure(alone[0], alone[1], alone[2], alone[3]);
     std::atomic<bool> done{false};
     std::thread stopper([&] {
         while (!done) Post("/api/stop", R"({"camera":1})");
     });
     std::this_thread::sleep_for(200ms);
-    std::vector<double> list, sim, detail, check;
-    for (int i = 0; i < 15; ++i) {
-        for (auto [path, into] : {std::pair{"/api/cameras", &list}, std::pair{"/api/sim", &sim},
-                                  std::pair{"/api/cameras/0", &detail}}) {
-            const auto start = Clock::now();
-            const std::string answer = Ask(std::string("GET ") + path + " HTTP/1.1\r\nHost: " + Host() +
-                                           "\r\nConnection: close\r\n\r\n");
-            into->push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-            EXPECT_EQ(StatusOf(answer), 200) << path;
-        }
-        // A request refused on its fields is checked without the camera's lock too.
-        const auto start = Clock::now();
-        EXPECT_EQ(StatusOf(Post("/api/move", R"({"camera":0,"direction":"sideways"})")), 400);
-        check.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-    }
+    measure(stopping[0], stopping[1], stopping[2], stopping[3]);
     done = true;
     stopper.join();
-    EXPECT_LT(Median(list), 25.0 * kSlowdown);
-    EXPECT_LT(Median(sim), 25.0 * kSlowdown);
-    EXPECT_LT(Median(detail), 25.0 * kSlowdown);
-    EXPECT_LT(Median(check), 25.0 * kSlowdown);
+    const char* names[] = {"list", "sim", "detail", "check"};
+    for (int k = 0; k < 4; ++k)
+        EXPECT_LT(Median(stopping[k]), Median(alone[k]) + 50.0)
+            << names[k] << ": " << Median(alone[k]) << " ms alone";
 }
 
 TEST(PtzwebTokenStreamsTest, StreamsTakeTheTokenInAHeaderOrAOneTimeTicket) {
-    Program program({"--token", "s3cret-token"});
+    std::vector<std::string> args = kLongRequests;
+    args.insert(args.end(), {"--token", "s3cret-token"});
+    Program program(args);
     ASSERT_GT(program.port(), 0) << program.output();
     const std::string host = "Host: 127.0.0.1:" + std::to_string(program.port()) + "\r\n";
-    auto ask = [&](const std::string& request, std::chrono::milliseconds timeout = 3s) {
+    auto ask = [&](const std::string& request, std::chrono::milliseconds timeout = kPatience) {
         RawConnection c(program.port());
         c.Send(request);
         return c.Read(timeout, nullptr,
@@ -454,19 +515,17 @@ TEST(PtzwebTokenStreamsTest, StreamsTakeTheTokenInAHeaderOrAOneTimeTicket) {
     asking.Send("POST /api/ticket HTTP/1.1\r\n" + host +
                 "Authorization: Bearer s3cret-token\r\nContent-Type: application/json\r\n"
                 "Content-Length: 2\r\n\r\n{}");
-    const std::string answer = asking.ReadAnswer(3s);
+    const std::string answer = asking.ReadAnswer(kPatience);
     ASSERT_EQ(StatusOf(answer), 200) << answer;
     const std::string ticket = json::parse(BodyOf(answer), nullptr, false).value("ticket", "");
     ASSERT_FALSE(ticket.empty());
     EXPECT_EQ(StatusOf(ask("GET /live.mjpg?ticket=" + ticket + " HTTP/1.1\r\n" + host + "\r\n")), 200);
     EXPECT_EQ(StatusOf(ask("GET /live.mjpg?ticket=" + ticket + " HTTP/1.1\r\n" + host + "\r\n")), 401);
     EXPECT_EQ(StatusOf(ask("GET /api/events?ticket=" + ticket + " HTTP/1.1\r\n" + host + "\r\n")), 401);
-    // Without the token, a huge body is refused before a byte of it is awaited.
-    const auto start = Clock::now();
+    // Without the token, a huge body is refused before a byte of it is awaited (for an hour).
     EXPECT_EQ(StatusOf(ask("POST /api/stop HTTP/1.1\r\n" + host +
                            "Content-Type: application/json\r\nContent-Length: 1000000000\r\n\r\n")),
               401);
-    EXPECT_LT(Clock::now() - start, 2s);
 }
 
 TEST(PtzwebListenTest, OnIPv6LoopbackTheAddressIsPrintedInBrackets) {
@@ -480,7 +539,7 @@ TEST(PtzwebListenTest, OnIPv6LoopbackTheAddressIsPrintedInBrackets) {
     ASSERT_TRUE(c.ok());
     c.Send("GET /api/cameras HTTP/1.1\r\nHost: [::1]:" + std::to_string(program.port()) +
            "\r\nConnection: close\r\n\r\n");
-    EXPECT_EQ(StatusOf(c.ReadAnswer(5s)), 200);
+    EXPECT_EQ(StatusOf(c.ReadAnswer(kPatience)), 200);
 }
 
 }  // namespace
