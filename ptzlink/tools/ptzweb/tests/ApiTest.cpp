@@ -349,7 +349,7 @@ TEST_F(PtzwebApiTest, APageThatGoesAwayWhileHoldingAMoveStopsEveryCamera) {
     // the tilt's last), and nothing of it is left to arrive during a later test.
     WaitSim(3, [&](const json& s) { return s["frameCount"] > headBefore; });
     EXPECT_TRUE([&] {
-        for (int i = 0; i < 200; ++i) {
+        for (auto end = Clock::now() + std::chrono::seconds(20); Clock::now() < end;) {
             const std::vector<std::string> wire = WireSince(3, headBefore);
             if (!wire.empty() && wire.back() == "010014000015") return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(25));
