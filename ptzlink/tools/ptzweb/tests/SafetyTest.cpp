@@ -35,9 +35,11 @@ constexpr int kSlowdown = 1;
 // How long a test waits for what must happen (an answer, a stop, a close): long enough for a
 // loaded machine, never what a test checks. The server's own deadlines are set per program.
 constexpr auto kPatience = std::chrono::milliseconds(15000) * kSlowdown;
-// The fixture's program reads a request for as long as this, so a server that waited for a body
-// (or for anything else) would not answer within kPatience.
-const std::vector<std::string> kLongRequests = {"--request-time-ms", "3600000"};
+// The fixture's program reads a request for an hour, so a server that waited for a body (or for
+// anything else) would not answer within kPatience; and holds last as long unheard from, so only
+// what a test does (a scan, a page that goes) ends them.
+const std::vector<std::string> kLongDeadlines = {"--request-time-ms", "3600000", "--hold-lease-ms",
+                                                 "3600000"};
 
 const std::vector<std::string> kControlPaths = {"/api/select", "/api/move",     "/api/stop",  "/api/zoom",
                                                 "/api/step",   "/api/stepzoom", "/api/home",  "/api/position",
@@ -55,7 +57,7 @@ double Median(std::vector<double> v) {
 class PtzwebSafetyTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        program_ = new Program(kLongRequests);
+        program_ = new Program(kLongDeadlines);
         ASSERT_GT(program_->port(), 0) << program_->output();
     }
     static void TearDownTestSuite() {
@@ -444,15 +446,16 @@ TEST_F(PtzwebSafetyTest, AScanDuringAHeldMoveStopsIt) {
         ASSERT_EQ(
             StatusOf(Post("/api/move", json{{"camera", 3}, {"direction", "up"}, {"hold", session}}.dump())),
             200);
-        ASSERT_TRUE(WaitSim(3, 5s, [](const json& s) { return s["tiltDirection"] == 1; }));
+        ASSERT_TRUE(WaitSim(3, kPatience, [](const json& s) { return s["tiltDirection"] == 1; }));
         httplib::Client client("127.0.0.1", port());
         client.set_read_timeout(60, 0);
         auto scan = client.Post("/api/scan", "{}", "application/json");
         ASSERT_TRUE(scan);
         ASSERT_EQ(scan->status, 200);
     }
-    // The page has gone too; whichever of the two ended the hold, the camera does not turn on.
-    EXPECT_TRUE(WaitSim(3, 2s, [](const json& s) { return s["tiltDirection"] == 0; }));
+    // The page has gone too; whichever of the two ended the hold, the camera does not turn on
+    // (a scan that forgot the hold would leave nothing for the page's end to stop).
+    EXPECT_TRUE(WaitSim(3, kPatience, [](const json& s) { return s["tiltDirection"] == 0; }));
 }
 
 TEST_F(PtzwebSafetyTest, ReadsGoOnWhileAStopWaitsForItsCamera) {
@@ -493,7 +496,7 @@ TEST_F(PtzwebSafetyTest, ReadsGoOnWhileAStopWaitsForItsCamera) {
 }
 
 TEST(PtzwebTokenStreamsTest, StreamsTakeTheTokenInAHeaderOrAOneTimeTicket) {
-    std::vector<std::string> args = kLongRequests;
+    std::vector<std::string> args = kLongDeadlines;
     args.insert(args.end(), {"--token", "s3cret-token"});
     Program program(args);
     ASSERT_GT(program.port(), 0) << program.output();
