@@ -316,6 +316,16 @@ TEST(PtzwebSlowClientTest, SlowHeadersAreCutOffAndStarveNothing) {
     Program program({"--request-time-ms", "1000", "--idle-time-ms", "3600000"});
     ASSERT_GT(program.port(), 0) << program.output();
     const std::string host = "Host: 127.0.0.1:" + std::to_string(program.port()) + "\r\n";
+    // One request first, alone: the HTTP library sets up its tables of names on its first request,
+    // which ThreadSanitizer, not seeing into the system's build of that library, takes for a race
+    // when 40 requests make it do so at once.
+    {
+        httplib::Client client("127.0.0.1", program.port());
+        client.set_read_timeout(kPatience);
+        auto r = client.Get("/api/cameras");
+        ASSERT_TRUE(r);
+        ASSERT_EQ(r->status, 200);
+    }
     // 40 clients that send a header line now and then and never finish their request.
     std::vector<std::unique_ptr<RawConnection>> slow;
     for (int i = 0; i < 40; ++i) {
