@@ -310,7 +310,13 @@ void ConnectionServer::CloseAfterThisAnswer() {
 
 void ConnectionServer::Shutdown() {
     stopping_ = true;
-    stop();
+    // The listening socket is shut here rather than by httplib's stop(), which does nothing
+    // before the accept loop has begun: a stop that came that early would be lost.
+    const socket_t sock = svr_sock_.exchange(INVALID_SOCKET);
+    if (sock != INVALID_SOCKET) {
+        ::shutdown(sock, SHUT_RDWR);
+        ::close(sock);
+    }
 }
 
 bool ConnectionServer::process_and_close_socket(socket_t sock) {

@@ -46,7 +46,8 @@ class ConnectionServer : public httplib::Server {
     bool BoundToLoopback() const { return boundLoopback_; }
     // Ends the connection of the request being handled on this thread after its answer.
     static void CloseAfterThisAnswer();
-    // Tells the connection loops to end (with httplib's stop()).
+    // Ends the accept loop and tells the connection loops to end; also when called before the
+    // accept loop has begun (it then returns at once).
     void Shutdown();
 
   private:

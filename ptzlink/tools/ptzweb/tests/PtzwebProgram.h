@@ -65,6 +65,18 @@ class Program {
         pid_ = -1;
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
+    // Waits up to `seconds` for the program to end; its exit code, or -2 if it is still running.
+    int WaitWithin(int seconds) {
+        for (int i = 0; i < seconds * 20; ++i) {
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                pid_ = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
+            usleep(50000);
+        }
+        return -2;
+    }
     int port() const { return port_; }
     pid_t pid() const { return pid_; }
     // The address the program says it listens on ("http://127.0.0.1:PORT/").

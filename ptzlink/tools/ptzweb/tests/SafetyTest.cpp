@@ -541,6 +541,14 @@ TEST(PtzwebTokenStreamsTest, StreamsTakeTheTokenInAHeaderOrAOneTimeTicket) {
               401);
 }
 
+TEST(PtzwebListenTest, AStopSignalRightAfterStartEndsTheProgram) {
+    // The signal may come before the server has begun to accept; it ends the program all the same.
+    Program program({});
+    ASSERT_GT(program.port(), 0) << program.output();
+    kill(program.pid(), SIGTERM);
+    EXPECT_EQ(program.WaitWithin(60 * kSlowdown), 0);
+}
+
 TEST(PtzwebListenTest, OnIPv6LoopbackTheAddressIsPrintedInBrackets) {
     Program program({"--listen", "::1"});
     ASSERT_GT(program.port(), 0) << program.output();
