@@ -9,6 +9,7 @@
 #include "ptzlink/platform/CaptureDevices.h"
 #include "ptzlink/platform/Clock.h"
 #include "ptzlink/platform/DebugOutput.h"
+#include "ptzlink/platform/ReplyWaitScale.h"
 #include "ptzlink/platform/WindowlessTimer.h"
 
 namespace ptz::testing {
@@ -43,6 +44,11 @@ using DriverFactoryScope = SeamScope<const DriverFactoryFunction, &SetDriverFact
 using FaceTrackingScope = SeamScope<const FaceTrackingFactory, &SetFaceTrackingFactory>;
 // The capture devices (SetCaptureDevices); null installs the platform's.
 using CaptureDevicesScope = SeamScope<CaptureDevices, &SetCaptureDevices>;
+// The factor on the ports' reply waits (SetReplyWaitScale); it must outlive the guard.
+class ReplyWaitScaleScope : public SeamScope<const int, &SetReplyWaitScale> {
+  public:
+    explicit ReplyWaitScaleScope(const int& factor) : SeamScope(&factor) {}
+};
 // The debug output's sink (SetDebugSink); null installs the platform's output.
 using DebugSinkScope = SeamScope<const DebugSink, &SetDebugSink>;
 

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <chrono>
 
+#include "ptzlink/platform/ReplyWaitScale.h"
 #include "ptzlink/platform/SerialDevicePath.h"
 #include "ptzlink/platform/SerialPort.h"
 
@@ -130,7 +131,7 @@ class PosixSerialPort final : public SerialPort {
     }
 
     bool SetTimeouts(const SerialTimeouts& t) override {
-        timeouts_ = t;
+        timeouts_ = ScaleReadTimeouts(t);
         return true;
     }
 
@@ -212,7 +213,7 @@ class PosixSerialPort final : public SerialPort {
 
     bool WaitForInput(int ms) override {
         pollfd p{fd_, POLLIN, 0};
-        int r = poll(&p, 1, ms);
+        int r = poll(&p, 1, static_cast<int>(ScaleReplyWait(ms)));
         // A hang-up reports at once, without input: the device has gone.
         return r > 0 && (p.revents & POLLIN) != 0;
     }
