@@ -1,7 +1,8 @@
-// The driver tests against simulated cameras run the ports' reply waits on the real clock, beside a
-// simulator thread that a busy machine may hold up for tens of milliseconds. Every test of these
-// programs therefore runs with the waits stretched, so that an answer that comes is never taken for
-// a missing one; a fault that must miss a reply is made later than the stretched wait.
+// The driver and reconnection tests against simulated cameras run the ports' reply waits on the
+// real clock, beside a simulator thread that a busy machine may hold up for tens of milliseconds.
+// Every test of these programs therefore runs with the waits stretched, so that an answer that comes
+// is never taken for a missing one; a fault that must miss a reply is made later than the stretched
+// wait.
 #include <gtest/gtest.h>
 
 #include <optional>
