@@ -108,9 +108,18 @@ std::string FormatNetworkEndpoint(const NetworkEndpoint& endpoint) {
     for (const auto& s : kSchemes)
         if (s.scheme == endpoint.scheme) prefix = s.prefix;
     const bool v6 = endpoint.host.find(':') != std::string::npos;
-    return std::string(prefix) + (v6 ? "[" + endpoint.host + "]" : endpoint.host) + ":" +
-           std::to_string(endpoint.port) +
-           (endpoint.address > 0 ? "#" + std::to_string(endpoint.address) : "");
+    // Appended piece by piece: gcc 12 at -O3 warns falsely (-Wrestrict) on "#" + std::string.
+    std::string text(prefix);
+    if (v6) text += '[';
+    text += endpoint.host;
+    if (v6) text += ']';
+    text += ':';
+    text += std::to_string(endpoint.port);
+    if (endpoint.address > 0) {
+        text += '#';
+        text += std::to_string(endpoint.address);
+    }
+    return text;
 }
 
 int CameraAddressOf(const std::string& entry) {
