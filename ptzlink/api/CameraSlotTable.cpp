@@ -153,6 +153,7 @@ int CameraSlotTable::Init(int option) {
     configuredCount_ = 0;
     powerFlag_ = true;
     for (auto& code : typeCodes_) code = 0;
+    lostCamera_.fill(false);
     for (int i = 0; i < kSlotCount; ++i) {
         std::shared_ptr<CameraDriver> old;
         {
@@ -224,10 +225,14 @@ int CameraSlotTable::Refresh() {
             // driver is let go, and a new one is created as for a camera that was missing at start,
             // now or when the camera is back.
             ReleaseDriver(i, std::move(held));
+            lostCamera_[static_cast<std::size_t>(i)] = true;
         }
         std::shared_ptr<CameraDriver> driver = CreateDriver(i, code);
         if (!driver) continue;
-        if (!DriverState::IsPresent(driver->Open(i + 1))) continue;  // destroyed here
+        const bool lost = lostCamera_[static_cast<std::size_t>(i)];
+        if (!DriverState::IsPresent(lost ? driver->OpenAgain(i + 1) : driver->Open(i + 1)))
+            continue;  // destroyed here
+        lostCamera_[static_cast<std::size_t>(i)] = false;
         {
             MutexLock slots(slotsLock_);
             drivers_[static_cast<std::size_t>(i)] = driver;

@@ -111,6 +111,9 @@ class CameraSlotTable {
 
     std::array<std::shared_ptr<CameraDriver>, kSlotCount> drivers_ PTZ_GUARDED_BY(slotsLock_);
     std::shared_ptr<CameraDriver> current_ PTZ_GUARDED_BY(slotsLock_);
+    // Slots whose driver lost its camera and that have had no driver present since: the refresh
+    // opens them with OpenAgain. A new CameraInit forgets them.
+    std::array<bool, kSlotCount> lostCamera_ PTZ_GUARDED_BY(lock_){};
     std::array<std::atomic<std::int16_t>, kSlotCount> typeCodes_{};
     std::atomic<std::int16_t> configuredCount_{0};
     std::atomic<std::int32_t> presentCount_{0};

@@ -17,6 +17,7 @@ constexpr long kNoTimer = -1;
 struct CaptureState {
     int family = kFamilyUnknown;
     std::int32_t status = 0;
+    std::string openedDevice;
     long timers[kTimerCount] = {kNoTimer, kNoTimer, kNoTimer, kNoTimer, kNoTimer, kNoTimer};
 };
 
@@ -167,6 +168,16 @@ void SetStatusValue(std::int32_t status) {
     g_state.status = status;
 }
 
+std::string OpenedDevice() {
+    RecursiveMutexLock lock(g_stateLock);
+    return g_state.openedDevice;
+}
+
+void RememberOpenedDevice() {
+    RecursiveMutexLock lock(g_stateLock);
+    g_state.openedDevice = GetCaptureDevices().SelectedDisplayName();
+}
+
 int Step(CaptureMove move) {
     RecursiveMutexLock lock(g_stateLock);
     return StepLocked(move);
@@ -242,6 +253,7 @@ void ResetForTesting() {
     for (int i = 0; i < kTimerCount; ++i) KillLocked(i);
     g_state.family = kFamilyUnknown;
     g_state.status = 0;
+    g_state.openedDevice.clear();
 }
 
 }  // namespace ptz::capture

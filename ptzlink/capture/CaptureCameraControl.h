@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace ptz {
 
@@ -46,6 +47,10 @@ int Family();
 // The status value kept by the last Open, and setting it.
 std::int32_t StatusValue();
 void SetStatusValue(std::int32_t status);
+// The display name of the device the capture camera was last opened on (empty: none yet, or its
+// name could not be told), and recording the selected device as that one.
+std::string OpenedDevice();
+void RememberOpenedDevice();
 
 // One step of `move` on the selected device; a CaptureStepResult.
 int Step(CaptureMove move);
@@ -61,14 +66,15 @@ int WriteTrace(std::int32_t value);
 bool StartRepeating(CaptureMove move);
 // Kills the repeat timers of the four pan/tilt moves, or of the two zoom moves.
 void StopMoves();
-// True when the selected device has gone from the system; its repeats are stopped and its
-// selection let go (CaptureDevices::ReleaseSelectedIfGone).
-bool DeviceGone();
 void StopZooms();
+// True when the selected device has gone from the system; its repeats are stopped and its
+// selection let go (CaptureDevices::ReleaseSelectedIfGone). The opened device is still remembered.
+bool DeviceGone();
 // True while the repeat timer of `move` runs.
 bool IsRepeating(CaptureMove move);
 
-// Forgets the family, the status value and the timers (stopping the timers that run). For tests.
+// Forgets the family, the status value, the opened device and the timers (stopping the timers that run). For
+// tests.
 void ResetForTesting();
 
 }  // namespace capture

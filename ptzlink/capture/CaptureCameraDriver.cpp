@@ -26,9 +26,29 @@ CaptureCameraDriver::~CaptureCameraDriver() {
 }
 
 int CaptureCameraDriver::Open(int cameraNumber) {
+    return OpenOn(cameraNumber, nullptr);
+}
+
+int CaptureCameraDriver::OpenAgain(int cameraNumber) {
+    const std::string device = capture::OpenedDevice();
+    return OpenOn(cameraNumber, device.empty() ? nullptr : &device);
+}
+
+int CaptureCameraDriver::OpenOn(int cameraNumber, const std::string* device) {
     if (cameraNumber != kCaptureCameraNumber) return DriverState::Unsupported;
-    std::string displayName = UserProfileString("vidsec", "VideoDevice2", "", kDisplayNameChars);
     CaptureDevices& devices = GetCaptureDevices();
+    if (device != nullptr) {
+        // Only the camera that was lost, wherever it is listed now; no other takes its place.
+        if (!devices.Enumerate()) return DriverState::NotOpened;
+        const int entry = devices.Find(*device);
+        if (entry < 0) return DriverState::NotOpened;
+        devices.Select(entry);
+        CaptureProbe probe;
+        capture::Probe(&probe);
+        return Opened(probe);
+    }
+
+    std::string displayName = UserProfileString("vidsec", "VideoDevice2", "", kDisplayNameChars);
     if (!devices.Enumerate()) return DriverState::NotOpened;
 
     int configured = devices.Find(displayName);
@@ -43,9 +63,13 @@ int CaptureCameraDriver::Open(int cameraNumber) {
         devices.Select(next);
         capture::Probe(&probe);
     }
-    if (probe.trace != 0) capture::WriteTrace(0);
+    return Opened(probe);
+}
 
+int CaptureCameraDriver::Opened(const CaptureProbe& probe) {
+    if (probe.trace != 0) capture::WriteTrace(0);
     capture::SetStatusValue(probe.status);
+    capture::RememberOpenedDevice();
     ability_ = kCaptureAbility;
     state_ = probe.status != 0 ? DriverState::Ready : DriverState::Answered;
     return state_;

@@ -9,7 +9,9 @@
 #pragma once
 
 #include <atomic>
+#include <string>
 
+#include "ptzlink/capture/CaptureCameraControl.h"
 #include "ptzlink/drivers/CameraDriver.h"
 
 namespace ptz {
@@ -28,6 +30,10 @@ class CaptureCameraDriver final : public CameraDriver {
     // it is listed, else the first), probes the devices in list order until one identifies itself,
     // switches the camera's trace off and returns 2 when the camera reports a status, else 1.
     int Open(int cameraNumber) override;
+    // After its device was lost: as Open, but only on the device the capture camera was last
+    // opened on, wherever the list has it now (-1 while it is not listed); no other device takes
+    // its place. Open when that device is not known.
+    int OpenAgain(int cameraNumber) override;
     int GetState() override { return state_; }
 
     bool PowerOn() override { return true; }
@@ -62,6 +68,11 @@ class CaptureCameraDriver final : public CameraDriver {
     bool ConnectionLost() override;
 
   private:
+    // Open on the device named `device`, or (null) on the device chosen as Open chooses it.
+    int OpenOn(int cameraNumber, const std::string* device);
+    // The end of a successful open: trace off, status kept, the device remembered.
+    int Opened(const CaptureProbe& probe);
+
     int state_ = -1;
     int ability_ = 0;
     std::atomic<bool> gone_{false};  // its device went away: the driver stays lost

@@ -106,6 +106,10 @@ bool CameraDriver::ConnectionLost() {
     return false;
 }
 
+int CameraDriver::OpenAgain(int cameraNumber) {
+    return Open(cameraNumber);
+}
+
 bool CameraDriver::ReportsPower() {
     return false;
 }

@@ -61,6 +61,11 @@ class CameraDriver {
     // gone for good (the serial device hung up or was removed), so that only a new driver can reach
     // the camera again. Never blocks; any thread. Default false.
     virtual bool ConnectionLost();
+    // Not a camera operation: Open for a slot whose previous driver lost its camera (the refresh
+    // calls it instead of Open until a driver of the slot is present again). A family that could
+    // reach another camera there than the one that was lost opens only that one, and fails as Open
+    // does while it is not back. Default: Open.
+    virtual int OpenAgain(int cameraNumber);
     // Not one of the camera operations either: true when GetPowerStatus asks the camera for its
     // power; false (the default) for a family whose protocol cannot tell, for which the registry's
     // status says ready once the driver is (GetState 2).

@@ -57,6 +57,11 @@ int BackendCaptureDevices::Selected() {
     return -1;
 }
 
+std::string BackendCaptureDevices::SelectedDisplayName() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return selected_ ? selected_->DisplayName() : std::string();
+}
+
 bool BackendCaptureDevices::ReleaseSelectedIfGone() {
     std::lock_guard<std::mutex> lock(mutex_);
     if (!selected_) return false;

@@ -46,6 +46,7 @@ class BackendCaptureDevices final : public CaptureDevices {
     int Find(const std::string& displayName) override;
     void Select(int index) override;
     int Selected() override;
+    std::string SelectedDisplayName() override;
     bool ReleaseSelectedIfGone() override;
     int GetProperty(const PropertySetId& set, std::uint32_t id, std::int32_t* value) override;
     int SetProperty(const PropertySetId& set, std::uint32_t id, std::int32_t value) override;

@@ -63,6 +63,9 @@ class CaptureDevices {
     virtual void Select(int index) = 0;
     // The entry of the selected device, or -1.
     virtual int Selected() = 0;
+    // The display name of the selected device: what identifies it to Find, whatever its place in
+    // the list. Empty when no device is selected or its name cannot be told.
+    virtual std::string SelectedDisplayName() = 0;
     // True when a device is selected and the system no longer has it (unplugged); then the selection
     // and its filter are let go, so that a device that comes back is selected and built anew. Asks
     // the system afresh; the list stays as it is.

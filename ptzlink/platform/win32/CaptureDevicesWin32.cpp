@@ -126,6 +126,31 @@ class DirectShowDevices final : public CaptureDevices {
         return -1;
     }
 
+    std::string SelectedDisplayName() override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!current_) return {};
+        IBindCtx* context = nullptr;
+        if (FAILED(CreateBindCtx(0, &context))) return {};
+        LPOLESTR wide = nullptr;
+        std::string name;
+        if (SUCCEEDED(current_->GetDisplayName(context, nullptr, &wide)) && wide) {
+            // In the ANSI code page, as Find takes it; a name that does not fit it exactly could
+            // not be found again, so it counts as none.
+            BOOL lossy = FALSE;
+            int bytes =
+                WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide, -1, nullptr, 0, nullptr, &lossy);
+            if (bytes > 1 && !lossy) {
+                std::vector<char> ansi(static_cast<std::size_t>(bytes));
+                WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide, -1, ansi.data(), bytes, nullptr,
+                                    &lossy);
+                if (!lossy) name = ansi.data();
+            }
+            CoTaskMemFree(wide);
+        }
+        Release(context);
+        return name;
+    }
+
     bool ReleaseSelectedIfGone() override {
         std::lock_guard<std::mutex> lock(mutex_);
         if (!current_) return false;

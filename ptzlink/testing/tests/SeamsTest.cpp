@@ -56,6 +56,7 @@ TEST(SeamsTest, CaptureDevicesReplacedInAnEnvironmentComeBackAtItsEnd) {
         int Find(const std::string&) override { return -1; }
         void Select(int) override {}
         int Selected() override { return -1; }
+        std::string SelectedDisplayName() override { return {}; }
         bool ReleaseSelectedIfGone() override { return false; }
         int GetProperty(const PropertySetId&, std::uint32_t, std::int32_t*) override {
             return kPropertyNoFilter;
