@@ -102,6 +102,18 @@ for entry in json.load(open("build/tidy/compile_commands.json")):
   echo "tidy: ${#files[@]} sources, member names as ptzlink/.clang-tidy wants them"
 }
 
+# The same analysis of the Windows platform sources, which the POSIX build does not compile: clang
+# checks them for the MinGW-w64 target with the cross compiler's C++ library, without building.
+check_win32_locks() {
+  local cxx=x86_64-w64-mingw32-g++-posix inc files
+  inc=$(dirname "$("$cxx" -print-libgcc-file-name)")/include/c++
+  files=(ptzlink/platform/win32/*.cpp)
+  printf '%s\n' "${files[@]}" | xargs -P "$jobs" -n 1 clang++ --target=x86_64-w64-mingw32 -fsyntax-only \
+    -std=c++20 -nostdinc++ -isystem "$inc" -isystem "$inc/x86_64-w64-mingw32" -isystem "$inc/backward" \
+    -DPTZLINK_BUILDING -Iptzlink/include -I. -Wthread-safety -Wthread-safety-beta -Werror
+  echo "thread-safety: ${#files[@]} Windows platform sources analysed for the MinGW-w64 target"
+}
+
 run_fuzzers() {   # every libFuzzer target at once, each in its own folder under build/fuzz/runs
   CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DPTZLINK_FUZZERS=ON -DBUILD_NAVLENS=OFF -DBUILD_BENCHMARKS=OFF >/dev/null
@@ -157,7 +169,8 @@ for stage in "${stages[@]}"; do
       # clang's analysis of the library's lock annotations; any finding fails the build.
       CC=clang CXX=clang++ cmake -S . -B build/thread-safety -G Ninja -DCMAKE_BUILD_TYPE=Debug \
         -DPTZLINK_THREAD_SAFETY=ON -DBUILD_NAVLENS=OFF -DBUILD_BENCHMARKS=OFF >/dev/null
-      cmake --build build/thread-safety -j "$jobs" --target Ptzlink ;;
+      cmake --build build/thread-safety -j "$jobs" --target Ptzlink
+      check_win32_locks ;;
     web)
       # The pages in headless chromium: ptzweb on the simulated fleet, and velahost-web with the
       # navlens plug-in on the sample building. The npm packages come from the lock files. The

@@ -5,9 +5,19 @@
 //   Mutex lock_;                    int count_ PTZ_GUARDED_BY(lock_);
 //   void Add() PTZ_REQUIRES(lock_);  { MutexLock lock(lock_); ++count_; }
 //
-// Thread-safety: as the standard mutexes they wrap.
+// A thread that waits on a condition holds the Mutex with a UniqueMutexLock and waits on a
+// std::condition_variable through it (Wait, WaitUntil): the wait lets the mutex go and takes it
+// again before it returns, so to the analysis the mutex is held throughout, and what the waiter
+// reads before and after the wait is checked as usual.
+//
+//   UniqueMutexLock lock(lock_);
+//   while (count_ == 0) lock.Wait(changed_);
+//
+// Thread-safety: as the standard mutexes and locks they wrap.
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 
 #if defined(__clang__)
@@ -39,6 +49,7 @@ class PTZ_CAPABILITY("mutex") Mutex {
     bool try_lock() PTZ_TRY_ACQUIRE(true) { return mutex_.try_lock(); }
 
   private:
+    friend class UniqueMutexLock;
     std::mutex mutex_;
 };
 
@@ -67,6 +78,35 @@ class PTZ_SCOPED_CAPABILITY ScopedLock {
 };
 
 using MutexLock = ScopedLock<Mutex>;
+
+// Holds a Mutex for its scope like MutexLock, but may let it go (Unlock) and take it again (Lock)
+// within the scope, and waits on a std::condition_variable with it.
+class PTZ_SCOPED_CAPABILITY UniqueMutexLock {
+  public:
+    explicit UniqueMutexLock(Mutex& mutex) PTZ_ACQUIRE(mutex) : lock_(mutex.mutex_) {}
+    // Lets the mutex go when it is held.
+    ~UniqueMutexLock() PTZ_RELEASE() = default;
+    UniqueMutexLock(const UniqueMutexLock&) = delete;
+    UniqueMutexLock& operator=(const UniqueMutexLock&) = delete;
+
+    // Takes the mutex again after Unlock.
+    void Lock() PTZ_ACQUIRE() { lock_.lock(); }
+    // Lets the mutex go before the scope ends.
+    void Unlock() PTZ_RELEASE() { lock_.unlock(); }
+
+    // Waits until `condition` is notified (or wakes spuriously), the mutex let go meanwhile; it is
+    // held again when the call returns. Requires the mutex held.
+    void Wait(std::condition_variable& condition) { condition.wait(lock_); }
+    // As Wait, and returns at the latest at `deadline`: false when the deadline has passed.
+    template <class Clock, class Duration>
+    bool WaitUntil(std::condition_variable& condition,
+                   const std::chrono::time_point<Clock, Duration>& deadline) {
+        return condition.wait_until(lock_, deadline) == std::cv_status::no_timeout;
+    }
+
+  private:
+    std::unique_lock<std::mutex> lock_;
+};
 using RecursiveMutexLock = ScopedLock<RecursiveMutex>;
 
 }  // namespace ptz

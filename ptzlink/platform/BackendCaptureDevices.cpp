@@ -11,7 +11,7 @@ BackendCaptureDevices::BackendCaptureDevices(CaptureBackendList devices)
     : source_([devices = std::move(devices)] { return devices; }) {}
 
 bool BackendCaptureDevices::Enumerate() {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(mutex_);
     CaptureBackendList found = source_ ? source_() : CaptureBackendList{};
     entries_.clear();
     if (found.empty()) return false;
@@ -23,17 +23,17 @@ bool BackendCaptureDevices::Enumerate() {
 }
 
 int BackendCaptureDevices::Count() {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(mutex_);
     return static_cast<int>(entries_.size());
 }
 
 bool BackendCaptureDevices::IsListed(int index) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(mutex_);
     return index >= 0 && index < static_cast<int>(entries_.size()) && entries_[index] != nullptr;
 }
 
 int BackendCaptureDevices::Find(const std::string& displayName) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(mutex_);
     if (displayName.empty()) return -1;
     for (std::size_t i = 0; i < entries_.size(); ++i)
         if (entries_[i] && entries_[i]->DisplayName() == displayName) return static_cast<int>(i);
@@ -41,7 +41,7 @@ int BackendCaptureDevices::Find(const std::string& displayName) {
 }
 
 void BackendCaptureDevices::Select(int index) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(mutex_);
     std::shared_ptr<CaptureDeviceBackend> device;
     if (index >= 0 && index < static_cast<int>(entries_.size())) device = entries_[index];
     if (device && selected_ && device->DisplayName() == selected_->DisplayName()) return;
@@ -50,7 +50,7 @@ void BackendCaptureDevices::Select(int index) {
 }
 
 int BackendCaptureDevices::Selected() {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(mutex_);
     if (!selected_) return -1;
     for (std::size_t i = 0; i < entries_.size(); ++i)
         if (entries_[i] && entries_[i]->DisplayName() == selected_->DisplayName()) return static_cast<int>(i);
@@ -58,12 +58,12 @@ int BackendCaptureDevices::Selected() {
 }
 
 std::string BackendCaptureDevices::SelectedDisplayName() {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(mutex_);
     return selected_ ? selected_->DisplayName() : std::string();
 }
 
 bool BackendCaptureDevices::ReleaseSelectedIfGone() {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(mutex_);
     if (!selected_) return false;
     const std::string name = selected_->DisplayName();
     for (const auto& device : source_ ? source_() : CaptureBackendList{})
@@ -80,13 +80,13 @@ int BackendCaptureDevices::Check() {
 }
 
 int BackendCaptureDevices::GetProperty(const PropertySetId& set, std::uint32_t id, std::int32_t* value) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(mutex_);
     if (int r = Check(); r != kPropertyOk) return r;
     return selected_->Get(set, id, value) ? kPropertyOk : kPropertyFailed;
 }
 
 int BackendCaptureDevices::SetProperty(const PropertySetId& set, std::uint32_t id, std::int32_t value) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(mutex_);
     if (int r = Check(); r != kPropertyOk) return r;
     return selected_->Set(set, id, value) ? kPropertyOk : kPropertyFailed;
 }

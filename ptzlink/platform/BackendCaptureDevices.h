@@ -7,10 +7,10 @@
 
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
+#include "ptzlink/platform/AnnotatedMutex.h"
 #include "ptzlink/platform/CaptureDevices.h"
 
 namespace ptz {
@@ -52,13 +52,15 @@ class BackendCaptureDevices final : public CaptureDevices {
     int SetProperty(const PropertySetId& set, std::uint32_t id, std::int32_t value) override;
 
   private:
-    int Check();
+    // Whether property calls can reach the selected device: kPropertyOk or why not.
+    int Check() PTZ_REQUIRES(mutex_);
 
-    std::mutex mutex_;  // guards every member below
-    std::function<CaptureBackendList()> source_;
-    CaptureBackendList entries_;  // null where the device has no friendly name
-    std::shared_ptr<CaptureDeviceBackend> selected_;
-    bool hasFilter_ = false;
+    Mutex mutex_;
+    // Set at construction and only read after; the backends it returns are called under mutex_.
+    const std::function<CaptureBackendList()> source_;
+    CaptureBackendList entries_ PTZ_GUARDED_BY(mutex_);  // null where the device has no friendly name
+    std::shared_ptr<CaptureDeviceBackend> selected_ PTZ_GUARDED_BY(mutex_);
+    bool hasFilter_ PTZ_GUARDED_BY(mutex_) = false;
 };
 
 }  // namespace ptz

@@ -5,8 +5,8 @@
 #pragma once
 
 #include <condition_variable>
-#include <mutex>
 
+#include "ptzlink/platform/AnnotatedMutex.h"
 #include "ptzlink/platform/Waitable.h"
 
 namespace ptz {
@@ -34,11 +34,11 @@ class CountingSemaphore final : public Waitable {
     void Poke() override;
 
   private:
-    std::mutex mutex_;
+    Mutex mutex_;
     std::condition_variable cv_;
-    int count_;
+    int count_ PTZ_GUARDED_BY(mutex_);
     const int maximum_;
-    bool closed_ = false;
+    bool closed_ PTZ_GUARDED_BY(mutex_) = false;
 };
 
 }  // namespace ptz

@@ -1,30 +1,38 @@
 #include "ptzlink/platform/DebugOutput.h"
 
-#include <mutex>
 #include <utility>
+
+#include "ptzlink/platform/AnnotatedMutex.h"
 
 namespace ptz {
 namespace {
 
-std::mutex& SinkMutex() {
-    static std::mutex mutex;
-    return mutex;
-}
+// In a function, so that a static object of another file may write before this file's globals are
+// made.
+struct SinkState {
+    Mutex lock;
+    const DebugSink* sink PTZ_GUARDED_BY(lock) = nullptr;
+};
 
-const DebugSink* g_sink = nullptr;  // guarded by SinkMutex()
+SinkState& Sink() {
+    static SinkState state;
+    return state;
+}
 
 }  // namespace
 
 void DebugOutput(const char* text) {
     if (text == nullptr) return;
     detail::WriteSystemDebugOutput(text);
-    std::lock_guard<std::mutex> lock(SinkMutex());
-    if (g_sink != nullptr && *g_sink) (*g_sink)(std::string(text));
+    SinkState& state = Sink();
+    MutexLock lock(state.lock);
+    if (state.sink != nullptr && *state.sink) (*state.sink)(std::string(text));
 }
 
 const DebugSink* SetDebugSink(const DebugSink* sink) {
-    std::lock_guard<std::mutex> lock(SinkMutex());
-    return std::exchange(g_sink, sink);
+    SinkState& state = Sink();
+    MutexLock lock(state.lock);
+    return std::exchange(state.sink, sink);
 }
 
 }  // namespace ptz

@@ -4,8 +4,8 @@
 #pragma once
 
 #include <condition_variable>
-#include <mutex>
 
+#include "ptzlink/platform/AnnotatedMutex.h"
 #include "ptzlink/platform/Waitable.h"
 
 namespace ptz {
@@ -25,9 +25,9 @@ class WakeSignal final : public Waitable {
     void Poke() override;
 
   private:
-    std::mutex mutex_;
+    Mutex mutex_;
     std::condition_variable cv_;
-    bool set_ = false;
+    bool set_ PTZ_GUARDED_BY(mutex_) = false;
 };
 
 }  // namespace ptz

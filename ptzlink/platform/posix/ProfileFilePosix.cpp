@@ -11,20 +11,21 @@
 #include <exception>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <new>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "ptzlink/platform/AnnotatedMutex.h"
 #include "ptzlink/platform/IniText.h"
 #include "ptzlink/platform/ProfileFile.h"
 
 namespace ptz {
 namespace {
 
-// Guards each read-modify-write of a file against the library's other threads.
-std::mutex g_profileMutex;
+// Held for each read of a file and each read-modify-write of one, against the library's other
+// threads: what reads or replaces a file requires it.
+Mutex g_profileLock;
 
 // The files read by the calling thread's open read scopes; a null document stands for a file that
 // reads as missing. The outermost scope creates and destroys it: a thread-local object with a
@@ -49,7 +50,7 @@ std::string LocalPath(const char* path) {
 
 enum class ReadResult { Ok, Missing, Failed };
 
-ReadResult ReadFile(const std::string& path, std::string& text) {
+ReadResult ReadFile(const std::string& path, std::string& text) PTZ_REQUIRES(g_profileLock) {
     text.clear();
     // Without O_NONBLOCK, opening a FIFO waits for a writer; O_NOCTTY keeps a terminal from becoming
     // the process's controlling terminal. Neither matters for the regular files that are read.
@@ -152,7 +153,7 @@ void RemoveOldTemporary(const std::string& stale) {
 
 // Removes the temporary files of `path` that were left by processes that no longer exist (killed
 // between creating and renaming them), and those of earlier versions that are old enough.
-void RemoveStaleTemporaries(const std::string& path) {
+void RemoveStaleTemporaries(const std::string& path) PTZ_REQUIRES(g_profileLock) {
     const std::size_t slash = path.rfind('/');
     const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
     const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -187,7 +188,8 @@ void RemoveStaleTemporaries(const std::string& path) {
 
 // Writes `text` to a temporary file beside `path` and renames it over `path`. `old` is the file
 // being replaced, if any: its mode and owner are kept.
-bool ReplaceFile(const std::string& path, const std::string& text, const struct stat* old) {
+bool ReplaceFile(const std::string& path, const std::string& text, const struct stat* old)
+    PTZ_REQUIRES(g_profileLock) {
     RemoveStaleTemporaries(path);
     std::string temp = path + kTempMark + std::to_string(::getpid()) + ".XXXXXX";
     int fd = ::mkostemp(temp.data(), O_CLOEXEC);
@@ -207,7 +209,7 @@ bool ReplaceFile(const std::string& path, const std::string& text, const struct 
 }
 
 bool WriteLocked(const char* section, const std::vector<ProfileEntry>& entries, const std::string& local,
-                 std::string& updated) {
+                 std::string& updated) PTZ_REQUIRES(g_profileLock) {
     std::string target;
     if (!WriteTarget(local, target)) return false;
     std::string text;
@@ -241,7 +243,7 @@ const ini::Document* FileDocument(const std::string& local, std::unique_ptr<ini:
     std::string text;
     ReadResult result;
     {
-        std::lock_guard<std::mutex> lock(g_profileMutex);
+        MutexLock lock(g_profileLock);
         result = ReadFile(local, text);
     }
     std::unique_ptr<ini::Document> document;
@@ -298,7 +300,7 @@ bool ProfileWriteStrings(const char* section, const std::vector<ProfileEntry>& e
         std::string updated;
         bool ok;
         {
-            std::lock_guard<std::mutex> lock(g_profileMutex);
+            MutexLock lock(g_profileLock);
             ok = WriteLocked(section, entries, local, updated);
         }
         if (ReadCache* cache = t_readCache) {

@@ -1,8 +1,8 @@
 #include <cstdlib>
 #include <fstream>
-#include <mutex>
 #include <sstream>
 
+#include "ptzlink/platform/AnnotatedMutex.h"
 #include "ptzlink/platform/IniText.h"
 #include "ptzlink/platform/ProfileFile.h"
 #include "ptzlink/platform/UserProfile.h"
@@ -10,12 +10,12 @@
 namespace ptz {
 namespace {
 
-std::mutex g_mutex;      // guards g_testFile
-std::string g_testFile;  // used instead of the user's profile when not empty
+Mutex g_testFileLock;
+std::string g_testFile PTZ_GUARDED_BY(g_testFileLock);  // used instead of the user's profile when not empty
 
 std::string ProfilePath() {
     {
-        std::lock_guard<std::mutex> lock(g_mutex);
+        MutexLock lock(g_testFileLock);
         if (!g_testFile.empty()) return g_testFile;
     }
     if (const char* path = std::getenv("PTZLINK_USER_PROFILE"); path && *path) return path;
@@ -45,7 +45,7 @@ bool WriteUserProfileString(const char* section, const char* key, const char* va
 }
 
 void SetUserProfileFileForTesting(const std::string& path) {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    MutexLock lock(g_testFileLock);
     g_testFile = path;
 }
 

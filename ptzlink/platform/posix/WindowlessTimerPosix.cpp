@@ -4,11 +4,11 @@
 #include <chrono>
 #include <condition_variable>
 #include <map>
-#include <mutex>
 #include <new>
 #include <system_error>
 #include <thread>
 
+#include "ptzlink/platform/AnnotatedMutex.h"
 #include "ptzlink/platform/WindowlessTimer.h"
 
 namespace ptz {
@@ -22,18 +22,20 @@ class PosixTimerService final : public TimerService {
 
     // Ends the service's thread and waits for it; later timers never run. Idempotent.
     void EndThread() {
+        std::thread ending;
         {
-            std::lock_guard<std::mutex> lock(mutex_);
+            MutexLock lock(mutex_);
             quit_ = true;
             timers_.clear();
+            ending = std::move(thread_);
         }
         wake_.notify_all();
-        if (thread_.joinable()) thread_.join();
+        if (ending.joinable()) ending.join();
     }
 
     unsigned Start(unsigned periodMs, TimerCallback callback) override {
         if (!callback) return 0;
-        std::lock_guard<std::mutex> lock(mutex_);
+        MutexLock lock(mutex_);
         if (quit_) return 0;
         if (!thread_.joinable()) {
             try {
@@ -51,14 +53,14 @@ class PosixTimerService final : public TimerService {
     }
 
     void Stop(unsigned timerId) override {
-        std::lock_guard<std::mutex> lock(mutex_);
+        MutexLock lock(mutex_);
         timers_.erase(timerId);
     }
 
     void EndIdleThread() override {
         std::thread ending;
         {
-            std::lock_guard<std::mutex> lock(mutex_);
+            MutexLock lock(mutex_);
             if (!timers_.empty() || !thread_.joinable()) return;
             ++generation_;  // the running thread sees it and ends; a Start from now on makes a new one
             ending = std::move(thread_);
@@ -79,10 +81,10 @@ class PosixTimerService final : public TimerService {
 
     void Run(unsigned generation) {
         pthread_setname_np(pthread_self(), "ptz-timers");
-        std::unique_lock<std::mutex> lock(mutex_);
+        UniqueMutexLock lock(mutex_);
         while (!quit_ && generation == generation_) {
             if (timers_.empty()) {
-                wake_.wait(lock);
+                lock.Wait(wake_);
                 continue;
             }
             auto next = timers_.begin();
@@ -91,7 +93,7 @@ class PosixTimerService final : public TimerService {
             if (SteadyClock::now() < next->second.due) {
                 // A copy: the timer may be stopped (and its entry erased) during the wait.
                 const SteadyClock::time_point due = next->second.due;
-                wake_.wait_until(lock, due);
+                lock.WaitUntil(wake_, due);
                 continue;
             }
             unsigned id = next->first;
@@ -100,19 +102,20 @@ class PosixTimerService final : public TimerService {
             if (next->second.due < SteadyClock::now())
                 next->second.due = SteadyClock::now() + next->second.period;
             // The callback may start or stop timers: it runs without the lock.
-            lock.unlock();
+            lock.Unlock();
             callback(id);
-            lock.lock();
+            lock.Lock();
         }
     }
 
-    std::mutex mutex_;  // guards timers_, nextId_, quit_, generation_ and thread_
-    std::condition_variable wake_;
-    std::map<unsigned, Entry> timers_;
-    unsigned nextId_ = 1;
-    bool quit_ = false;
-    unsigned generation_ = 0;  // the thread started in generation g runs while this is g
-    std::thread thread_;
+    Mutex mutex_;
+    std::condition_variable wake_;  // notified under or after mutex_ when timers_ or quit_ change
+    std::map<unsigned, Entry> timers_ PTZ_GUARDED_BY(mutex_);
+    unsigned nextId_ PTZ_GUARDED_BY(mutex_) = 1;
+    bool quit_ PTZ_GUARDED_BY(mutex_) = false;
+    // The thread started in generation g runs while this is g.
+    unsigned generation_ PTZ_GUARDED_BY(mutex_) = 0;
+    std::thread thread_ PTZ_GUARDED_BY(mutex_);
 };
 
 PosixTimerService* g_service = nullptr;

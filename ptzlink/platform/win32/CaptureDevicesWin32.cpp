@@ -8,10 +8,10 @@
 #include <dshow.h>
 
 #include <cstring>
-#include <mutex>
 #include <string>
 #include <vector>
 
+#include "ptzlink/platform/AnnotatedMutex.h"
 #include "ptzlink/platform/CaptureDevices.h"
 
 namespace ptz {
@@ -48,7 +48,7 @@ constexpr ULONG kSet = 2;
 class DirectShowDevices final : public CaptureDevices {
   public:
     bool Enumerate() override {
-        std::lock_guard<std::mutex> lock(mutex_);
+        MutexLock lock(mutex_);
         CoInitialize(nullptr);  // per thread; a second call on the same thread only counts up
         ICreateDevEnum* devEnum = nullptr;
         if (FAILED(CoCreateInstance(CLSID_SystemDeviceEnum, nullptr, CLSCTX_INPROC_SERVER, IID_ICreateDevEnum,
@@ -76,17 +76,17 @@ class DirectShowDevices final : public CaptureDevices {
     }
 
     int Count() override {
-        std::lock_guard<std::mutex> lock(mutex_);
+        MutexLock lock(mutex_);
         return count_;
     }
 
     bool IsListed(int index) override {
-        std::lock_guard<std::mutex> lock(mutex_);
+        MutexLock lock(mutex_);
         return index >= 0 && index < count_ && list_[index] != nullptr;
     }
 
     int Find(const std::string& displayName) override {
-        std::lock_guard<std::mutex> lock(mutex_);
+        MutexLock lock(mutex_);
         if (displayName.empty()) return -1;
         int wide = MultiByteToWideChar(CP_ACP, 0, displayName.c_str(), -1, nullptr, 0);
         if (wide <= 0) return -1;
@@ -107,7 +107,7 @@ class DirectShowDevices final : public CaptureDevices {
     }
 
     void Select(int index) override {
-        std::lock_guard<std::mutex> lock(mutex_);
+        MutexLock lock(mutex_);
         IMoniker* moniker = index >= 0 && index < count_ ? list_[index] : nullptr;
         if (moniker && current_ && moniker->IsEqual(current_) == S_OK) return;
         ReleaseGraph();
@@ -119,7 +119,7 @@ class DirectShowDevices final : public CaptureDevices {
     }
 
     int Selected() override {
-        std::lock_guard<std::mutex> lock(mutex_);
+        MutexLock lock(mutex_);
         if (!current_) return -1;
         for (int i = 0; i < count_; ++i)
             if (list_[i] && list_[i]->IsEqual(current_) == S_OK) return i;
@@ -127,7 +127,7 @@ class DirectShowDevices final : public CaptureDevices {
     }
 
     std::string SelectedDisplayName() override {
-        std::lock_guard<std::mutex> lock(mutex_);
+        MutexLock lock(mutex_);
         if (!current_) return {};
         IBindCtx* context = nullptr;
         if (FAILED(CreateBindCtx(0, &context))) return {};
@@ -152,7 +152,7 @@ class DirectShowDevices final : public CaptureDevices {
     }
 
     bool ReleaseSelectedIfGone() override {
-        std::lock_guard<std::mutex> lock(mutex_);
+        MutexLock lock(mutex_);
         if (!current_) return false;
         CoInitialize(nullptr);
         ICreateDevEnum* devEnum = nullptr;
@@ -177,7 +177,7 @@ class DirectShowDevices final : public CaptureDevices {
     }
 
     int GetProperty(const PropertySetId& set, std::uint32_t id, std::int32_t* value) override {
-        std::lock_guard<std::mutex> lock(mutex_);
+        MutexLock lock(mutex_);
         IKsPropertySet* properties = nullptr;
         if (int r = Properties(&properties); r != kPropertyOk) return r;
         PropertyRecord record = Record(set, id, kGet, *value);
@@ -191,7 +191,7 @@ class DirectShowDevices final : public CaptureDevices {
     }
 
     int SetProperty(const PropertySetId& set, std::uint32_t id, std::int32_t value) override {
-        std::lock_guard<std::mutex> lock(mutex_);
+        MutexLock lock(mutex_);
         IKsPropertySet* properties = nullptr;
         if (int r = Properties(&properties); r != kPropertyOk) return r;
         PropertyRecord record = Record(set, id, kSet, value);
@@ -224,12 +224,12 @@ class DirectShowDevices final : public CaptureDevices {
         return ok;
     }
 
-    void ClearList() {
+    void ClearList() PTZ_REQUIRES(mutex_) {
         for (IMoniker*& m : list_) Release(m);
         count_ = 0;
     }
 
-    bool BuildGraph() {
+    bool BuildGraph() PTZ_REQUIRES(mutex_) {
         if (!builder_ &&
             FAILED(CoCreateInstance(CLSID_CaptureGraphBuilder2, nullptr, CLSCTX_INPROC_SERVER,
                                     IID_ICaptureGraphBuilder2, reinterpret_cast<void**>(&builder_))))
@@ -244,13 +244,13 @@ class DirectShowDevices final : public CaptureDevices {
         return SUCCEEDED(graph_->AddFilter(filter_, L"Video Capture"));
     }
 
-    void ReleaseGraph() {
+    void ReleaseGraph() PTZ_REQUIRES(mutex_) {
         Release(filter_);
         Release(graph_);
         Release(builder_);
     }
 
-    int Properties(IKsPropertySet** properties) {
+    int Properties(IKsPropertySet** properties) PTZ_REQUIRES(mutex_) {
         if (!filter_) return kPropertyNoFilter;
         if (FAILED(filter_->QueryInterface(IID_IKsPropertySet, reinterpret_cast<void**>(properties))) ||
             !*properties)
@@ -258,13 +258,13 @@ class DirectShowDevices final : public CaptureDevices {
         return kPropertyOk;
     }
 
-    std::mutex mutex_;  // guards every member below
-    IMoniker* list_[kMaxCaptureDevices] = {};
-    int count_ = 0;
-    IMoniker* current_ = nullptr;
-    ICaptureGraphBuilder2* builder_ = nullptr;
-    IGraphBuilder* graph_ = nullptr;
-    IBaseFilter* filter_ = nullptr;
+    Mutex mutex_;
+    IMoniker* list_[kMaxCaptureDevices] PTZ_GUARDED_BY(mutex_) = {};
+    int count_ PTZ_GUARDED_BY(mutex_) = 0;
+    IMoniker* current_ PTZ_GUARDED_BY(mutex_) = nullptr;
+    ICaptureGraphBuilder2* builder_ PTZ_GUARDED_BY(mutex_) = nullptr;
+    IGraphBuilder* graph_ PTZ_GUARDED_BY(mutex_) = nullptr;
+    IBaseFilter* filter_ PTZ_GUARDED_BY(mutex_) = nullptr;
 };
 
 }  // namespace

@@ -1,18 +1,18 @@
 #include <windows.h>
 
-#include <mutex>
 #include <vector>
 
+#include "ptzlink/platform/AnnotatedMutex.h"
 #include "ptzlink/platform/UserProfile.h"
 
 namespace ptz {
 namespace {
 
-std::mutex g_mutex;      // guards g_testFile
-std::string g_testFile;  // used instead of the user's profile when not empty
+Mutex g_testFileLock;
+std::string g_testFile PTZ_GUARDED_BY(g_testFileLock);  // used instead of the user's profile when not empty
 
 std::string TestFile() {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    MutexLock lock(g_testFileLock);
     return g_testFile;
 }
 
@@ -37,7 +37,7 @@ bool WriteUserProfileString(const char* section, const char* key, const char* va
 }
 
 void SetUserProfileFileForTesting(const std::string& path) {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    MutexLock lock(g_testFileLock);
     g_testFile = path;
 }
 

@@ -3,8 +3,8 @@
 #include <windows.h>
 
 #include <map>
-#include <mutex>
 
+#include "ptzlink/platform/AnnotatedMutex.h"
 #include "ptzlink/platform/WindowlessTimer.h"
 
 namespace ptz {
@@ -12,8 +12,8 @@ namespace {
 
 // Never destroyed: drivers that the process destroys during its exit still stop their timers.
 struct Table {
-    std::mutex mutex;  // guards callbacks
-    std::map<UINT_PTR, TimerCallback> callbacks;
+    Mutex mutex;
+    std::map<UINT_PTR, TimerCallback> callbacks PTZ_GUARDED_BY(mutex);
 };
 Table& TheTable() {
     static auto* table = new Table;
@@ -24,7 +24,7 @@ void CALLBACK Dispatch(HWND, UINT, UINT_PTR id, DWORD) {
     TimerCallback callback = nullptr;
     {
         Table& t = TheTable();
-        std::lock_guard<std::mutex> lock(t.mutex);
+        MutexLock lock(t.mutex);
         auto it = t.callbacks.find(id);
         if (it != t.callbacks.end()) callback = it->second;
     }
@@ -36,7 +36,7 @@ class Win32TimerService final : public TimerService {
     unsigned Start(unsigned periodMs, TimerCallback callback) override {
         if (!callback) return 0;
         Table& t = TheTable();
-        std::lock_guard<std::mutex> lock(t.mutex);
+        MutexLock lock(t.mutex);
         UINT_PTR id = SetTimer(nullptr, 0, periodMs, Dispatch);
         if (id == 0) return 0;
         t.callbacks[id] = callback;
@@ -47,7 +47,7 @@ class Win32TimerService final : public TimerService {
         if (timerId == 0) return;
         KillTimer(nullptr, timerId);
         Table& t = TheTable();
-        std::lock_guard<std::mutex> lock(t.mutex);
+        MutexLock lock(t.mutex);
         t.callbacks.erase(timerId);
     }
 };
