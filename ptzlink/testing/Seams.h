@@ -9,6 +9,7 @@
 #include "ptzlink/platform/CaptureDevices.h"
 #include "ptzlink/platform/Clock.h"
 #include "ptzlink/platform/DebugOutput.h"
+#include "ptzlink/platform/ReplyClock.h"
 #include "ptzlink/platform/ReplyWaitScale.h"
 #include "ptzlink/platform/WindowlessTimer.h"
 
@@ -49,6 +50,8 @@ class ReplyWaitScaleScope : public SeamScope<const int, &SetReplyWaitScale> {
   public:
     explicit ReplyWaitScaleScope(const int& factor) : SeamScope(&factor) {}
 };
+// The time of the serial ports' reply waits (SetReplyClock); null installs the real clock.
+using ReplyClockScope = SeamScope<ReplyClock, &SetReplyClock>;
 // The debug output's sink (SetDebugSink); null installs the platform's output.
 using DebugSinkScope = SeamScope<const DebugSink, &SetDebugSink>;
 

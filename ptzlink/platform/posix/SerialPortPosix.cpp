@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <chrono>
 
+#include "ptzlink/platform/ReplyClock.h"
 #include "ptzlink/platform/ReplyWaitScale.h"
 #include "ptzlink/platform/SerialDevicePath.h"
 #include "ptzlink/platform/SerialPort.h"
@@ -37,6 +38,35 @@ int RemainingMs(SteadyClock::time_point deadline) {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now()).count();
     return left < 0 ? 0 : static_cast<int>(left);
 }
+
+// The reply waits on the machine's clock: poll for the whole remaining time, in milliseconds; a
+// deadline less than a millisecond away has come.
+struct RealReplyTime {
+    using Point = SteadyClock::time_point;
+    static Point Now() { return SteadyClock::now(); }
+    static Point After(Point from, std::uint64_t ms) { return from + std::chrono::milliseconds(ms); }
+    static bool Before(Point a, Point b) { return a < b; }
+    // poll's events for fd, 0 at the deadline (none: no limit), -1 when poll failed.
+    static int Wait(int fd, const Point* deadline) {
+        const int ms = deadline ? RemainingMs(*deadline) : -1;
+        if (ms == 0) return 0;
+        pollfd p{fd, POLLIN, 0};
+        const int r = poll(&p, 1, ms);
+        return r <= 0 ? r : p.revents;
+    }
+};
+
+// The reply waits on an installed ReplyClock, in its microseconds.
+struct InstalledReplyTime {
+    using Point = std::int64_t;
+    ReplyClock* clock;
+    Point Now() const { return clock->NowUs(); }
+    static Point After(Point from, std::uint64_t ms) { return from + static_cast<Point>(ms) * 1000; }
+    static bool Before(Point a, Point b) { return a < b; }
+    int Wait(int fd, const Point* deadline) const {
+        return clock->WaitReadable(fd, deadline ? *deadline : ReplyClock::kNoDeadline);
+    }
+};
 
 class PosixSerialPort final : public SerialPort {
   public:
@@ -172,37 +202,9 @@ class PosixSerialPort final : public SerialPort {
     }
 
     bool Read(uint8_t* buffer, size_t count, size_t* got) override {
-        *got = 0;
-        if (count == 0) return true;
-        const SerialTimeouts& t = timeouts_;
-        const uint64_t totalMs = uint64_t{t.readTotalMultiplier} * count + t.readTotalConstant;
-        const auto start = SteadyClock::now();
-        const auto totalDeadline = start + std::chrono::milliseconds(totalMs);
-        auto lastByte = start;
-        while (*got < count) {
-            ssize_t n = ::read(fd_, buffer + *got, count - *got);
-            if (n > 0) {
-                *got += static_cast<size_t>(n);
-                lastByte = SteadyClock::now();
-                continue;
-            }
-            if (n < 0 && errno != EAGAIN && errno != EINTR) return Failed();
-            if (n == 0 && HungUp()) return Failed();
-            // Nothing waiting: wait for the nearer of the two time-outs that apply.
-            int wait = -1;
-            if (totalMs != 0) wait = RemainingMs(totalDeadline);
-            if (t.readInterval != 0 && *got > 0) {
-                int interval = RemainingMs(lastByte + std::chrono::milliseconds(t.readInterval));
-                wait = wait < 0 ? interval : std::min(wait, interval);
-            }
-            if (wait == 0) return true;
-            pollfd p{fd_, POLLIN, 0};
-            int r = poll(&p, 1, wait);
-            if (r < 0 && errno != EINTR) return false;
-            if (r == 0) return true;
-            if ((p.revents & POLLIN) == 0 && (p.revents & (POLLERR | POLLHUP | POLLNVAL))) return Failed();
-        }
-        return true;
+        if (ReplyClock* clock = InstalledReplyClock())
+            return ReadWithin(InstalledReplyTime{clock}, buffer, count, got);
+        return ReadWithin(RealReplyTime{}, buffer, count, got);
     }
 
     size_t ClearErrorsAndCountInput() override {
@@ -212,9 +214,19 @@ class PosixSerialPort final : public SerialPort {
     }
 
     bool WaitForInput(int ms) override {
+        // A hang-up reports at once, without input: the device has gone.
+        if (ReplyClock* clock = InstalledReplyClock()) {
+            // A negative wait has no end, as poll's.
+            const std::int64_t deadline =
+                ms < 0 ? ReplyClock::kNoDeadline : clock->NowUs() + std::int64_t{ms} * 1000;
+            int r = 0;
+            do {
+                r = clock->WaitReadable(fd_, deadline);
+            } while (r < 0 && errno == EINTR);
+            return r > 0 && (r & POLLIN) != 0;
+        }
         pollfd p{fd_, POLLIN, 0};
         int r = poll(&p, 1, static_cast<int>(ScaleReplyWait(ms)));
-        // A hang-up reports at once, without input: the device has gone.
         return r > 0 && (p.revents & POLLIN) != 0;
     }
 
@@ -229,6 +241,40 @@ class PosixSerialPort final : public SerialPort {
     }
 
   private:
+    // Read within the read time-outs, measured in `time` (RealReplyTime or InstalledReplyTime).
+    template <class Time>
+    bool ReadWithin(const Time& time, uint8_t* buffer, size_t count, size_t* got) {
+        *got = 0;
+        if (count == 0) return true;
+        const SerialTimeouts& t = timeouts_;
+        const uint64_t totalMs = uint64_t{t.readTotalMultiplier} * count + t.readTotalConstant;
+        const auto start = time.Now();
+        const auto totalDeadline = time.After(start, totalMs);
+        auto lastByte = start;
+        while (*got < count) {
+            ssize_t n = ::read(fd_, buffer + *got, count - *got);
+            if (n > 0) {
+                *got += static_cast<size_t>(n);
+                lastByte = time.Now();
+                continue;
+            }
+            if (n < 0 && errno != EAGAIN && errno != EINTR) return Failed();
+            if (n == 0 && HungUp()) return Failed();
+            // Nothing waiting: wait for the nearer of the two time-outs that apply.
+            const bool bounded = totalMs != 0 || (t.readInterval != 0 && *got > 0);
+            auto deadline = totalDeadline;
+            if (t.readInterval != 0 && *got > 0) {
+                const auto interval = time.After(lastByte, t.readInterval);
+                if (totalMs == 0 || time.Before(interval, deadline)) deadline = interval;
+            }
+            const int r = time.Wait(fd_, bounded ? &deadline : nullptr);
+            if (r < 0 && errno != EINTR) return false;
+            if (r == 0) return true;
+            if (r > 0 && (r & POLLIN) == 0 && (r & (POLLERR | POLLHUP | POLLNVAL))) return Failed();
+        }
+        return true;
+    }
+
     // A failed transfer: the device has gone when the error says so.
     bool Failed() {
         const int error = errno;

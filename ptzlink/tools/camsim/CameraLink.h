@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,6 +42,16 @@ class CameraLink {
     virtual void Receive(int waitMs, std::vector<Arrival>* arrivals) = 0;
     // Sends reply bytes to whoever the tag names.
     virtual void Send(const Bytes& bytes, uint64_t tag) = 0;
+
+    // For a camera on a timeline (Timeline.h): whether this link can say that nothing sent to it
+    // waits unread. Only such a link joins a timeline; the others keep the machine's clock.
+    virtual bool CanReportUnread() const { return false; }
+    // True when bytes sent to the camera wait unread (a link that cannot tell says false).
+    // Called from any thread with the camera's lock held.
+    virtual bool HasUnread() const { return false; }
+    // Has Receive call `beforeRead` once input has come and before it takes the input in, so that
+    // the camera is never seen idle with bytes that have left the link but are not yet handled.
+    virtual void SetBeforeRead(std::function<void()> beforeRead) { (void)beforeRead; }
 };
 
 // A pseudo-terminal link (the default of every camera).

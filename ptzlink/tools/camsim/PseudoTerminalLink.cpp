@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
 
 #include "ptzlink/tools/camsim/CameraLink.h"
 #include "ptzlink/tools/camsim/PseudoTerminal.h"
@@ -26,6 +27,7 @@ class PseudoTerminalLink final : public CameraLink {
         pollfd p{pty_.fd(), POLLIN, 0};
         int r = poll(&p, 1, waitMs);
         if (r > 0 && (p.revents & POLLIN)) {
+            if (beforeRead_) beforeRead_();
             uint8_t buf[256];
             ssize_t n = read(pty_.fd(), buf, sizeof(buf));
             if (n > 0) arrivals->push_back({Bytes(buf, buf + n), 0});
@@ -49,8 +51,19 @@ class PseudoTerminalLink final : public CameraLink {
         }
     }
 
+    bool CanReportUnread() const override { return true; }
+    // poll() pushes what the other side wrote on through the terminal first (a write may still sit
+    // in the kernel's buffer; FIONREAD does not count it yet).
+    bool HasUnread() const override {
+        if (!pty_.isOpen()) return false;
+        pollfd p{pty_.fd(), POLLIN, 0};
+        return poll(&p, 1, 0) > 0 && (p.revents & POLLIN) != 0;
+    }
+    void SetBeforeRead(std::function<void()> beforeRead) override { beforeRead_ = std::move(beforeRead); }
+
   private:
     PseudoTerminal pty_;
+    std::function<void()> beforeRead_;
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "ptzlink/tools/camsim/SimulatedCamera.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace camsim {
 namespace {
@@ -19,23 +20,61 @@ bool SimulatedCamera::Start(std::unique_ptr<CameraLink> link) {
     Stop();
     if (!link || !link->Open()) return false;
     link_ = std::move(link);
+    Timeline* timeline = link_->CanReportUnread() ? CurrentTimeline() : nullptr;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         outgoing_.clear();
         pending_.clear();
+        listening_ = false;
+        stop_ = false;
+        timeline_ = timeline;
     }
-    stop_ = false;
+    if (timeline) {
+        link_->SetBeforeRead([this] {
+            std::lock_guard<std::mutex> lock(mutex_);
+            listening_ = false;
+        });
+        timeline->Join(this);
+    }
     thread_ = std::thread([this] { Run(); });
     return true;
 }
 
 void SimulatedCamera::Stop() {
+    LeaveTimeline();
     {
         std::lock_guard<std::mutex> lock(mutex_);
         stop_ = true;
     }
     if (thread_.joinable()) thread_.join();
     if (link_) link_->Close();
+}
+
+void SimulatedCamera::LeaveTimeline() {
+    Timeline* timeline = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        timeline = timeline_;
+        timeline_ = nullptr;
+    }
+    // Outside the lock: the timeline asks for the schedule with its own lock held.
+    if (timeline) timeline->Leave(this);
+}
+
+std::int64_t SimulatedCamera::ScheduleNowUs() const {
+    if (timeline_) return timeline_->NowUs();
+    return std::chrono::duration_cast<std::chrono::microseconds>(SimClock::now().time_since_epoch()).count();
+}
+
+AnswerSchedule SimulatedCamera::Schedule() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    AnswerSchedule schedule;
+    const bool open = link_ && link_->IsOpen();
+    if (!open) return schedule;  // a camera that hung up sends nothing more
+    if (!outgoing_.empty()) schedule.nextDueUs = outgoing_.front().dueUs;
+    schedule.idle =
+        listening_ && !link_->HasUnread() && !(schedule.nextDueUs && *schedule.nextDueUs <= ScheduleNowUs());
+    return schedule;
 }
 
 std::string SimulatedCamera::Path() const {
@@ -142,9 +181,14 @@ void SimulatedCamera::Run() {
         {
             std::lock_guard<std::mutex> lock(mutex_);
             if (stop_) return;
+            listening_ = true;
         }
         arrivals.clear();
         link_->Receive(2, &arrivals);
+        if (!arrivals.empty()) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            listening_ = false;
+        }
         for (const Arrival& arrival : arrivals) {
             const auto now = SimClock::now();
             for (uint8_t byte : arrival.bytes) {
@@ -190,7 +234,7 @@ void SimulatedCamera::HandleFrame(const Bytes& frame, uint64_t tag) {
     AdvanceMotion();
     Answer(frame, &replies);
     if (fault_ == Fault::kSilent) return;
-    auto now = SimClock::now();
+    const std::int64_t now = ScheduleNowUs();
     for (size_t index = 0; index < replies.size(); ++index) {
         const Reply& reply = replies[index];
         const int shaped = shaper_ ? shaper_(frame, index) : 0;
@@ -202,16 +246,16 @@ void SimulatedCamera::HandleFrame(const Bytes& frame, uint64_t tag) {
             bytes.resize(bytes.size() / 2);
         }
         int delay = reply.delayMs + shaped + (fault_ == Fault::kLate ? lateMs_ : 0);
-        outgoing_.push_back({now + std::chrono::milliseconds(delay), std::move(bytes), tag});
+        outgoing_.push_back({now + std::int64_t{delay} * 1000, std::move(bytes), tag});
     }
     std::stable_sort(outgoing_.begin(), outgoing_.end(),
-                     [](const Scheduled& a, const Scheduled& b) { return a.due < b.due; });
+                     [](const Scheduled& a, const Scheduled& b) { return a.dueUs < b.dueUs; });
 }
 
 void SimulatedCamera::SendDue() {
     std::lock_guard<std::mutex> lock(mutex_);
-    auto now = SimClock::now();
-    while (!outgoing_.empty() && outgoing_.front().due <= now && link_->IsOpen()) {
+    const std::int64_t now = ScheduleNowUs();
+    while (!outgoing_.empty() && outgoing_.front().dueUs <= now && link_->IsOpen()) {
         link_->Send(outgoing_.front().bytes, outgoing_.front().tag);
         outgoing_.pop_front();
     }

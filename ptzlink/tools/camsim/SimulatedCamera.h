@@ -3,6 +3,10 @@
 // records every byte with its time, cuts the bytes into frames and lets the protocol (a derived
 // class) answer each frame. Faults make the camera misbehave in the ways a real one does.
 //
+// The answers are scheduled on the installed Timeline when the camera starts on a pseudo-terminal
+// while one is installed, on the machine's clock otherwise; motion and the recorded times of the
+// bytes and frames are always on the machine's clock.
+//
 // Thread-safety: all public functions may be called from any thread while the camera runs.
 // Protocol hooks run on the camera's thread with the camera's lock held. A protocol's destructor
 // calls Stop() first, so that the thread has ended before the protocol's part goes.
@@ -20,6 +24,7 @@
 #include <vector>
 
 #include "ptzlink/tools/camsim/CameraLink.h"
+#include "ptzlink/tools/camsim/Timeline.h"
 
 namespace camsim {
 
@@ -62,7 +67,7 @@ struct CameraState {
     int iris = 0;
 };
 
-class SimulatedCamera {
+class SimulatedCamera : private TimelineMember {
   public:
     virtual ~SimulatedCamera();
     SimulatedCamera(const SimulatedCamera&) = delete;
@@ -150,11 +155,16 @@ class SimulatedCamera {
     void Run();
     void HandleFrame(const Bytes& frame, uint64_t tag);
     void SendDue();
+    // The time of the answer schedule, in microseconds: the timeline's, or the machine's clock's.
+    std::int64_t ScheduleNowUs() const;
+    AnswerSchedule Schedule() override;
+    void LeaveTimeline();
 
     const std::string model_;
     std::unique_ptr<CameraLink> link_;
     std::thread thread_;
     bool stop_ = false;
+    Timeline* timeline_ = nullptr;  // set while the camera runs on a timeline
 
     mutable std::mutex mutex_;  // guards everything below
     std::condition_variable received_;
@@ -162,6 +172,7 @@ class SimulatedCamera {
     SimClock::time_point motionAt_ = SimClock::now();
     Fault fault_ = Fault::kNone;
     int lateMs_ = 0;
+    bool listening_ = false;  // the thread waits for input, with everything before handled
     int address_ = 1;
     bool answersBroadcasts_ = true;
     ReplyShaper shaper_;
@@ -173,7 +184,7 @@ class SimulatedCamera {
     size_t keepFrames_ = 0;
     size_t droppedFrames_ = 0;
     struct Scheduled {
-        SimClock::time_point due;
+        std::int64_t dueUs;  // ScheduleNowUs() time
         Bytes bytes;
         uint64_t tag;
     };
