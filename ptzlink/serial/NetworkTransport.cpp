@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <chrono>
 
-#include "ptzlink/platform/ReplyWaitScale.h"
-
 namespace ptz {
 namespace {
 
@@ -36,7 +34,7 @@ bool NetworkTransport::SetLineSettings(const SerialLineSettings& settings) {
 }
 
 bool NetworkTransport::SetTimeouts(const SerialTimeouts& timeouts) {
-    timeouts_ = ScaleReadTimeouts(timeouts);
+    timeouts_ = timeouts;
     return true;
 }
 
@@ -125,7 +123,7 @@ size_t NetworkTransport::ClearErrorsAndCountInput() {
 bool NetworkTransport::WaitForInput(int ms) {
     if (!input_.empty()) return true;
     if (lost_) return false;
-    const auto deadline = SteadyClock::now() + std::chrono::milliseconds(ms < 0 ? 0 : ScaleReplyWait(ms));
+    const auto deadline = SteadyClock::now() + std::chrono::milliseconds(ms < 0 ? 0 : ms);
     do {
         if (Pull(RemainingMs(deadline)) != SocketResult::kDone) break;
     } while (input_.empty() && RemainingMs(deadline) > 0);

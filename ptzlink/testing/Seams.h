@@ -10,7 +10,6 @@
 #include "ptzlink/platform/Clock.h"
 #include "ptzlink/platform/DebugOutput.h"
 #include "ptzlink/platform/ReplyClock.h"
-#include "ptzlink/platform/ReplyWaitScale.h"
 #include "ptzlink/platform/WindowlessTimer.h"
 
 namespace ptz::testing {
@@ -45,11 +44,6 @@ using DriverFactoryScope = SeamScope<const DriverFactoryFunction, &SetDriverFact
 using FaceTrackingScope = SeamScope<const FaceTrackingFactory, &SetFaceTrackingFactory>;
 // The capture devices (SetCaptureDevices); null installs the platform's.
 using CaptureDevicesScope = SeamScope<CaptureDevices, &SetCaptureDevices>;
-// The factor on the ports' reply waits (SetReplyWaitScale); it must outlive the guard.
-class ReplyWaitScaleScope : public SeamScope<const int, &SetReplyWaitScale> {
-  public:
-    explicit ReplyWaitScaleScope(const int& factor) : SeamScope(&factor) {}
-};
 // The time of the serial ports' reply waits (SetReplyClock); null installs the real clock.
 using ReplyClockScope = SeamScope<ReplyClock, &SetReplyClock>;
 // The debug output's sink (SetDebugSink); null installs the platform's output.

@@ -354,7 +354,7 @@ TEST(CanonFaults, SilentNoisyOrVanishingCamerasFailWithoutHanging) {
     for (const auto& c : cases) {
         auto camera = testing::StartCamera(folder, 1, "vc-c4");
         ASSERT_TRUE(camera);
-        camera->SetFault(c.fault, testing::kLateBeyondWaitsMs);
+        camera->SetFault(c.fault, 200);  // past the 100 ms reply wait
         auto start = std::chrono::steady_clock::now();
         CanonVccDriver driver;
         EXPECT_EQ(driver.Open(1), c.open) << static_cast<int>(c.fault);

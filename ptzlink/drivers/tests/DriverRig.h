@@ -22,12 +22,6 @@ namespace ptz::testing {
 
 using Bytes = std::vector<uint8_t>;
 
-// The factor on the ports' reply waits in the driver tests (see SlackReplyWaits.cpp): an answer
-// may come this many times later than the driver's time-out and still be seen. A simulated fault
-// that must miss a reply is later than kLateBeyondWaitsMs, which exceeds every stretched wait.
-inline constexpr int kReplyWaitScale = 4;
-inline constexpr int kLateBeyondWaitsMs = 1000;
-
 // A started simulated camera of a model, mapped to a camera number in the folder.
 inline std::unique_ptr<camsim::SimulatedCamera> StartCamera(camsim::WorkFolder& folder, int cameraNumber,
                                                             const std::string& model) {

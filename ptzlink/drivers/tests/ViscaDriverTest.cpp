@@ -177,7 +177,7 @@ TEST_F(ViscaTest, UnsupportedOrSilentCamerasFailTheOpen) {
     };
     for (const auto& c : cases) {
         cameras_[1] = testing::StartCamera(folder_, 1, c.model);
-        Camera().SetFault(c.fault, testing::kLateBeyondWaitsMs);
+        Camera().SetFault(c.fault, 300);  // past the 80 ms reply waits
         auto start = std::chrono::steady_clock::now();
         ViscaDriver driver;
         EXPECT_EQ(driver.Open(1), c.open) << c.model << " fault " << static_cast<int>(c.fault);

@@ -9,6 +9,7 @@
 #include "ptzlink/drivers/DriverState.h"
 #include "ptzlink/drivers/XorFrameDriver.h"
 #include "ptzlink/drivers/tests/SimulatorWire.h"
+#include "ptzlink/drivers/tests/WireTime.h"
 #include "ptzlink/tools/camsim/WorkFolder.h"
 #include "ptzlink/tools/camsim/XorHeadCamera.h"
 
@@ -182,7 +183,10 @@ TEST_F(XorFrameDriverTest, GetPosWithOnlyTheZoomAnswered) {
     head_.SetUnanswered({0x09, 0x0A});
     int pan = -1, tilt = -2;
     std::uint16_t zoom = 0;
+    const std::int64_t start = testing::DriverWireClock().NowUs();
     EXPECT_FALSE(driver_->GetPos(&pan, &tilt, &zoom));
+    // The zoom answers at once; the pan's first byte is given up after 40 ms + 40 ms per byte.
+    EXPECT_EQ(testing::DriverWireClock().NowUs() - start, 80'000);
     EXPECT_EQ(zoom, head_.State().zoom);
     EXPECT_EQ(pan, -1);
     EXPECT_EQ(tilt, -2);

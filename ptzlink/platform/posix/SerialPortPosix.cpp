@@ -12,7 +12,6 @@
 #include <chrono>
 
 #include "ptzlink/platform/ReplyClock.h"
-#include "ptzlink/platform/ReplyWaitScale.h"
 #include "ptzlink/platform/SerialDevicePath.h"
 #include "ptzlink/platform/SerialPort.h"
 
@@ -161,7 +160,7 @@ class PosixSerialPort final : public SerialPort {
     }
 
     bool SetTimeouts(const SerialTimeouts& t) override {
-        timeouts_ = ScaleReadTimeouts(t);
+        timeouts_ = t;
         return true;
     }
 
@@ -226,7 +225,7 @@ class PosixSerialPort final : public SerialPort {
             return r > 0 && (r & POLLIN) != 0;
         }
         pollfd p{fd_, POLLIN, 0};
-        int r = poll(&p, 1, static_cast<int>(ScaleReplyWait(ms)));
+        int r = poll(&p, 1, ms);
         return r > 0 && (p.revents & POLLIN) != 0;
     }
 
