@@ -175,7 +175,7 @@ std::string OpenedDevice() {
 
 void RememberOpenedDevice() {
     RecursiveMutexLock lock(g_stateLock);
-    g_state.openedDevice = GetCaptureDevices().SelectedDisplayName();
+    g_state.openedDevice = GetCaptureDevices().SelectedIdentity();
 }
 
 int Step(CaptureMove move) {

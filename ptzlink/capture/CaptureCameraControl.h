@@ -47,8 +47,8 @@ int Family();
 // The status value kept by the last Open, and setting it.
 std::int32_t StatusValue();
 void SetStatusValue(std::int32_t status);
-// The display name of the device the capture camera was last opened on (empty: none yet, or its
-// name could not be told), and recording the selected device as that one.
+// The identity of the device the capture camera was last opened on (empty: none yet, or it could
+// not be told; CaptureDevices::SelectedIdentity), and recording the selected device as that one.
 std::string OpenedDevice();
 void RememberOpenedDevice();
 

@@ -40,7 +40,7 @@ int CaptureCameraDriver::OpenOn(int cameraNumber, const std::string* device) {
     if (device != nullptr) {
         // Only the camera that was lost, wherever it is listed now; no other takes its place.
         if (!devices.Enumerate()) return DriverState::NotOpened;
-        const int entry = devices.Find(*device);
+        const int entry = devices.FindIdentity(*device);
         if (entry < 0) return DriverState::NotOpened;
         devices.Select(entry);
         CaptureProbe probe;

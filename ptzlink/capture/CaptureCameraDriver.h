@@ -68,7 +68,7 @@ class CaptureCameraDriver final : public CameraDriver {
     bool ConnectionLost() override;
 
   private:
-    // Open on the device named `device`, or (null) on the device chosen as Open chooses it.
+    // Open on the device whose identity is `device`, or (null) on the device Open chooses.
     int OpenOn(int cameraNumber, const std::string* device);
     // The end of a successful open: trace off, status kept, the device remembered.
     int Opened(const CaptureProbe& probe);

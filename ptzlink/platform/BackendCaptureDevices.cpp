@@ -57,17 +57,28 @@ int BackendCaptureDevices::Selected() {
     return -1;
 }
 
-std::string BackendCaptureDevices::SelectedDisplayName() {
+std::string BackendCaptureDevices::SelectedIdentity() {
     MutexLock lock(mutex_);
-    return selected_ ? selected_->DisplayName() : std::string();
+    return selected_ ? selected_->Identity() : std::string();
+}
+
+int BackendCaptureDevices::FindIdentity(const std::string& identity) {
+    MutexLock lock(mutex_);
+    if (identity.empty()) return -1;
+    for (std::size_t i = 0; i < entries_.size(); ++i)
+        if (entries_[i] && entries_[i]->Identity() == identity) return static_cast<int>(i);
+    return -1;
 }
 
 bool BackendCaptureDevices::ReleaseSelectedIfGone() {
     MutexLock lock(mutex_);
     if (!selected_) return false;
+    // The same device under the same name: still the one whose filter was built. Under another
+    // name it has been unplugged and plugged in again, and the old filter leads nowhere.
     const std::string name = selected_->DisplayName();
+    const std::string identity = selected_->Identity();
     for (const auto& device : source_ ? source_() : CaptureBackendList{})
-        if (device && device->DisplayName() == name) return false;
+        if (device && device->DisplayName() == name && device->Identity() == identity) return false;
     selected_.reset();
     hasFilter_ = false;
     return true;

@@ -22,6 +22,9 @@ class CaptureDeviceBackend {
     virtual std::string FriendlyName() = 0;
     // The name that identifies the device in the configuration; unique among the devices.
     virtual std::string DisplayName() = 0;
+    // What tells the device from every other and stays when it is plugged in again, even where its
+    // display name does not; by default the display name.
+    virtual std::string Identity() { return DisplayName(); }
     // Prepares the device's filter; false when it cannot be built.
     virtual bool OpenFilter() { return true; }
     // False when the filter offers no property calls at all.
@@ -46,7 +49,8 @@ class BackendCaptureDevices final : public CaptureDevices {
     int Find(const std::string& displayName) override;
     void Select(int index) override;
     int Selected() override;
-    std::string SelectedDisplayName() override;
+    std::string SelectedIdentity() override;
+    int FindIdentity(const std::string& identity) override;
     bool ReleaseSelectedIfGone() override;
     int GetProperty(const PropertySetId& set, std::uint32_t id, std::int32_t* value) override;
     int SetProperty(const PropertySetId& set, std::uint32_t id, std::int32_t value) override;

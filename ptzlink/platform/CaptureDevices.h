@@ -63,12 +63,16 @@ class CaptureDevices {
     virtual void Select(int index) = 0;
     // The entry of the selected device, or -1.
     virtual int Selected() = 0;
-    // The display name of the selected device: what identifies it to Find, whatever its place in
-    // the list. Empty when no device is selected or its name cannot be told.
-    virtual std::string SelectedDisplayName() = 0;
-    // True when a device is selected and the system no longer has it (unplugged); then the selection
-    // and its filter are let go, so that a device that comes back is selected and built anew. Asks
-    // the system afresh; the list stays as it is.
+    // What tells the selected device from every other, and the same device plugged in again, whatever
+    // its place in the list (the display name, unless the system renames a device that comes back).
+    // Empty when no device is selected or it cannot be told.
+    virtual std::string SelectedIdentity() = 0;
+    // The entry whose device has identity `identity`, or -1.
+    virtual int FindIdentity(const std::string& identity) = 0;
+    // True when a device is selected and the system no longer has it (unplugged, or unplugged and
+    // plugged in again under another display name); then the selection and its filter are let go,
+    // so that a device that comes back is selected and built anew. Asks the system afresh; the list
+    // stays as it is.
     virtual bool ReleaseSelectedIfGone() = 0;
 
     // Reads property `id` of `set` on the selected filter into *value (pre-loaded with *value).

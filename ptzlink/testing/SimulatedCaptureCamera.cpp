@@ -10,8 +10,12 @@ constexpr std::uint32_t kProcAmp = 3;
 
 }  // namespace
 
-SimulatedCaptureCamera::SimulatedCaptureCamera(std::string displayName, std::string friendlyName, int family)
-    : displayName_(std::move(displayName)), friendlyName_(std::move(friendlyName)), family_(family) {
+SimulatedCaptureCamera::SimulatedCaptureCamera(std::string displayName, std::string friendlyName, int family,
+                                               std::string identity)
+    : displayName_(std::move(displayName)),
+      friendlyName_(std::move(friendlyName)),
+      identity_(identity.empty() ? displayName_ : std::move(identity)),
+      family_(family) {
     values_[KeyOf(kVideoProcAmpSet, kVideoProcAmpBrightness)] = 50;
     if (family_ == kFamilySetA) {
         const CapturePropertySet& a = kCameraPropertySetA;
@@ -47,6 +51,9 @@ std::string SimulatedCaptureCamera::FriendlyName() {
 }
 std::string SimulatedCaptureCamera::DisplayName() {
     return displayName_;
+}
+std::string SimulatedCaptureCamera::Identity() {
+    return identity_;
 }
 
 bool SimulatedCaptureCamera::OpenFilter() {

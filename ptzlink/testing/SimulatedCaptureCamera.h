@@ -28,11 +28,14 @@ class SimulatedCaptureCamera final : public CaptureDeviceBackend {
     };
 
     // A camera of `family` (kFamilySetA, kFamilySetB, or kFamilyUnknown for one that answers
-    // neither set), centred, zoomed out, brightness 50, status 1, trace off.
-    SimulatedCaptureCamera(std::string displayName, std::string friendlyName, int family);
+    // neither set), centred, zoomed out, brightness 50, status 1, trace off. Its identity is
+    // `identity`, or its display name when that is empty.
+    SimulatedCaptureCamera(std::string displayName, std::string friendlyName, int family,
+                           std::string identity = {});
 
     std::string FriendlyName() override;
     std::string DisplayName() override;
+    std::string Identity() override;
     bool OpenFilter() override;
     bool HasPropertyInterface() override;
     bool Get(const PropertySetId& set, std::uint32_t id, std::int32_t* value) override;
@@ -62,6 +65,7 @@ class SimulatedCaptureCamera final : public CaptureDeviceBackend {
     std::mutex mutex_;  // guards every member below
     const std::string displayName_;
     const std::string friendlyName_;
+    const std::string identity_;
     const int family_;
     std::map<Key, std::int32_t> values_;
     std::map<Key, bool> failing_;

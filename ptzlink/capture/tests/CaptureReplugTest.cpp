@@ -31,8 +31,14 @@ std::string DisplayName(const std::string& name) {
     return "@device:sim:" + name;
 }
 
+// A device's identity: "a'" is camera "a" plugged in again under another display name.
+std::string Identity(const std::string& name) {
+    return "usb:" + name.substr(0, name.find('\''));
+}
+
 // The system's capture devices: named simulated cameras in a list order that the test changes.
-// A camera that is plugged in again is a new object with the same display name.
+// A camera that is plugged in again is a new object with the same display name (or, as "a'",
+// with another display name and the same identity).
 class PlugBoard {
   public:
     // Sets the listed devices, in this order; a name not seen before (or unplugged since) gets a
@@ -45,7 +51,8 @@ class PlugBoard {
             std::shared_ptr<SimulatedCaptureCamera>& camera = cameras_[name];
             if (!camera)
                 camera = std::make_shared<SimulatedCaptureCamera>(DisplayName(name), "Camera " + name,
-                                                                  name == "x" ? kFamilyUnknown : kFamilySetB);
+                                                                  name == "x" ? kFamilyUnknown : kFamilySetB,
+                                                                  Identity(name));
             kept[name] = camera;
             listed_.push_back(camera);
         }
@@ -130,6 +137,7 @@ struct ReplugCase {
     const char* opened;      // the device CameraInit settles on
     std::vector<std::string> whileGone;
     std::vector<std::string> whenBack;
+    const char* back;  // the device the slot steers then: the opened one, perhaps under a new name
 };
 
 void PrintTo(const ReplugCase& c, std::ostream* out) {
@@ -159,20 +167,21 @@ TEST_P(CaptureReplugCaseTest, TheSlotComesBackToItsOwnDeviceOnly) {
     EXPECT_EQ(CameraRefresh(), CAMERA_OK);
     ASSERT_TRUE(SlotTable().HasDriver(kCaptureSlot));
     EXPECT_EQ(CameraGetAbility(), kCaptureAbility);
-    EXPECT_EQ(Steered(), c.opened);
-    EXPECT_EQ(GetCaptureDevices().SelectedDisplayName(), DisplayName(c.opened));
+    EXPECT_EQ(Steered(), c.back);
+    EXPECT_EQ(GetCaptureDevices().SelectedIdentity(), Identity(c.opened));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     TwoOrMoreDevices, CaptureReplugCaseTest,
     ::testing::Values(
-        ReplugCase{"FirstListedBackAfterTheOther", {"a", "b"}, "", "a", {"b"}, {"b", "a"}},
-        ReplugCase{"FirstListedBackInItsOldPlace", {"a", "b"}, "", "a", {"b"}, {"a", "b"}},
-        ReplugCase{"ConfiguredBackFirst", {"a", "b"}, "b", "b", {"a"}, {"b", "a"}},
-        ReplugCase{"BackWhileTheOtherHasGone", {"a", "b"}, "", "a", {"b"}, {"a"}},
-        ReplugCase{"BackBesideANewcomer", {"a"}, "", "a", {"c"}, {"c", "a"}},
+        ReplugCase{"FirstListedBackAfterTheOther", {"a", "b"}, "", "a", {"b"}, {"b", "a"}, "a"},
+        ReplugCase{"FirstListedBackInItsOldPlace", {"a", "b"}, "", "a", {"b"}, {"a", "b"}, "a"},
+        ReplugCase{"ConfiguredBackFirst", {"a", "b"}, "b", "b", {"a"}, {"b", "a"}, "b"},
+        ReplugCase{"BackWhileTheOtherHasGone", {"a", "b"}, "", "a", {"b"}, {"a"}, "a"},
+        ReplugCase{"BackBesideANewcomer", {"a"}, "", "a", {"c"}, {"c", "a"}, "a"},
+        ReplugCase{"BackUnderAnotherName", {"a", "b"}, "", "a", {"b"}, {"b", "a'"}, "a'"},
         // The first device does not identify itself; Open went on to the second.
-        ReplugCase{"IdentifiedAfterAnotherBackFirst", {"x", "a"}, "", "a", {"x", "b"}, {"a", "x", "b"}}),
+        ReplugCase{"IdentifiedAfterAnotherBackFirst", {"x", "a"}, "", "a", {"x", "b"}, {"a", "x", "b"}, "a"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Changes to the list that leave the selected device there do not cost the slot its driver, and
@@ -191,6 +200,24 @@ TEST_F(CaptureReplugTest, TheListChangingAroundTheDeviceKeepsTheDriver) {
         EXPECT_EQ(SlotTable().Current(), driver) << list.size() << " devices";
         EXPECT_EQ(Steered(), "a") << list.size() << " devices";
     }
+}
+
+// Unplugged and plugged in again between two refreshes, so that the system lists it under another
+// name (as a node that is still held open is not given back): the next refresh sees that the
+// device it steered has gone, and steers the one that came in its place, and nothing else.
+TEST_F(CaptureReplugTest, ADeviceBackUnderAnotherNameBeforeTheRefreshIsTakenAtTheNextOne) {
+    board_.List({"a", "b"});
+    ASSERT_EQ(CameraInit(0), CAMERA_NOT_READY);
+    ASSERT_EQ(Steered(), "a");
+    const std::shared_ptr<SimulatedCaptureCamera> before = board_.Camera("a");
+    const std::shared_ptr<CameraDriver> driver = SlotTable().Current();
+
+    board_.List({"b", "a'"});
+    EXPECT_EQ(CameraRefresh(), CAMERA_OK);
+    EXPECT_NE(SlotTable().Current(), driver);
+    before->ClearCalls();
+    EXPECT_EQ(Steered(), "a'");
+    EXPECT_TRUE(before->Calls().empty()) << "the unplugged object is not called any more";
 }
 
 // Moving when the device goes: the repeat stops with the driver, and the move is not carried on

@@ -41,13 +41,15 @@ int Ioctl(int fd, unsigned long request, void* arg) {
 
 class V4l2Device final : public CaptureDeviceBackend {
   public:
-    V4l2Device(std::string path, std::string name) : path_(std::move(path)), name_(std::move(name)) {}
+    V4l2Device(std::string path, std::string name, std::string identity)
+        : path_(std::move(path)), name_(std::move(name)), identity_(std::move(identity)) {}
     ~V4l2Device() override {
         if (fd_ >= 0) ::close(fd_);
     }
 
     std::string FriendlyName() override { return name_; }
     std::string DisplayName() override { return path_; }
+    std::string Identity() override { return identity_; }
 
     bool OpenFilter() override {
         if (fd_ < 0) fd_ = ::open(path_.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
@@ -160,6 +162,7 @@ class V4l2Device final : public CaptureDeviceBackend {
 
     const std::string path_;
     const std::string name_;
+    const std::string identity_;
     int fd_ = -1;
 };
 
@@ -234,6 +237,19 @@ CaptureBackendList ModuleDevices(const PtzlinkCaptureModule& module) {
     return devices;
 }
 
+// A device plugged in again while its old node is still open gets another node number, so the
+// identity is where the device sits on its bus (the sysfs device it belongs to) and which of that
+// device's nodes this is; the node's path where sysfs does not tell.
+std::string NodeIdentity(const std::string& sys, const std::string& path) {
+    std::error_code ec;
+    const std::filesystem::path device = std::filesystem::canonical(sys + "/device", ec);
+    if (ec) return path;
+    std::ifstream indexFile(sys + "/index");
+    std::string index;
+    std::getline(indexFile, index);
+    return device.string() + "#" + index;
+}
+
 CaptureBackendList SystemVideoDevices() {
     const NamedModule& module = CaptureModule();
     if (module.named) return module.table ? ModuleDevices(*module.table) : CaptureBackendList{};
@@ -251,10 +267,12 @@ CaptureBackendList SystemVideoDevices() {
     std::sort(found.begin(), found.end());
     CaptureBackendList devices;
     for (const auto& [n, node] : found) {
-        std::ifstream nameFile("/sys/class/video4linux/" + node + "/name");
+        const std::string sys = "/sys/class/video4linux/" + node;
+        std::ifstream nameFile(sys + "/name");
         std::string name;
         std::getline(nameFile, name);
-        devices.push_back(std::make_shared<V4l2Device>("/dev/" + node, name));
+        devices.push_back(
+            std::make_shared<V4l2Device>("/dev/" + node, name, NodeIdentity(sys, "/dev/" + node)));
     }
     return devices;
 }

@@ -85,6 +85,8 @@ class DirectShowDevices final : public CaptureDevices {
         return index >= 0 && index < count_ && list_[index] != nullptr;
     }
 
+    int FindIdentity(const std::string& identity) override { return Find(identity); }
+
     int Find(const std::string& displayName) override {
         MutexLock lock(mutex_);
         if (displayName.empty()) return -1;
@@ -126,7 +128,8 @@ class DirectShowDevices final : public CaptureDevices {
         return -1;
     }
 
-    std::string SelectedDisplayName() override {
+    // A moniker's display name stays when its device is plugged in again.
+    std::string SelectedIdentity() override {
         MutexLock lock(mutex_);
         if (!current_) return {};
         IBindCtx* context = nullptr;

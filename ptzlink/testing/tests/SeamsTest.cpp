@@ -56,7 +56,8 @@ TEST(SeamsTest, CaptureDevicesReplacedInAnEnvironmentComeBackAtItsEnd) {
         int Find(const std::string&) override { return -1; }
         void Select(int) override {}
         int Selected() override { return -1; }
-        std::string SelectedDisplayName() override { return {}; }
+        std::string SelectedIdentity() override { return {}; }
+        int FindIdentity(const std::string&) override { return -1; }
         bool ReleaseSelectedIfGone() override { return false; }
         int GetProperty(const PropertySetId&, std::uint32_t, std::int32_t*) override {
             return kPropertyNoFilter;
