@@ -43,7 +43,7 @@ int WorkerThreadDriver::Open(int cameraNumber) {
         return DriverState::SetupFailed;
     }
     openDoneSemaphore_.Acquire();
-    return state_.load();
+    return openResult_.load();
 }
 
 bool WorkerThreadDriver::ConnectionLost() {
@@ -60,7 +60,12 @@ void WorkerThreadDriver::FailStartup(int state, bool releaseOpen) {
         CloseChannel();
     }
     state_ = state;
-    if (releaseOpen) openDoneSemaphore_.Release();
+    if (releaseOpen) ReleaseOpen(state);
+}
+
+void WorkerThreadDriver::ReleaseOpen(int result) {
+    openResult_ = result;
+    openDoneSemaphore_.Release();
 }
 
 void WorkerThreadDriver::WorkerMain() {
@@ -71,7 +76,7 @@ void WorkerThreadDriver::WorkerMain() {
     }
     state_ = DriverState::Answered;
     const bool released = !OpenWaitsForInitialise();
-    if (released) openDoneSemaphore_.Release();
+    if (released) ReleaseOpen(DriverState::Answered);
     result = Initialise();
     if (result != 0) {
         FailStartup(result, !released);
@@ -81,7 +86,7 @@ void WorkerThreadDriver::WorkerMain() {
     ready_ = 1;
     ability_ = ReadyAbility();
     state_ = DriverState::Ready;
-    if (!released) openDoneSemaphore_.Release();
+    if (!released) ReleaseOpen(DriverState::Ready);
 
     while (commandSemaphore_.Acquire()) {
         do {

@@ -201,6 +201,8 @@ class WorkerThreadDriver : public CameraDriver {
     // Stops the worker and waits until it has ended. With stopLock_ held.
     void EndWorker() PTZ_REQUIRES(stopLock_);
     void FailStartup(int state, bool releaseOpen);
+    // Lets Open return `result`.
+    void ReleaseOpen(int result);
     // The mailbox for the worker to carry out; from then on a post counts as new.
     DriverMailbox TakeMailbox();
 
@@ -212,6 +214,9 @@ class WorkerThreadDriver : public CameraDriver {
     bool keepPosted_ = false;  // worker only: carry out the mailbox again without waiting
     CountingSemaphore commandSemaphore_{0, 1024};
     CountingSemaphore openDoneSemaphore_{0, 1024};
+    // What Open returns, set by the worker before it releases Open: the state at that moment, not a
+    // later one (an initialisation that fails while the caller is still waking up comes after it).
+    std::atomic<int> openResult_{0};
     WakeSignal stopping_;        // set when destruction begins; cuts PauseMs short
     WakeSignal workerFinished_;  // set by the worker as its last step
     RecursiveMutex ioLock_;      // held by every exchange with the camera

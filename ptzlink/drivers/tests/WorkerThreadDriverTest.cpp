@@ -161,14 +161,17 @@ TEST(WorkerThreadDriverTest, StartupFailures) {
         const char* what;
         int openChannel, firstExchange, initialise;
         bool waitForInitialise;
+        bool holdInitialise;  // Initialise waits until Open has returned
         int openResult, finalState, closes;
     } cases[] = {
-        {"port cannot be opened", -4, 0, 0, false, -4, -4, 0},
-        {"no answer", 0, -5, 0, false, -5, -5, 1},
-        {"unsupported model", 0, -6, 0, false, -6, -6, 1},
-        {"initialisation fails after Open returned", 0, 0, -5, false, 1, -5, 1},
-        {"initialisation fails, Open waits for it", 0, 0, -5, true, -5, -5, 1},
-        {"Open waits for initialisation", 0, 0, 0, true, 2, 2, 0},
+        {"port cannot be opened", -4, 0, 0, false, true, -4, -4, 0},
+        {"no answer", 0, -5, 0, false, true, -5, -5, 1},
+        {"unsupported model", 0, -6, 0, false, true, -6, -6, 1},
+        {"initialisation fails after Open returned", 0, 0, -5, false, true, 1, -5, 1},
+        // The worker goes on at once and may fail before the caller wakes: Open still says answered.
+        {"initialisation fails at once after the answer", 0, 0, -5, false, false, 1, -5, 1},
+        {"initialisation fails, Open waits for it", 0, 0, -5, true, false, -5, -5, 1},
+        {"Open waits for initialisation", 0, 0, 0, true, false, 2, 2, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -177,7 +180,7 @@ TEST(WorkerThreadDriverTest, StartupFailures) {
         d.firstExchangeResult = c.firstExchange;
         d.initialiseResult = c.initialise;
         d.waitForInitialise = c.waitForInitialise;
-        d.holdInitialise = !c.waitForInitialise;  // so that Open returns before the initialisation ends
+        d.holdInitialise = c.holdInitialise;
         EXPECT_EQ(d.Open(1), c.openResult);
         d.initialiseGate.Open();
         ASSERT_TRUE(Eventually([&] { return d.GetState() == c.finalState; }));
