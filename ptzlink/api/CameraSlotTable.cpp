@@ -218,26 +218,34 @@ int CameraSlotTable::Refresh() {
     for (int i = 0; i < kSlotCount; ++i) {
         const int code = typeCodes_[static_cast<std::size_t>(i)].load();
         if (code == 0) continue;
+        // A driver whose initialisation failed after Open had answered (the camera pulled in the
+        // middle of it, or not yet the camera it became) has let go of its port: it stays in its
+        // slot, and current, until a new driver has opened in its place.
+        std::shared_ptr<CameraDriver> failed;
         if (std::shared_ptr<CameraDriver> held = SlotDriver(i)) {
-            if (!DriverState::IsFailure(held->GetState()) && !held->ConnectionLost()) continue;
-            // The camera was unplugged (or its adapter was), or its initialisation failed after Open
-            // had answered (pulled in the middle of it, or not yet the camera it became): its
-            // driver is let go, and a new one is created as for a camera that was missing at start,
-            // now or when the camera is back.
-            ReleaseDriver(i, std::move(held));
+            if (held->ConnectionLost()) {
+                // The camera was unplugged (or its adapter was): its driver lets go of the device
+                // first, so that the camera can be opened again when it is back.
+                ReleaseDriver(i, std::move(held));
+            } else if (DriverState::IsFailure(held->GetState())) {
+                failed = std::move(held);
+            } else {
+                continue;
+            }
             lostCamera_[static_cast<std::size_t>(i)] = true;
         }
         std::shared_ptr<CameraDriver> driver = CreateDriver(i, code);
         if (!driver) continue;
         const bool lost = lostCamera_[static_cast<std::size_t>(i)];
         if (!DriverState::IsPresent(lost ? driver->OpenAgain(i + 1) : driver->Open(i + 1)))
-            continue;  // destroyed here
+            continue;  // destroyed here; a failed driver stays for the next refresh to try again
         lostCamera_[static_cast<std::size_t>(i)] = false;
         {
             MutexLock slots(slotsLock_);
             drivers_[static_cast<std::size_t>(i)] = driver;
         }
         if (CountConfiguredBefore(i) == selectedOrdinal_.load()) SetCurrent(driver);
+        failed.reset();  // destroyed here, or by the last call still inside it
     }
     return 0;
 }

@@ -168,7 +168,9 @@ TEST_F(ReplugFixture, ACameraPulledDuringItsInitialisationIsSteerableOnceBack) {
 
 // A Canon camera that first answers as a model the driver does not know (a camera still starting
 // up) fails its initialisation after Open answered; once it names a known model the refresh
-// brings it in without a new CameraInit.
+// brings it in without a new CameraInit. The failed driver stays the current camera until its
+// replacement has opened (the refresh thread's first pass, at its start, may already retry it
+// while the camera still names the other model): the application never finds no camera selected.
 TEST_F(ReplugFixture, ACanonThatFirstNamedAnotherModelIsTakenInByTheRefresh) {
     const std::string link = folder_.path() + "/cam1";
     folder_.MapPort(1, link);
@@ -179,14 +181,26 @@ TEST_F(ReplugFixture, ACanonThatFirstNamedAnotherModelIsTakenInByTheRefresh) {
     ASSERT_TRUE(camera->Link(link));
     camera->SetFault(camsim::Fault::kWrongModel);
     ASSERT_EQ(CameraInit(0), CAMERA_NOT_READY);
+
     const std::shared_ptr<CameraDriver> first = SlotTable().Current();
     ASSERT_NE(first, nullptr);
-    ASSERT_TRUE(Eventually([&] { return DriverState::IsFailure(first->GetState()); }));
+    std::atomic<bool> watching{true};
+    std::atomic<int> noCurrent{0};
+    std::thread watcher([&] {
+        while (watching) {
+            if (SlotTable().Current() == nullptr) ++noCurrent;
+            std::this_thread::sleep_for(100us);
+        }
+    });
+    EXPECT_TRUE(Eventually([&] { return DriverState::IsFailure(first->GetState()); }));
     EXPECT_EQ(CameraGetAbility(), 0);
 
     camera->SetFault(camsim::Fault::kNone);
     clock_.Advance(CameraSlotTable::kRefreshPeriodMs);
     EXPECT_TRUE(SteersTo(*camera));
+    watching = false;
+    watcher.join();
+    EXPECT_EQ(noCurrent.load(), 0);
 }
 
 // The capture camera of slot 30 likewise: its device removed from the system (a USB camera
