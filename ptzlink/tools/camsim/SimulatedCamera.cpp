@@ -41,11 +41,13 @@ bool SimulatedCamera::Start(std::unique_ptr<CameraLink> link) {
 }
 
 void SimulatedCamera::Stop() {
-    LeaveTimeline();
     {
         std::lock_guard<std::mutex> lock(mutex_);
         stop_ = true;
     }
+    // Only once stop_ is set: from then on nothing is sent, so the answers scheduled in the
+    // timeline's time are never compared with the machine's clock, on which all would look due.
+    LeaveTimeline();
     if (thread_.joinable()) thread_.join();
     if (link_) link_->Close();
 }
@@ -254,6 +256,7 @@ void SimulatedCamera::HandleFrame(const Bytes& frame, uint64_t tag) {
 
 void SimulatedCamera::SendDue() {
     std::lock_guard<std::mutex> lock(mutex_);
+    if (stop_) return;  // a camera being switched off sends nothing more
     const std::int64_t now = ScheduleNowUs();
     while (!outgoing_.empty() && outgoing_.front().dueUs <= now && link_->IsOpen()) {
         link_->Send(outgoing_.front().bytes, outgoing_.front().tag);

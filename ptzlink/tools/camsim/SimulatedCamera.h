@@ -164,9 +164,9 @@ class SimulatedCamera : private TimelineMember {
     std::unique_ptr<CameraLink> link_;
     std::thread thread_;
     bool stop_ = false;
-    Timeline* timeline_ = nullptr;  // set while the camera runs on a timeline
 
-    mutable std::mutex mutex_;  // guards everything below
+    mutable std::mutex mutex_;      // guards everything below
+    Timeline* timeline_ = nullptr;  // set while the camera runs on a timeline
     std::condition_variable received_;
     CameraState state_;
     SimClock::time_point motionAt_ = SimClock::now();
