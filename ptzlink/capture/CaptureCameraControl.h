@@ -73,8 +73,8 @@ bool DeviceGone();
 // True while the repeat timer of `move` runs.
 bool IsRepeating(CaptureMove move);
 
-// Forgets the family, the status value, the opened device and the timers (stopping the timers that run). For
-// tests.
+// Forgets the family, the status value, the opened device and the timers (stopping the timers
+// that run). For tests.
 void ResetForTesting();
 
 }  // namespace capture
